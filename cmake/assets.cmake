@@ -1,0 +1,2 @@
+# Placeholder until the asset embedder lands: an empty asset library.
+add_library(vindle_assets INTERFACE)

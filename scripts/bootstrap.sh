@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs what building and testing need, and nothing twice: the Debian packages that are missing,
+# then the web tier's npm packages when package-lock.json changed since the last install.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  build-essential cmake pkg-config git python3
+  libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev nlohmann-json3-dev libcurl4-openssl-dev
+  libsecret-1-dev libayatana-appindicator3-dev libkeybinder-3.0-dev libsodium-dev libssl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  nodejs npm chromium
+  xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick trayer
+  dbus dbus-x11 gnome-keyring libsecret-tools minisign librsvg2-bin ca-certificates fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+# Node.js may come from outside Debian's packages; any node >= 20.19 with npm serves.
+if command -v node >/dev/null && command -v npm >/dev/null; then
+  missing=("${missing[@]/#nodejs/}"); missing=("${missing[@]/#npm/}")
+fi
+read -r -a missing <<<"${missing[*]}"
+if ((${#missing[@]})); then
+  echo "bootstrap: installing ${missing[*]}"
+  sudo_cmd=(); [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+stamp=web/node_modules/.lock-stamp
+want=$(sha256sum web/package-lock.json | cut -d' ' -f1)
+if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$want" ]; then
+  echo "bootstrap: npm ci"
+  (cd web && npm ci --no-audit --no-fund)
+  echo "$want" >"$stamp"
+fi

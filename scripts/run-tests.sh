@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs every test of the project after a build: the native tests (ctest, inside a desktop session
+# of their own so the display tests can start the real program), then the web tier's type check,
+# unit tests and end-to-end tests. Stops at the first failing suite.
+#   scripts/run-tests.sh BUILD_DIR
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${1:-build}
+mkdir -p artefacts
+
+echo "== native tests"
+scripts/with-session.sh ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 300
+
+echo "== web type check"
+(cd web && npm run --silent typecheck)
+
+echo "== web unit tests"
+(cd web && npm test --silent)
+
+echo "== web end-to-end tests"
+(cd web && npm run --silent e2e)
