@@ -145,7 +145,7 @@ Result<std::string> accelerator_to_keystring(std::string_view accelerator) {
   return keystring + keysym;
 }
 
-ShortcutService::ShortcutService(Hotkeys& hotkeys, EmitTo emit_to)
+ShortcutService::ShortcutService(platform::Hotkeys& hotkeys, EmitTo emit_to)
     : hotkeys_(hotkeys), emit_to_(std::move(emit_to)) {}
 
 ShortcutService::~ShortcutService() { unregister_all(); }

@@ -34,7 +34,7 @@ class ShortcutService final {
   using EmitTo = std::function<void(const std::string& label, const std::string& event,
                                     const nlohmann::json& payload)>;
 
-  ShortcutService(Hotkeys& hotkeys, EmitTo emit_to);
+  ShortcutService(platform::Hotkeys& hotkeys, EmitTo emit_to);
   ~ShortcutService();
   ShortcutService(const ShortcutService&) = delete;
   ShortcutService& operator=(const ShortcutService&) = delete;
@@ -58,7 +58,7 @@ class ShortcutService final {
     std::string accelerator;
   };
 
-  Hotkeys& hotkeys_;
+  platform::Hotkeys& hotkeys_;
   EmitTo emit_to_;
   std::map<std::string, Held> held_;  // by hot-key combination
 };

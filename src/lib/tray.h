@@ -17,6 +17,14 @@
 
 namespace vindle {
 
+using platform::ButtonState;
+using platform::PointerButton;
+using platform::Tray;
+using platform::TrayIcon;
+using platform::TrayImage;
+using platform::TrayMenuEntry;
+using platform::TrayPointerEvent;
+
 inline constexpr char kTrayEvent[] = "tray";
 
 // What the tray's handlers ask of the application.

@@ -12,7 +12,7 @@
 
 #include "framework/result.h"
 
-namespace vindle {
+namespace vindle::platform {
 
 class Hotkeys {
  public:
@@ -46,4 +46,4 @@ class SimHotkeys : public Hotkeys {
 std::unique_ptr<Hotkeys> make_gtk_hotkeys();
 std::unique_ptr<SimHotkeys> make_sim_hotkeys();
 
-}  // namespace vindle
+}  // namespace vindle::platform

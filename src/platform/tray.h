@@ -15,7 +15,7 @@
 
 #include "framework/result.h"
 
-namespace vindle {
+namespace vindle::platform {
 
 struct TrayMenuEntry {
   // Empty for a separator.
@@ -78,4 +78,4 @@ class SimTray : public Tray {
 std::unique_ptr<Tray> make_gtk_tray();
 std::unique_ptr<SimTray> make_sim_tray();
 
-}  // namespace vindle
+}  // namespace vindle::platform

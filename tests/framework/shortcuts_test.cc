@@ -65,7 +65,7 @@ struct Delivered {
 
 class ShortcutServiceTest : public ::testing::Test {
  protected:
-  std::unique_ptr<SimHotkeys> hotkeys_ = make_sim_hotkeys();
+  std::unique_ptr<platform::SimHotkeys> hotkeys_ = platform::make_sim_hotkeys();
   std::vector<Delivered> delivered_;
   ShortcutService service_{*hotkeys_, [this](const std::string& label, const std::string& event,
                                              const nlohmann::json& payload) {

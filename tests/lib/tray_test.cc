@@ -23,7 +23,7 @@ class TrayTest : public ::testing::Test {
     };
   }
 
-  std::unique_ptr<SimTray> tray_ = make_sim_tray();
+  std::unique_ptr<platform::SimTray> tray_ = platform::make_sim_tray();
   std::vector<std::string> calls_;
 };
 

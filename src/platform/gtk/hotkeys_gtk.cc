@@ -9,7 +9,7 @@
 
 #include "platform/hotkeys.h"
 
-namespace vindle {
+namespace vindle::platform {
 namespace {
 
 class GtkHotkeys final : public Hotkeys {
@@ -60,4 +60,4 @@ class GtkHotkeys final : public Hotkeys {
 
 std::unique_ptr<Hotkeys> make_gtk_hotkeys() { return std::make_unique<GtkHotkeys>(); }
 
-}  // namespace vindle
+}  // namespace vindle::platform

@@ -20,7 +20,7 @@
 
 #include "platform/tray.h"
 
-namespace vindle {
+namespace vindle::platform {
 namespace {
 
 struct ItemData {
@@ -123,4 +123,4 @@ class GtkTray final : public Tray {
 
 std::unique_ptr<Tray> make_gtk_tray() { return std::make_unique<GtkTray>(); }
 
-}  // namespace vindle
+}  // namespace vindle::platform

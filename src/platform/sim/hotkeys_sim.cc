@@ -7,7 +7,7 @@
 
 #include "platform/hotkeys.h"
 
-namespace vindle {
+namespace vindle::platform {
 namespace {
 
 class SimHotkeysImpl final : public SimHotkeys {
@@ -45,4 +45,4 @@ class SimHotkeysImpl final : public SimHotkeys {
 
 std::unique_ptr<SimHotkeys> make_sim_hotkeys() { return std::make_unique<SimHotkeysImpl>(); }
 
-}  // namespace vindle
+}  // namespace vindle::platform

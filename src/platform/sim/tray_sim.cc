@@ -6,7 +6,7 @@
 
 #include "platform/tray.h"
 
-namespace vindle {
+namespace vindle::platform {
 namespace {
 
 class SimTrayImpl final : public SimTray {
@@ -58,4 +58,4 @@ class SimTrayImpl final : public SimTray {
 
 std::unique_ptr<SimTray> make_sim_tray() { return std::make_unique<SimTrayImpl>(); }
 
-}  // namespace vindle
+}  // namespace vindle::platform
