@@ -66,15 +66,15 @@ Status exec_replacing_self(const std::string& path, const std::vector<std::strin
   return Status::failure("no se pudo volver a iniciar " + path + ": " + std::strerror(errno));
 }
 
-ProcessService::ProcessService(std::function<void(int)> request_exit)
+Restarter::Restarter(std::function<void(int)> request_exit)
     : request_exit_(std::move(request_exit)) {}
 
-void ProcessService::restart() {
+void Restarter::restart() {
   restart_requested_ = true;
   request_exit_(0);
 }
 
-void ProcessService::finish() {
+void Restarter::finish() {
   if (!restart_requested_) return;
   Result<std::string> path = own_executable_path();
   if (!path) fatal(path.error());

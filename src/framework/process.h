@@ -29,10 +29,10 @@ Result<std::vector<std::string>> own_arguments();
 // closed and the caller has to stop.
 Status exec_replacing_self(const std::string& path, const std::vector<std::string>& args);
 
-class ProcessService final {
+class Restarter final {
  public:
   // `request_exit` asks the event loop to end with the given code.
-  explicit ProcessService(std::function<void(int)> request_exit);
+  explicit Restarter(std::function<void(int)> request_exit);
 
   // process.restart: remembers the request and asks the loop to end with code 0.
   void restart();

@@ -145,13 +145,13 @@ Result<std::string> accelerator_to_keystring(std::string_view accelerator) {
   return keystring + keysym;
 }
 
-ShortcutService::ShortcutService(platform::Hotkeys& hotkeys, EmitTo emit_to)
+ShortcutRegistry::ShortcutRegistry(platform::Hotkeys& hotkeys, EmitTo emit_to)
     : hotkeys_(hotkeys), emit_to_(std::move(emit_to)) {}
 
-ShortcutService::~ShortcutService() { unregister_all(); }
+ShortcutRegistry::~ShortcutRegistry() { unregister_all(); }
 
-Status ShortcutService::register_shortcut(const std::string& label,
-                                          const std::string& accelerator) {
+Status ShortcutRegistry::register_shortcut(const std::string& label,
+                                           const std::string& accelerator) {
   Result<std::string> keystring = accelerator_to_keystring(accelerator);
   if (!keystring) return Status::failure(keystring.error());
   const std::string& key = keystring.value();
@@ -173,19 +173,19 @@ Status ShortcutService::register_shortcut(const std::string& label,
   return ok_status();
 }
 
-Status ShortcutService::unregister(const std::string& accelerator) {
+Status ShortcutRegistry::unregister(const std::string& accelerator) {
   Result<std::string> keystring = accelerator_to_keystring(accelerator);
   if (!keystring) return Status::failure(keystring.error());
   if (held_.erase(keystring.value()) != 0) hotkeys_.unbind(keystring.value());
   return ok_status();
 }
 
-void ShortcutService::unregister_all() {
+void ShortcutRegistry::unregister_all() {
   for (const auto& [key, held] : held_) hotkeys_.unbind(key);
   held_.clear();
 }
 
-Result<bool> ShortcutService::is_registered(const std::string& accelerator) const {
+Result<bool> ShortcutRegistry::is_registered(const std::string& accelerator) const {
   Result<std::string> keystring = accelerator_to_keystring(accelerator);
   if (!keystring) return Result<bool>::failure(keystring.error());
   return held_.count(keystring.value()) != 0;

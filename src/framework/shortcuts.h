@@ -28,16 +28,16 @@ inline constexpr char kShortcutPressedEvent[] = "shortcut:pressed";
 // Spanish error a page can show when the text names no single key with its modifiers.
 Result<std::string> accelerator_to_keystring(std::string_view accelerator);
 
-class ShortcutService final {
+class ShortcutRegistry final {
  public:
   // Delivers one event to the one view labelled `label`.
   using EmitTo = std::function<void(const std::string& label, const std::string& event,
                                     const nlohmann::json& payload)>;
 
-  ShortcutService(platform::Hotkeys& hotkeys, EmitTo emit_to);
-  ~ShortcutService();
-  ShortcutService(const ShortcutService&) = delete;
-  ShortcutService& operator=(const ShortcutService&) = delete;
+  ShortcutRegistry(platform::Hotkeys& hotkeys, EmitTo emit_to);
+  ~ShortcutRegistry();
+  ShortcutRegistry(const ShortcutRegistry&) = delete;
+  ShortcutRegistry& operator=(const ShortcutRegistry&) = delete;
 
   // Holds `accelerator` for the view `label`. Fails, holding nothing new, when the accelerator is
   // not valid, when the program already holds it, or when another program does.

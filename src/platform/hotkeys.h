@@ -41,8 +41,8 @@ class SimHotkeys : public Hotkeys {
   virtual bool is_bound(const std::string& keystring) const = 0;
 };
 
-// Backends. The gtk one grabs keys on the X11 display (keybinder) and must be made after the
-// toolkit is initialised.
+// Backends. The gtk one grabs keys on the X11 display (keybinder); it may be made before the
+// toolkit is initialised, but binds only after.
 std::unique_ptr<Hotkeys> make_gtk_hotkeys();
 std::unique_ptr<SimHotkeys> make_sim_hotkeys();
 

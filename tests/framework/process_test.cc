@@ -53,9 +53,9 @@ TEST(Process, ExecOfAMissingProgramFailsBeforeClosingAnything) {
   close(fd);
 }
 
-TEST(ProcessService, RestartAsksTheLoopToEndWithZero) {
+TEST(Restarter, RestartAsksTheLoopToEndWithZero) {
   std::vector<int> exits;
-  ProcessService service([&](int code) { exits.push_back(code); });
+  Restarter service([&](int code) { exits.push_back(code); });
   service.finish();  // nothing pending: returns
   EXPECT_FALSE(service.restart_requested());
 

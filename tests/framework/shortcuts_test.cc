@@ -67,10 +67,10 @@ class ShortcutServiceTest : public ::testing::Test {
  protected:
   std::unique_ptr<platform::SimHotkeys> hotkeys_ = platform::make_sim_hotkeys();
   std::vector<Delivered> delivered_;
-  ShortcutService service_{*hotkeys_, [this](const std::string& label, const std::string& event,
-                                             const nlohmann::json& payload) {
-                             delivered_.push_back({label, event, payload});
-                           }};
+  ShortcutRegistry service_{*hotkeys_, [this](const std::string& label, const std::string& event,
+                                              const nlohmann::json& payload) {
+                              delivered_.push_back({label, event, payload});
+                            }};
 };
 
 TEST_F(ShortcutServiceTest, DeliversPressesToTheRegisteringViewAsThePageSpelledThem) {

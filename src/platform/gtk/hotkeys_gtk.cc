@@ -14,13 +14,16 @@ namespace {
 
 class GtkHotkeys final : public Hotkeys {
  public:
-  GtkHotkeys() { keybinder_init(); }
-
   ~GtkHotkeys() override {
     for (auto& [keystring, binding] : bound_) keybinder_unbind(keystring.c_str(), &on_key);
   }
 
   Status bind(const std::string& keystring, PressHandler on_press) override {
+    // keybinder needs the display, which the toolkit opens after this object may have been made.
+    if (!initialised_) {
+      keybinder_init();
+      initialised_ = true;
+    }
     if (!keybinder_supported()) {
       return Status::failure("este escritorio no permite atajos globales");
     }
@@ -53,6 +56,7 @@ class GtkHotkeys final : public Hotkeys {
     handler();
   }
 
+  bool initialised_ = false;
   std::map<std::string, std::unique_ptr<Binding>> bound_;
 };
 
