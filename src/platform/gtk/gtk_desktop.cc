@@ -26,6 +26,14 @@ int64_t overlap(const Rect& a, const Rect& b) {
   return (w > 0 && h > 0) ? w * h : 0;
 }
 
+// Every text we serve is UTF-8; say so when the provider did not, or Spanish text turns to mojibake.
+std::string with_charset(const std::string& type) {
+  const bool textual = type.rfind("text/", 0) == 0 || type.find("javascript") != std::string::npos ||
+                       type.find("json") != std::string::npos;
+  if (!textual || type.find("charset") != std::string::npos) return type;
+  return type + "; charset=utf-8";
+}
+
 constexpr const char* kMonitorIdKey = "vindle-monitor-id";
 
 }  // namespace
@@ -184,7 +192,7 @@ void GtkDesktop::on_scheme_request(WebKitURISchemeRequest* request, gpointer sel
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(length));
   webkit_uri_scheme_response_set_status(response, 200, "OK");
-  webkit_uri_scheme_response_set_content_type(response, asset->content_type.c_str());
+  webkit_uri_scheme_response_set_content_type(response, with_charset(asset->content_type).c_str());
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
   g_object_unref(stream);

@@ -81,6 +81,7 @@ class GtkWindowImpl final : public Window {
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_map(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*,
                                    WebKitPolicyDecisionType, gpointer self);
@@ -103,6 +104,7 @@ class GtkWindowImpl final : public Window {
   double scale_ = 1.0;
   bool always_on_top_ = false;
   bool focused_ = false;
+  bool focus_when_mapped_ = false;
   Point last_position_{};
   Size last_size_{};
 };

@@ -138,6 +138,7 @@ GtkWindowImpl::GtkWindowImpl(GtkDesktop& desktop, const WindowOptions& options,
   g_signal_connect(window_, "delete-event", G_CALLBACK(&GtkWindowImpl::on_delete), this);
   g_signal_connect(window_, "focus-in-event", G_CALLBACK(&GtkWindowImpl::on_focus_in), this);
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(&GtkWindowImpl::on_focus_out), this);
+  g_signal_connect(window_, "map-event", G_CALLBACK(&GtkWindowImpl::on_map), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(&GtkWindowImpl::on_configure), this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&GtkWindowImpl::on_decide_policy), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(&GtkWindowImpl::on_load_changed), this);
@@ -230,6 +231,9 @@ Status GtkWindowImpl::set_logical_size(double width, double height) {
 
 Status GtkWindowImpl::show() {
   if (!options_.focusable) return show_inactive();
+  // Input focus can only go to a viewable window: without a window manager to give it on map,
+  // present once more when the map has happened.
+  focus_when_mapped_ = !gtk_widget_get_mapped(GTK_WIDGET(window_));
   gtk_window_present(window_);
   return ok_status();
 }
@@ -329,6 +333,15 @@ gboolean GtkWindowImpl::on_delete(GtkWidget*, GdkEvent*, gpointer self_ptr) {
         new std::pair<GtkDesktop*, GtkWindowImpl*>(desktop, self), nullptr);
   }
   return TRUE;
+}
+
+gboolean GtkWindowImpl::on_map(GtkWidget*, GdkEvent*, gpointer self_ptr) {
+  auto* self = static_cast<GtkWindowImpl*>(self_ptr);
+  if (self->focus_when_mapped_) {
+    self->focus_when_mapped_ = false;
+    gtk_window_present(self->window_);
+  }
+  return FALSE;
 }
 
 gboolean GtkWindowImpl::on_focus_in(GtkWidget*, GdkEvent*, gpointer self_ptr) {
