@@ -75,3 +75,7 @@ if(NOT VINDLE_UPDATER_PUBKEY MATCHES "^[A-Za-z0-9+/]+=*$")
 endif()
 set_source_files_properties(config/updater_settings.cc PROPERTIES COMPILE_DEFINITIONS
   "VINDLE_UPDATER_ENDPOINT=\"${VINDLE_UPDATER_ENDPOINT}\";VINDLE_UPDATER_PUBKEY=\"${VINDLE_UPDATER_PUBKEY}\"")
+
+# bench/assets.sh: the embedded table against the files on disk. Built only on demand.
+add_executable(bench_assets EXCLUDE_FROM_ALL bench/assets_bench.cc)
+target_link_libraries(bench_assets PRIVATE vindle_core vindle_assets)
