@@ -1,4 +1,4 @@
-// The scheme table, the GIO launcher and the click-rule script. GIO is GLib's, not the toolkit's:
+// The scheme table and the GIO launcher. GIO is GLib's, not the toolkit's:
 // the default-handler lookup needs no display and no GTK.
 #include "framework/opener.h"
 
@@ -64,28 +64,5 @@ Status Opener::open_url(const std::string& url) const {
   if (Status allowed = check_openable_url(url); !allowed) return allowed;
   return launch_(url);
 }
-
-const char kOpenerClickScript[] = R"js((() => {
-  const host = window.__VINDLE_HOST__;
-  if (!host) return;
-  const schemes = ['http:', 'https:', 'mailto:', 'tel:'];
-  window.addEventListener('click', (event) => {
-    if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
-    const node = event.target;
-    const start = node instanceof Element ? node : node && node.parentElement;
-    const link = start ? start.closest('a[href]') : null;
-    if (!link) return;
-    if (link.getAttribute('target') !== '_blank' && !event.ctrlKey && !event.shiftKey) return;
-    let url;
-    try {
-      url = new URL(link.getAttribute('href'), document.baseURI);
-    } catch {
-      return;
-    }
-    if (!schemes.includes(url.protocol)) return;
-    event.preventDefault();
-    host.invoke('opener.open_url', { url: url.href }).catch(() => {});
-  });
-})();)js";
 
 }  // namespace vindle
