@@ -90,7 +90,7 @@ describe("the save rule", () => {
   beforeEach(() => vi.useFakeTimers());
   afterEach(() => vi.useRealTimers());
 
-  function setup(write = vi.fn(async (_: Record<string, unknown>) => undefined)) {
+  function setup(write = vi.fn<(e: Record<string, unknown>) => Promise<void>>(async () => undefined)) {
     const store = createAppStore();
     const stop = startSaveRule(store, write);
     return { store, write, stop };
@@ -126,7 +126,7 @@ describe("the save rule", () => {
   });
 
   it("ignores a failed write and writes everything again at the next change", async () => {
-    const write = vi.fn(async (_: Record<string, unknown>) => undefined).mockRejectedValueOnce(new Error("disco lleno"));
+    const write = vi.fn<(e: Record<string, unknown>) => Promise<void>>(async () => undefined).mockRejectedValueOnce(new Error("disco lleno"));
     const { store } = setup(write);
     store.setState({ collapsed: true });
     await vi.advanceTimersByTimeAsync(SAVE_DELAY_MS);
