@@ -68,3 +68,17 @@ describe("useMood", () => {
     expect(result.current).toBe("feliz");
   });
 });
+
+describe("overdue count across days", () => {
+  it("is recounted when the day changes, for the same document", () => {
+    vi.useFakeTimers();
+    vi.setSystemTime(NOON);
+    const t = makeStore();
+    const list = t.s().addList({ name: "L", type: "tareas", icon: "bell", color: "azul", folderId: null });
+    for (let i = 0; i < 5; i++) t.s().addItem(list, "x" + i, { due: dayKey(new Date(NOON)) });
+    const s = { moodFlash: null, timers: [], focus: defaultFocus(), data: t.s().data };
+    expect(moodOf(s, NOON)).toBe("contento");
+    vi.setSystemTime(NOON + 86_400_000);
+    expect(moodOf(s, NOON + 86_400_000)).toBe("cansado");
+  });
+});
