@@ -53,7 +53,7 @@ function seededState({ settings = {}, collapsed = false, extraLists = 0 } = {}) 
     localOnly: false,
     collapsed,
     listMode: {},
-    focus: { phase: "focus", endAt: NOW + 18 * MIN + 30_000, left: null, len: 25, brk: 5, longBrk: 15, block: 1, taskId: null },
+    focus: { phase: "focus", endAt: NOW, left: 18 * MIN + 30_000, len: 25, brk: 5, longBrk: 15, block: 1, taskId: null },
     timers: [],
     focusLog: {},
   };
@@ -75,7 +75,7 @@ async function openPanel(browser, baseUrl, state, { viewport = { width: 1100, he
   await page.locator("#nav, .panel.top, .web-island").first().waitFor({ timeout: 10_000 });
   await page.evaluate(() => document.fonts.ready);
   // From here on time moves only when a test says so.
-  if (clock) await page.clock.pauseAt(NOW + 2000);
+  if (clock) await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 50);
   return {
     page,
     stored: () => page.evaluate(() => JSON.parse(localStorage.getItem("vindle:state") ?? "null")),
@@ -176,7 +176,7 @@ export const tests = {
     assert.match(card, /1 de 3 hechas/);
     assert.match(card, /Próxima: Daily con el equipo · 10:15/);
     assert.equal(await page.locator(".nav-it .badge").innerText(), "2");
-    assert.equal(await page.locator(".nav-it .ftime").innerText(), "18:28");
+    assert.equal(await page.locator(".nav-it .ftime").innerText(), "18:30", "the paused focus clock");
     assert.equal(await page.locator(".nav-it.on .lbl").innerText(), "Hoy", "the Today view opens at start");
     assert.ok(await page.locator("#detail").isVisible());
     const fonts = await page.evaluate(() => ["600 16px Outfit", "500 16px 'Plus Jakarta Sans'", "500 12px 'JetBrains Mono'"].map((f) => document.fonts.check(f)));
