@@ -7,6 +7,14 @@
 namespace vindle {
 namespace {
 
+using platform::AccentPolicy;
+using platform::kAttrCornerPreference;
+using platform::kAttrMicaSwitch;
+using platform::kAttrSystemBackdropType;
+using platform::kBackdropAcrylic;
+using platform::kBackdropNone;
+using platform::kCornersRound;
+
 constexpr std::uint32_t kBuildSystemBackdrop = 22523;
 constexpr std::uint32_t kBuildAccent = 17763;
 constexpr std::uint32_t kBuildMica = 22000;

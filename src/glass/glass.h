@@ -27,7 +27,7 @@ struct SetAttribute {
   friend bool operator==(const SetAttribute&, const SetAttribute&) = default;
 };
 struct SetAccent {
-  AccentPolicy policy;
+  platform::AccentPolicy policy;
   friend bool operator==(const SetAccent&, const SetAccent&) = default;
 };
 using BackdropCall = std::variant<SetAttribute, SetAccent>;
@@ -44,14 +44,14 @@ std::vector<BackdropCall> plan_glass(const GlassFacts& facts, bool dark, bool re
 
 class Glass final {
  public:
-  explicit Glass(Backdrop& backdrop) : backdrop_(backdrop) {}
+  explicit Glass(platform::Backdrop& backdrop) : backdrop_(backdrop) {}
 
   void apply_glass(std::string_view window, bool dark, bool reduce);
 
  private:
   std::optional<std::uint32_t> ver_build();
 
-  Backdrop& backdrop_;
+  platform::Backdrop& backdrop_;
   bool ver_read_ = false;
   std::optional<std::uint32_t> ver_build_;
 };

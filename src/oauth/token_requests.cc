@@ -10,8 +10,8 @@ constexpr std::string_view kNoConnection = "Sin conexión con Google: ";
 
 }  // namespace
 
-SecretAddress refresh_token_address() {
-  return SecretAddress{.service = "app.vindle.desktop", .user = "google-refresh-token"};
+platform::SecretAddress refresh_token_address() {
+  return platform::SecretAddress{.service = "app.vindle.desktop", .user = "google-refresh-token"};
 }
 
 Result<Tokens> token_request(const OAuthSession& session, const FormPairs& form) {

@@ -25,12 +25,12 @@ inline constexpr std::string_view kNoSession = "NO_SESSION";
 inline constexpr std::string_view kSessionExpired = "SESSION_EXPIRED";
 
 // The credential that holds the refresh token.
-SecretAddress refresh_token_address();
+platform::SecretAddress refresh_token_address();
 
 // What the token operations work against.
 struct OAuthSession {
-  CredentialStore* credentials = nullptr;
-  SecretAddress address = refresh_token_address();
+  platform::CredentialStore* credentials = nullptr;
+  platform::SecretAddress address = refresh_token_address();
   GoogleEndpoints endpoints = google_endpoints();
   std::chrono::milliseconds http_timeout = kHttpTimeout;
 };

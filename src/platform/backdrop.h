@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace vindle {
+namespace vindle::platform {
 
 // Attribute numbers and values of the window manager, as the Windows SDK numbers them.
 inline constexpr std::uint32_t kAttrSystemBackdropType = 38;
@@ -47,4 +47,4 @@ class Backdrop {
   virtual void set_accent_policy(std::string_view window, const AccentPolicy& policy) = 0;
 };
 
-}  // namespace vindle
+}  // namespace vindle::platform

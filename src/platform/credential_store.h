@@ -19,7 +19,7 @@
 
 #include "framework/result.h"
 
-namespace vindle {
+namespace vindle::platform {
 
 struct SecretAddress {
   std::string service;
@@ -44,4 +44,4 @@ inline constexpr std::chrono::milliseconds kCredentialTimeout = std::chrono::sec
 std::unique_ptr<CredentialStore> make_libsecret_credential_store(
     std::chrono::milliseconds timeout = kCredentialTimeout);
 
-}  // namespace vindle
+}  // namespace vindle::platform

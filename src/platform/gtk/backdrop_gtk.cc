@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace vindle {
+namespace vindle::platform {
 namespace {
 
 constexpr int kCornerRadius = 8;
@@ -51,7 +51,7 @@ void round_corners(GtkWindow* window) {
   reshape(widget);
 }
 
-class GtkBackdropImpl final : public Backdrop, public BackdropRecord {
+class GtkBackdropImpl final : public GtkBackdrop {
  public:
   explicit GtkBackdropImpl(std::function<GtkWindow*(std::string_view)> find_window)
       : find_window_(std::move(find_window)) {}
@@ -89,10 +89,9 @@ class GtkBackdropImpl final : public Backdrop, public BackdropRecord {
 
 }  // namespace
 
-GtkBackdrop make_gtk_backdrop(std::function<GtkWindow*(std::string_view label)> find_window) {
-  auto backdrop = std::make_unique<GtkBackdropImpl>(std::move(find_window));
-  BackdropRecord* record = backdrop.get();
-  return GtkBackdrop{std::move(backdrop), record};
+std::unique_ptr<GtkBackdrop> make_gtk_backdrop(
+    std::function<GtkWindow*(std::string_view label)> find_window) {
+  return std::make_unique<GtkBackdropImpl>(std::move(find_window));
 }
 
-}  // namespace vindle
+}  // namespace vindle::platform

@@ -14,21 +14,15 @@
 
 typedef struct _GtkWindow GtkWindow;
 
-namespace vindle {
+namespace vindle::platform {
 
-class BackdropRecord {
+class GtkBackdrop : public Backdrop {
  public:
-  virtual ~BackdropRecord() = default;
   // One line per attribute or accent call, as the simulated backdrop writes them.
   virtual std::vector<std::string> calls() const = 0;
 };
 
-struct GtkBackdrop {
-  std::unique_ptr<Backdrop> backdrop;
-  BackdropRecord* record;  // owned by `backdrop`
-};
-
 // `find_window` answers the toplevel of a window label, or null when there is none.
-GtkBackdrop make_gtk_backdrop(std::function<GtkWindow*(std::string_view label)> find_window);
+std::unique_ptr<GtkBackdrop> make_gtk_backdrop(std::function<GtkWindow*(std::string_view label)> find_window);
 
-}  // namespace vindle
+}  // namespace vindle::platform

@@ -11,7 +11,7 @@
 
 #include "platform/credential_store.h"
 
-namespace vindle {
+namespace vindle::platform {
 namespace {
 
 constexpr const char* kTimeoutText =
@@ -167,4 +167,4 @@ std::unique_ptr<CredentialStore> make_libsecret_credential_store(std::chrono::mi
   return std::make_unique<LibsecretCredentialStore>(timeout);
 }
 
-}  // namespace vindle
+}  // namespace vindle::platform

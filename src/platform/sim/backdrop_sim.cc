@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace vindle {
+namespace vindle::platform {
 namespace {
 
-class SimBackdropImpl final : public Backdrop, public SimBackdropLog {
+class SimBackdropImpl final : public SimBackdrop {
  public:
   explicit SimBackdropImpl(SimBackdropSystem system) : system_(std::move(system)) {}
 
@@ -42,10 +42,8 @@ class SimBackdropImpl final : public Backdrop, public SimBackdropLog {
 
 }  // namespace
 
-SimBackdrop make_sim_backdrop(SimBackdropSystem system) {
-  auto backdrop = std::make_unique<SimBackdropImpl>(std::move(system));
-  SimBackdropLog* log = backdrop.get();
-  return SimBackdrop{std::move(backdrop), log};
+std::unique_ptr<SimBackdrop> make_sim_backdrop(SimBackdropSystem system) {
+  return std::make_unique<SimBackdropImpl>(std::move(system));
 }
 
-}  // namespace vindle
+}  // namespace vindle::platform

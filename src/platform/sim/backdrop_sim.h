@@ -9,7 +9,7 @@
 
 #include "platform/backdrop.h"
 
-namespace vindle {
+namespace vindle::platform {
 
 struct SimBackdropSystem {
   std::string version_text;       // what "ver" would print
@@ -17,20 +17,14 @@ struct SimBackdropSystem {
   std::vector<std::string> windows = {"main"};
 };
 
-class SimBackdropLog {
+class SimBackdrop : public Backdrop {
  public:
-  virtual ~SimBackdropLog() = default;
   // One line per call: "attribute WINDOW ATTR VALUE", "accent WINDOW STATE FLAGS COLOUR ANIM"
   // (colour in hex), "ver" for each read of the version text.
   virtual std::vector<std::string> calls() const = 0;
   virtual void clear() = 0;
 };
 
-struct SimBackdrop {
-  std::unique_ptr<Backdrop> backdrop;
-  SimBackdropLog* log;  // owned by `backdrop`
-};
+std::unique_ptr<SimBackdrop> make_sim_backdrop(SimBackdropSystem system);
 
-SimBackdrop make_sim_backdrop(SimBackdropSystem system);
-
-}  // namespace vindle
+}  // namespace vindle::platform

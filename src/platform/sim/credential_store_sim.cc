@@ -5,10 +5,10 @@
 #include <mutex>
 #include <utility>
 
-namespace vindle {
+namespace vindle::platform {
 namespace {
 
-class MemoryCredentialStore final : public CredentialStore, public SimCredentialControl {
+class MemoryCredentialStore final : public SimCredentialStore {
  public:
   Result<std::string> read_secret(const SecretAddress& address) override {
     std::lock_guard lock(mutex_);
@@ -74,10 +74,8 @@ class MemoryCredentialStore final : public CredentialStore, public SimCredential
 
 }  // namespace
 
-SimCredentialStore make_sim_credential_store() {
-  auto store = std::make_unique<MemoryCredentialStore>();
-  SimCredentialControl* control = store.get();
-  return SimCredentialStore{std::move(store), control};
+std::unique_ptr<SimCredentialStore> make_sim_credential_store() {
+  return std::make_unique<MemoryCredentialStore>();
 }
 
-}  // namespace vindle
+}  // namespace vindle::platform

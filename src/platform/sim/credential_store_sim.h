@@ -9,11 +9,10 @@
 
 #include "platform/credential_store.h"
 
-namespace vindle {
+namespace vindle::platform {
 
-class SimCredentialControl {
+class SimCredentialStore : public CredentialStore {
  public:
-  virtual ~SimCredentialControl() = default;
 
   // Every call fails with this text while it is set (a locked or absent keyring).
   virtual void set_unavailable(std::optional<std::string> error) = 0;
@@ -26,12 +25,6 @@ class SimCredentialControl {
   virtual std::vector<std::string> calls() const = 0;
 };
 
-struct SimCredentialStore {
-  std::unique_ptr<CredentialStore> store;
-  // Owned by `store`; valid while it lives.
-  SimCredentialControl* control;
-};
+std::unique_ptr<SimCredentialStore> make_sim_credential_store();
 
-SimCredentialStore make_sim_credential_store();
-
-}  // namespace vindle
+}  // namespace vindle::platform
