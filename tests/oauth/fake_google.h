@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -67,6 +68,9 @@ class FakeGoogle {
     pid_ = -1;
   }
 
+  // A plain GET of any address; answers the whole response body.
+  static std::string get(const std::string& address) { return fetch(address, std::nullopt); }
+
   // Sets the answer modes: {"token": ..., "revoke": ...} or {"reset": true}.
   void control(const nlohmann::json& command) { request("/__control", command.dump()); }
   void reset() { control({{"reset", true}}); }
@@ -92,9 +96,12 @@ class FakeGoogle {
 
  private:
   std::string request(const std::string& path, const std::optional<std::string>& post_body) {
+    return fetch(url(path), post_body);
+  }
+
+  static std::string fetch(const std::string& address, const std::optional<std::string>& post_body) {
     std::string answer;
     CURL* curl = curl_easy_init();
-    const std::string address = url(path);
     curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
