@@ -33,7 +33,6 @@ std::uint32_t tint(bool dark) {
 bool is_version_char(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
 std::optional<std::uint32_t> parse_build_part(std::string_view part) {
-  if (!part.empty() && part.front() == '+') part.remove_prefix(1);
   if (part.empty()) return std::nullopt;
   std::uint32_t value = 0;
   const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);

@@ -17,7 +17,7 @@
 namespace vindle {
 
 // The build number of the first run of digits and dots (at least 5 long) that starts with
-// "10.0.": its third dot-separated part as an unsigned 32-bit number (one leading "+" allowed).
+// "10.0.": its third dot-separated part as an unsigned 32-bit decimal number.
 // Nothing when there is no such run or its third part is not a number; later runs never count.
 std::optional<std::uint32_t> parse_ver_build(std::string_view ver_output);
 
