@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/gtk/gtk_internal.h"
+
 namespace vindle::platform {
 namespace {
 
@@ -88,6 +90,13 @@ class GtkBackdropImpl final : public GtkBackdrop {
 };
 
 }  // namespace
+
+std::unique_ptr<GtkBackdrop> make_gtk_backdrop(Desktop& desktop) {
+  return make_gtk_backdrop([&desktop](std::string_view label) -> GtkWindow* {
+    auto* window = dynamic_cast<gtk::GtkWindowImpl*>(desktop.window(label));
+    return window != nullptr ? window->gtk_window() : nullptr;
+  });
+}
 
 std::unique_ptr<GtkBackdrop> make_gtk_backdrop(
     std::function<GtkWindow*(std::string_view label)> find_window) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/backdrop.h"
+#include "platform/desktop.h"
 
 typedef struct _GtkWindow GtkWindow;
 
@@ -21,6 +22,10 @@ class GtkBackdrop : public Backdrop {
   // One line per attribute or accent call, as the simulated backdrop writes them.
   virtual std::vector<std::string> calls() const = 0;
 };
+
+// The backdrop of the GTK desktop's own windows (found by label on `desktop`, which must outlive
+// the backdrop).
+std::unique_ptr<GtkBackdrop> make_gtk_backdrop(Desktop& desktop);
 
 // `find_window` answers the toplevel of a window label, or null when there is none.
 std::unique_ptr<GtkBackdrop> make_gtk_backdrop(std::function<GtkWindow*(std::string_view label)> find_window);
