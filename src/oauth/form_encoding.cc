@@ -43,7 +43,10 @@ std::size_t valid_sequence_length(std::string_view s, std::size_t i, char32_t* c
 // unit, the way the WHATWG decoder does (at least one byte).
 std::size_t invalid_run_length(std::string_view s, std::size_t i) {
   const auto lead = static_cast<std::uint8_t>(s[i]);
-  std::size_t expected = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 1;
+  std::size_t expected = (lead & 0xE0) == 0xC0   ? 2
+                         : (lead & 0xF0) == 0xE0 ? 3
+                         : (lead & 0xF8) == 0xF0 ? 4
+                                                 : 1;
   if (lead < 0xC2 || lead > 0xF4) return 1;
   std::size_t k = 1;
   while (k < expected && i + k < s.size()) {
@@ -63,8 +66,8 @@ std::size_t invalid_run_length(std::string_view s, std::size_t i) {
 
 bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 int hex_value(char c) {
@@ -139,7 +142,8 @@ std::string form_decode(std::string_view component) {
       bytes.push_back(' ');
     } else if (c == '%' && i + 2 < component.size() && hex_value(component[i + 1]) >= 0 &&
                hex_value(component[i + 2]) >= 0) {
-      bytes.push_back(static_cast<char>(hex_value(component[i + 1]) * 16 + hex_value(component[i + 2])));
+      bytes.push_back(
+          static_cast<char>(hex_value(component[i + 1]) * 16 + hex_value(component[i + 2])));
       i += 2;
     } else {
       bytes.push_back(c);

@@ -47,7 +47,8 @@ void send_all(int fd, std::string_view data) {
 }
 
 std::string page_response(std::string_view page) {
-  std::string response = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: ";
+  std::string response =
+      "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: ";
   response += std::to_string(page.size());
   response += "\r\nConnection: close\r\n\r\n";
   response += page;
@@ -59,7 +60,8 @@ bool serve_connection(int connection, const ListenerContext& context) {
   const int flags = ::fcntl(connection, F_GETFL);
   if (flags >= 0) ::fcntl(connection, F_SETFL, flags & ~O_NONBLOCK);
   const auto timeout_us =
-      std::chrono::duration_cast<std::chrono::microseconds>(context.options.receive_timeout).count();
+      std::chrono::duration_cast<std::chrono::microseconds>(context.options.receive_timeout)
+          .count();
   timeval timeout{.tv_sec = static_cast<time_t>(timeout_us / 1000000),
                   .tv_usec = static_cast<suseconds_t>(timeout_us % 1000000)};
   ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);

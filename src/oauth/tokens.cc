@@ -19,7 +19,8 @@ class TokensReader final : public nlohmann::json_sax<Json> {
   bool boolean(bool v) override { return value(v ? "boolean `true`" : "boolean `false`"); }
   bool number_integer(number_integer_t v) override {
     if (!at_field()) return value("integer");
-    if (field_ == Field::kExpiresIn) return fail("invalid value: integer `" + std::to_string(v) + "`, expected u64");
+    if (field_ == Field::kExpiresIn)
+      return fail("invalid value: integer `" + std::to_string(v) + "`, expected u64");
     return value("integer `" + std::to_string(v) + "`");
   }
   bool number_unsigned(number_unsigned_t v) override {
@@ -33,10 +34,17 @@ class TokensReader final : public nlohmann::json_sax<Json> {
   bool string(string_t& v) override {
     if (!at_field()) return value("string");
     switch (field_) {
-      case Field::kAccessToken: tokens_.access_token = std::move(v); return true;
-      case Field::kIdToken: tokens_.id_token = std::move(v); return true;
-      case Field::kRefreshToken: tokens_.refresh_token = std::move(v); return true;
-      default: return value("string");
+      case Field::kAccessToken:
+        tokens_.access_token = std::move(v);
+        return true;
+      case Field::kIdToken:
+        tokens_.id_token = std::move(v);
+        return true;
+      case Field::kRefreshToken:
+        tokens_.refresh_token = std::move(v);
+        return true;
+      default:
+        return value("string");
     }
   }
   bool binary(binary_t&) override { return value("bytes"); }
@@ -66,15 +74,18 @@ class TokensReader final : public nlohmann::json_sax<Json> {
     }
     return true;
   }
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
+  bool parse_error(std::size_t position, const std::string&,
+                   const nlohmann::detail::exception&) override {
     return fail("invalid JSON at byte " + std::to_string(position));
   }
 
   Result<Tokens> finish(bool parsed) {
-    if (!parsed || !error_.empty()) return Result<Tokens>::failure(error_.empty() ? "invalid JSON" : error_);
+    if (!parsed || !error_.empty())
+      return Result<Tokens>::failure(error_.empty() ? "invalid JSON" : error_);
     if (!top_is_object_) return Result<Tokens>::failure("invalid type: expected struct Tokens");
     for (std::size_t i = 0; i < 2; ++i) {
-      if (!seen_[i]) return Result<Tokens>::failure("missing field `" + std::string(kFieldNames[i]) + "`");
+      if (!seen_[i])
+        return Result<Tokens>::failure("missing field `" + std::string(kFieldNames[i]) + "`");
     }
     return std::move(tokens_);
   }

@@ -58,19 +58,30 @@ TEST(GlassPlan, DecidesTheCallsForEachBuild) {
   const BackdropCall dark_accent = SetAccent{AccentPolicy{4, 0, 0x281A1012, 0}};
   const BackdropCall light_accent = SetAccent{AccentPolicy{4, 0, 0x28FCF7F8, 0}};
   const std::vector<PlanRow> rows = {
-      {"22621 gets acrylic", 22621, 22621, true, false,
+      {"22621 gets acrylic",
+       22621,
+       22621,
+       true,
+       false,
        {clear_backdrop, clear_backdrop, acrylic, round}},
-      {"light theme, same attribute", 22621, 22621, false, false,
+      {"light theme, same attribute",
+       22621,
+       22621,
+       false,
+       false,
        {clear_backdrop, clear_backdrop, acrylic, round}},
       {"22620 no acrylic", 22620, 22620, true, false, {clear_backdrop, clear_backdrop, round}},
       {"reduce", 22631, 22631, true, true, {clear_backdrop, clear_backdrop, round}},
       {"22000 clears Mica", 22000, 22000, true, false, {clear_accent, clear_mica, round}},
       {"Windows 10", 19045, 19045, true, false, {clear_accent, round}},
       {"old Windows 10", 17134, 17134, true, false, {round}},
-      {"accent path, dark tint", 22000, 22621, true, false,
+      {"accent path, dark tint",
+       22000,
+       22621,
+       true,
+       false,
        {clear_accent, clear_mica, dark_accent, round}},
-      {"accent path, light tint", 19045, 22621, false, false,
-       {clear_accent, light_accent, round}},
+      {"accent path, light tint", 19045, 22621, false, false, {clear_accent, light_accent, round}},
       {"no version run", 22631, std::nullopt, true, false, {clear_backdrop, clear_backdrop, round}},
       {"not Windows", 0, std::nullopt, true, false, {round}},
   };
@@ -88,9 +99,9 @@ TEST(Glass, ReadsTheVersionOnceAndNeverWhenReduced) {
   Glass glass(*backdrop);
 
   glass.apply_glass("main", true, true);
-  EXPECT_EQ(backdrop->calls(), (std::vector<std::string>{"attribute main 38 1",
-                                                         "attribute main 38 1",
-                                                         "attribute main 33 2"}))
+  EXPECT_EQ(backdrop->calls(),
+            (std::vector<std::string>{"attribute main 38 1", "attribute main 38 1",
+                                      "attribute main 33 2"}))
       << "reduce reads no version (starts no process)";
 
   backdrop->clear();

@@ -26,8 +26,8 @@ namespace vindle::testing {
 class FakeGoogle {
  public:
   FakeGoogle() {
-    const std::filesystem::path script = std::filesystem::path(__FILE__).parent_path() /
-                                         "../../tools/fake_google/fake_google.py";
+    const std::filesystem::path script =
+        std::filesystem::path(__FILE__).parent_path() / "../../tools/fake_google/fake_google.py";
     int out[2];
     if (::pipe(out) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -99,18 +99,19 @@ class FakeGoogle {
     return fetch(url(path), post_body);
   }
 
-  static std::string fetch(const std::string& address, const std::optional<std::string>& post_body) {
+  static std::string fetch(const std::string& address,
+                           const std::optional<std::string>& post_body) {
     std::string answer;
     CURL* curl = curl_easy_init();
     curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     if (post_body) curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, post_body->c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION,
-                     +[](char* data, size_t size, size_t count, void* out) {
-                       static_cast<std::string*>(out)->append(data, size * count);
-                       return size * count;
-                     });
+    curl_easy_setopt(
+        curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* out) {
+          static_cast<std::string*>(out)->append(data, size * count);
+          return size * count;
+        });
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
     curl_easy_perform(curl);
     curl_easy_cleanup(curl);

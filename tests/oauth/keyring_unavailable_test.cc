@@ -70,8 +70,7 @@ class PrivateBus {
     posix_spawn_file_actions_addclose(&actions, out[0]);
     const std::string config_arg = "--config-file=" + config_;
     char* argv[] = {const_cast<char*>("dbus-daemon"), const_cast<char*>(config_arg.c_str()),
-                    const_cast<char*>("--print-address=1"), const_cast<char*>("--nofork"),
-                    nullptr};
+                    const_cast<char*>("--print-address=1"), const_cast<char*>("--nofork"), nullptr};
     if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv, environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);

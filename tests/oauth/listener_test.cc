@@ -82,7 +82,7 @@ std::string round_trip(std::uint16_t port, std::string_view request) {
 
 std::string get(std::uint16_t port, std::string_view target) {
   return round_trip(port, "GET " + std::string(target) +
-                            " HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: test\r\n\r\n");
+                              " HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: test\r\n\r\n");
 }
 
 std::string page_answer(std::string_view page) {
@@ -138,7 +138,8 @@ TEST(OAuthListener, AnswersARedirectWithItsPageAndOneEvent) {
     SCOPED_TRACE(row.target);
     EventSink sink;
     const std::uint16_t port = start(sink);
-    EXPECT_EQ(get(port, row.target), page_answer(row.signed_in ? kSignedInPage : kSignInFailedPage));
+    EXPECT_EQ(get(port, row.target),
+              page_answer(row.signed_in ? kSignedInPage : kSignInFailedPage));
     EXPECT_EQ(sink.wait_for(1), std::vector<std::string>{"oauth-callback " + row.payload});
     EXPECT_TRUE(closes_within(port, 2s)) << "the listener ends after the redirect";
     EXPECT_EQ(sink.events().size(), 1u);

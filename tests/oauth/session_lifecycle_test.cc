@@ -69,7 +69,7 @@ std::string redirect_code(const std::string& code) {
   arrived.wait_for(lock, 5s, [&] { return !payload.empty(); });
   const json callback = json::parse(payload, nullptr, false);
   return callback.is_object() && callback["code"].is_string() ? callback["code"].get<std::string>()
-                                                               : "";
+                                                              : "";
 }
 
 TEST(SessionLifecycle, SignInRefreshExpiryAndSignOutWithTheRealKeyring) {
@@ -86,8 +86,9 @@ TEST(SessionLifecycle, SignInRefreshExpiryAndSignOutWithTheRealKeyring) {
                                 .redirect_uri = "http://127.0.0.1:5555",
                                 .client_id = "123456789012-fake.apps.example.com",
                                 .client_secret = "GOCSPX-fakeClientSecret0123456789ab"};
-  std::vector<std::string> secrets = {request.verifier, request.client_secret, "ya29.fake-",
-                                      "1//fake-", "fake-id-", "4/0AfakeAuthCode"};
+  std::vector<std::string> secrets = {request.verifier, request.client_secret,
+                                      "ya29.fake-",     "1//fake-",
+                                      "fake-id-",       "4/0AfakeAuthCode"};
 
   StderrCapture capture;
   ExchangeRequest exchange = request;

@@ -151,9 +151,11 @@ TEST_F(TokenRequests, ErrorAnswersMapToTheirTexts) {
 }
 
 TEST_F(TokenRequests, ExtraKeysAreDroppedAndAMissingIdTokenStaysMissing) {
-  fake_->control({{"token",
-                   {{"status", 200},
-                    {"body", R"({"access_token":"ya29.x","expires_in":10,"scope":"s","token_type":"Bearer"})"}}}});
+  fake_->control(
+      {{"token",
+        {{"status", 200},
+         {"body",
+          R"({"access_token":"ya29.x","expires_in":10,"scope":"s","token_type":"Bearer"})"}}}});
   Result<json> answer = oauth_exchange(session_, kExchange);
   ASSERT_TRUE(answer.ok()) << answer.error();
   EXPECT_EQ(answer.value().dump(), R"({"access_token":"ya29.x","expires_in":10})");

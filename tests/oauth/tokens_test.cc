@@ -33,7 +33,8 @@ TEST(Tokens, RefusesWhatIsNotATokenSet) {
       {R"({"access_token":"a","expires_in":-1})", "invalid value: integer `-1`, expected u64"},
       {R"({"access_token":"a","expires_in":1.5})", "invalid type: floating point, expected u64"},
       {R"({"access_token":null,"expires_in":1})", "invalid type: null, expected a string"},
-      {R"({"access_token":"a","expires_in":1,"id_token":{}})", "invalid type: map, expected a string"},
+      {R"({"access_token":"a","expires_in":1,"id_token":{}})",
+       "invalid type: map, expected a string"},
       {R"({"access_token":"a","expires_in":1,"refresh_token":[]})",
        "invalid type: sequence, expected a string"},
       {R"(["access_token"])", "invalid type: sequence, expected struct Tokens"},
@@ -53,7 +54,8 @@ TEST(Tokens, RefusesWhatIsNotATokenSet) {
 
 TEST(Tokens, ThePagesNeverGetTheRefreshToken) {
   Tokens tokens{.access_token = "a", .expires_in = 3599, .id_token = "i", .refresh_token = "r"};
-  EXPECT_EQ(tokens_to_json(tokens).dump(), R"({"access_token":"a","expires_in":3599,"id_token":"i"})");
+  EXPECT_EQ(tokens_to_json(tokens).dump(),
+            R"({"access_token":"a","expires_in":3599,"id_token":"i"})");
   tokens.id_token.reset();
   EXPECT_EQ(tokens_to_json(tokens).dump(), R"({"access_token":"a","expires_in":3599})");
 }

@@ -21,8 +21,7 @@ cairo_region_t* rounded_region(int width, int height) {
   const int radius = std::min({kCornerRadius, width / 2, height / 2});
   for (int row = 0; row < radius; ++row) {
     const double dy = radius - row - 0.5;
-    const int inset =
-        static_cast<int>(std::lround(radius - std::sqrt(radius * radius - dy * dy)));
+    const int inset = static_cast<int>(std::lround(radius - std::sqrt(radius * radius - dy * dy)));
     const cairo_rectangle_int_t top{inset, row, width - 2 * inset, 1};
     const cairo_rectangle_int_t bottom{inset, height - 1 - row, width - 2 * inset, 1};
     cairo_region_union_rectangle(region, &top);

@@ -28,6 +28,7 @@ class GtkBackdrop : public Backdrop {
 std::unique_ptr<GtkBackdrop> make_gtk_backdrop(Desktop& desktop);
 
 // `find_window` answers the toplevel of a window label, or null when there is none.
-std::unique_ptr<GtkBackdrop> make_gtk_backdrop(std::function<GtkWindow*(std::string_view label)> find_window);
+std::unique_ptr<GtkBackdrop> make_gtk_backdrop(
+    std::function<GtkWindow*(std::string_view label)> find_window);
 
 }  // namespace vindle::platform

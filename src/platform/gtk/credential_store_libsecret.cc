@@ -21,15 +21,21 @@ constexpr const char* kNotFoundText = "No hay ninguna credencial guardada.";
 constexpr gint64 kCancelGraceUs = 1'000'000;
 
 const SecretSchema* credential_schema() {
-  static const SecretSchema schema = {
-      "app.vindle.desktop.Credential",
-      SECRET_SCHEMA_NONE,
-      {
-          {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-          {"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
-          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-      },
-      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  static const SecretSchema schema = {"app.vindle.desktop.Credential",
+                                      SECRET_SCHEMA_NONE,
+                                      {
+                                          {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                          {"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                      },
+                                      0,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr};
   return &schema;
 }
 
@@ -163,7 +169,8 @@ class LibsecretCredentialStore final : public CredentialStore {
 
 }  // namespace
 
-std::unique_ptr<CredentialStore> make_libsecret_credential_store(std::chrono::milliseconds timeout) {
+std::unique_ptr<CredentialStore> make_libsecret_credential_store(
+    std::chrono::milliseconds timeout) {
   return std::make_unique<LibsecretCredentialStore>(timeout);
 }
 

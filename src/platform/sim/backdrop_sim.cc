@@ -17,7 +17,8 @@ class SimBackdropImpl final : public SimBackdrop {
   }
   std::uint32_t kernel_build() override { return system_.kernel_build; }
   bool has_native_window(std::string_view window) override {
-    return std::find(system_.windows.begin(), system_.windows.end(), window) != system_.windows.end();
+    return std::find(system_.windows.begin(), system_.windows.end(), window) !=
+           system_.windows.end();
   }
   void set_window_attribute(std::string_view window, std::uint32_t attribute,
                             std::uint32_t value) override {

@@ -12,7 +12,7 @@
 namespace vindle::platform {
 
 struct SimBackdropSystem {
-  std::string version_text;       // what "ver" would print
+  std::string version_text;        // what "ver" would print
   std::uint32_t kernel_build = 0;  // 0: not Windows
   std::vector<std::string> windows = {"main"};
 };

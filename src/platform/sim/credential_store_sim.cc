@@ -12,9 +12,11 @@ class MemoryCredentialStore final : public SimCredentialStore {
  public:
   Result<std::string> read_secret(const SecretAddress& address) override {
     std::lock_guard lock(mutex_);
-    if (auto error = fault("read", address, fail_read_)) return Result<std::string>::failure(*error);
+    if (auto error = fault("read", address, fail_read_))
+      return Result<std::string>::failure(*error);
     const auto found = secrets_.find(key(address));
-    if (found == secrets_.end()) return Result<std::string>::failure("No hay ninguna credencial guardada.");
+    if (found == secrets_.end())
+      return Result<std::string>::failure("No hay ninguna credencial guardada.");
     return found->second;
   }
 

@@ -13,7 +13,6 @@ namespace vindle::platform {
 
 class SimCredentialStore : public CredentialStore {
  public:
-
   // Every call fails with this text while it is set (a locked or absent keyring).
   virtual void set_unavailable(std::optional<std::string> error) = 0;
   // The next call of that kind fails with this text, once.
