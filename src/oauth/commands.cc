@@ -4,30 +4,35 @@
 namespace vindle {
 namespace {
 
-Result<nlohmann::json> answer(Result<Tokens> tokens) {
-  if (!tokens) return Result<nlohmann::json>::failure(tokens.error());
+Result<nlohmann::ordered_json> answer(Result<Tokens> tokens) {
+  if (!tokens) return Result<nlohmann::ordered_json>::failure(tokens.error());
   return tokens_to_json(tokens.value());
 }
 
 }  // namespace
 
-Result<nlohmann::json> oauth_listen(EventEmitter emit, ListenerOptions options) {
+Result<nlohmann::ordered_json> oauth_listen(EventEmitter emit, ListenerOptions options) {
   Result<std::uint16_t> port = spawn_oauth_listener(std::move(emit), options);
-  if (!port) return Result<nlohmann::json>::failure(port.error());
-  return nlohmann::json(port.value());
+  if (!port) return Result<nlohmann::ordered_json>::failure(port.error());
+  return nlohmann::ordered_json(port.value());
 }
 
-Result<nlohmann::json> oauth_exchange(const OAuthSession& session, const ExchangeRequest& request) {
+Result<nlohmann::ordered_json> oauth_exchange(const OAuthSession& session,
+                                              const ExchangeRequest& request) {
   return answer(exchange_code(session, request));
 }
 
-Result<nlohmann::json> oauth_refresh(const OAuthSession& session, const RefreshRequest& request) {
+Result<nlohmann::ordered_json> oauth_refresh(const OAuthSession& session,
+                                             const RefreshRequest& request) {
   return answer(refresh_tokens(session, request.client_id, request.client_secret));
 }
 
-nlohmann::json oauth_has_session(const OAuthSession& session) { return has_session(session); }
+nlohmann::ordered_json oauth_has_session(const OAuthSession& session) {
+  return has_session(session);
+}
 
-nlohmann::json oauth_signout(const OAuthSession& session, const BackgroundRunner& background) {
+nlohmann::ordered_json oauth_signout(const OAuthSession& session,
+                                     const BackgroundRunner& background) {
   sign_out(session, background);
   return nullptr;
 }

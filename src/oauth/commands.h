@@ -23,16 +23,19 @@ struct RefreshRequest {
 
 // The port of a new loopback listener, whose redirect arrives later as "oauth-callback" through
 // `emit` (called on the listener's thread).
-Result<nlohmann::json> oauth_listen(EventEmitter emit, ListenerOptions options = {});
+Result<nlohmann::ordered_json> oauth_listen(EventEmitter emit, ListenerOptions options = {});
 
 // `Tokens` without the refresh token, or the error text.
-Result<nlohmann::json> oauth_exchange(const OAuthSession& session, const ExchangeRequest& request);
-Result<nlohmann::json> oauth_refresh(const OAuthSession& session, const RefreshRequest& request);
+Result<nlohmann::ordered_json> oauth_exchange(const OAuthSession& session,
+                                              const ExchangeRequest& request);
+Result<nlohmann::ordered_json> oauth_refresh(const OAuthSession& session,
+                                             const RefreshRequest& request);
 
 // true or false; never fails.
-nlohmann::json oauth_has_session(const OAuthSession& session);
+nlohmann::ordered_json oauth_has_session(const OAuthSession& session);
 
 // null, always.
-nlohmann::json oauth_signout(const OAuthSession& session, const BackgroundRunner& background);
+nlohmann::ordered_json oauth_signout(const OAuthSession& session,
+                                     const BackgroundRunner& background);
 
 }  // namespace vindle

@@ -135,8 +135,8 @@ Result<Tokens> parse_tokens(std::string_view body) {
   return reader.finish(parsed);
 }
 
-Json tokens_to_json(const Tokens& tokens) {
-  Json answer = Json::object();
+nlohmann::ordered_json tokens_to_json(const Tokens& tokens) {
+  nlohmann::ordered_json answer = nlohmann::ordered_json::object();
   answer["access_token"] = tokens.access_token;
   answer["expires_in"] = tokens.expires_in;
   if (tokens.id_token) answer["id_token"] = *tokens.id_token;

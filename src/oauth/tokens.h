@@ -25,6 +25,6 @@ struct Tokens {
 Result<Tokens> parse_tokens(std::string_view body);
 
 // {"access_token", "expires_in"[, "id_token"]}: the answer the pages receive.
-nlohmann::json tokens_to_json(const Tokens& tokens);
+nlohmann::ordered_json tokens_to_json(const Tokens& tokens);
 
 }  // namespace vindle

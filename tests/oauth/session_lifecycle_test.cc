@@ -57,11 +57,12 @@ std::string redirect_code(const std::string& code) {
   std::mutex mutex;
   std::condition_variable arrived;
   std::string payload;
-  Result<json> port = oauth_listen([&](const std::string&, const std::string& body) {
-    std::lock_guard lock(mutex);
-    payload = body;
-    arrived.notify_all();
-  });
+  Result<nlohmann::ordered_json> port =
+      oauth_listen([&](const std::string&, const std::string& body) {
+        std::lock_guard lock(mutex);
+        payload = body;
+        arrived.notify_all();
+      });
   if (!port.ok()) return "";
   testing::FakeGoogle::get("http://127.0.0.1:" + port.value().dump() + "/?code=" + code +
                            "&state=st");
@@ -95,14 +96,15 @@ TEST(SessionLifecycle, SignInRefreshExpiryAndSignOutWithTheRealKeyring) {
   exchange.code = redirect_code("4%2F0AfakeAuthCode");
   EXPECT_EQ(exchange.code, "4/0AfakeAuthCode");
 
-  Result<json> signed_in = oauth_exchange(session, exchange);
+  Result<nlohmann::ordered_json> signed_in = oauth_exchange(session, exchange);
   ASSERT_TRUE(signed_in.ok()) << signed_in.error();
   EXPECT_EQ(oauth_has_session(session), true);
   Result<std::string> stored = store->read_secret(session.address);
   ASSERT_TRUE(stored.ok()) << stored.error();
   EXPECT_TRUE(stored.value().starts_with("1//fake-"));
 
-  Result<json> refreshed = oauth_refresh(session, {request.client_id, request.client_secret});
+  Result<nlohmann::ordered_json> refreshed =
+      oauth_refresh(session, {request.client_id, request.client_secret});
   ASSERT_TRUE(refreshed.ok()) << refreshed.error();
   EXPECT_NE(refreshed.value()["access_token"], signed_in.value()["access_token"]);
   const json refreshes = fake.requests_to("/token", 2);

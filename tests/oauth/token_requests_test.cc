@@ -53,7 +53,7 @@ class TokenRequests : public ::testing::Test {
 testing::FakeGoogle* TokenRequests::fake_ = nullptr;
 
 TEST_F(TokenRequests, ExchangePostsTheFormInOrderAndStoresTheRefreshToken) {
-  Result<json> answer = oauth_exchange(session_, kExchange);
+  Result<nlohmann::ordered_json> answer = oauth_exchange(session_, kExchange);
   ASSERT_TRUE(answer.ok()) << answer.error();
 
   const json requests = fake_->requests_to("/token");
@@ -75,7 +75,7 @@ TEST_F(TokenRequests, ExchangePostsTheFormInOrderAndStoresTheRefreshToken) {
 
 TEST_F(TokenRequests, RefreshPostsTheStoredTokenAndKeepsIt) {
   ASSERT_TRUE(store_->write_secret(session_.address, "1//stored token").ok());
-  Result<json> answer = oauth_refresh(session_, {"cid", "csecret"});
+  Result<nlohmann::ordered_json> answer = oauth_refresh(session_, {"cid", "csecret"});
   ASSERT_TRUE(answer.ok()) << answer.error();
   const json requests = fake_->requests_to("/token");
   ASSERT_EQ(requests.size(), 1u);
@@ -94,7 +94,7 @@ TEST_F(TokenRequests, ARefreshAnswerWithANewRefreshTokenReplacesTheStoredOne) {
 }
 
 TEST_F(TokenRequests, RefreshWithoutAStoredTokenIsNoSessionAndSendsNothing) {
-  Result<json> answer = oauth_refresh(session_, {"cid", "csecret"});
+  Result<nlohmann::ordered_json> answer = oauth_refresh(session_, {"cid", "csecret"});
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(answer.error(), "NO_SESSION");
   store_->fail_next_read("El llavero del sistema no respondió a tiempo.");
@@ -156,7 +156,7 @@ TEST_F(TokenRequests, ExtraKeysAreDroppedAndAMissingIdTokenStaysMissing) {
         {{"status", 200},
          {"body",
           R"({"access_token":"ya29.x","expires_in":10,"scope":"s","token_type":"Bearer"})"}}}});
-  Result<json> answer = oauth_exchange(session_, kExchange);
+  Result<nlohmann::ordered_json> answer = oauth_exchange(session_, kExchange);
   ASSERT_TRUE(answer.ok()) << answer.error();
   EXPECT_EQ(answer.value().dump(), R"({"access_token":"ya29.x","expires_in":10})");
 }
