@@ -168,7 +168,14 @@ void App::on_window_event(platform::Window& window, platform::WindowEvent& event
   if (window_event_hook_) window_event_hook_(*this, window, event);
 }
 
+std::vector<std::string_view> App::service_prefixes() const {
+  std::vector<std::string_view> out;
+  for (const auto& s : services_) out.push_back(s->prefix());
+  return out;
+}
+
 void App::invoke(const Invocation& invocation, Reply reply) {
+  log_debug("invoke " + invocation.label + ": " + invocation.cmd);
   if (!is_framework_operation(invocation.cmd)) {
     if (!invoke_handler_) return reject_unknown_command(*this, invocation, std::move(reply));
     return invoke_handler_(*this, invocation, std::move(reply));

@@ -65,6 +65,9 @@ class App final {
     return nullptr;
   }
 
+  // The registered services' prefixes, in registration (and initialisation) order.
+  std::vector<std::string_view> service_prefixes() const;
+
   // One bridge invocation from the page of `invocation.label`: framework operations are checked
   // against the permission table and answered here; other names go to the invoke handler.
   void invoke(const Invocation& invocation, Reply reply);

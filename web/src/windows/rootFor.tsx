@@ -9,6 +9,7 @@ import type { AppData } from "../data/records";
 import { activeLists, useStore } from "../store";
 
 function Placeholder({ name }: { name: string }) {
+  useEffect(() => markReady(), []);
   return <div data-root={name}>Vindle</div>;
 }
 
