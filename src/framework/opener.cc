@@ -9,10 +9,21 @@
 #include <cctype>
 #include <utility>
 
+#include "framework/service.h"
+
 namespace vindle {
 namespace {
 
 constexpr std::array<std::string_view, 4> kOpenableSchemes = {"http", "https", "mailto", "tel"};
+
+class OpenerService final : public UrlOpenerService {
+ public:
+  explicit OpenerService(UrlLauncher launch) : opener_(std::move(launch)) {}
+  Status open_url(std::string_view url) override { return opener_.open_url(std::string(url)); }
+
+ private:
+  Opener opener_;
+};
 
 constexpr char kRefused[] =
     "No se puede abrir esta dirección: solo se abren direcciones web (http, https), de correo "
@@ -63,6 +74,10 @@ Opener::Opener(UrlLauncher launch) : launch_(std::move(launch)) {}
 Status Opener::open_url(const std::string& url) const {
   if (Status allowed = check_openable_url(url); !allowed) return allowed;
   return launch_(url);
+}
+
+std::unique_ptr<UrlOpenerService> make_url_opener_service(UrlLauncher launch) {
+  return std::make_unique<OpenerService>(std::move(launch));
 }
 
 }  // namespace vindle

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -37,5 +38,11 @@ class Opener final {
  private:
   UrlLauncher launch_;
 };
+
+class UrlOpenerService;
+
+// The framework's "opener" service over `launch`.
+std::unique_ptr<UrlOpenerService> make_url_opener_service(
+    UrlLauncher launch = make_gio_url_launcher());
 
 }  // namespace vindle

@@ -1,13 +1,15 @@
 #include "lib/setup.h"
 
+#include "lib/tray.h"
+
 namespace vindle {
 
 SetupSteps default_setup_steps() {
-  // The tray and the glass backdrop are built by their own modules; until they are wired in here,
-  // these steps succeed without doing anything.
+  // The glass backdrop is built by its own module; until it is wired in here, that step does
+  // nothing. The tray's menu is put up together with its icon, by build_tray.
   return SetupSteps{
-      [](App&) { return ok_status(); },
-      [](App&) { return ok_status(); },
+      nullptr,
+      [](App& app) { return build_tray(app); },
       [](App&, platform::Window&) {},
   };
 }
