@@ -1,16 +1,20 @@
 #include "lib/setup.h"
 
+#include "glass/glass.h"
 #include "lib/tray.h"
+#include "platform/gtk/backdrop_gtk.h"
 
 namespace vindle {
 
 SetupSteps default_setup_steps() {
-  // The glass backdrop is built by its own module; until it is wired in here, that step does
-  // nothing. The tray's menu is put up together with its icon, by build_tray.
+  // The tray's menu is put up together with its icon, by build_tray.
   return SetupSteps{
       nullptr,
       [](App& app) { return build_tray(app); },
-      [](App&, platform::Window&) {},
+      [](App& app, platform::Window& window) {
+        const auto backdrop = platform::make_gtk_backdrop(app.platform().desktop());
+        Glass(*backdrop).apply_glass(window.label(), true, false);
+      },
   };
 }
 
