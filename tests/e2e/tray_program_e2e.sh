@@ -76,9 +76,11 @@ labels=$(layout | grep -o "'label': <'[^']*'>" | tail -n +2 | sed "s/'label': <'
 [ "$labels" = "Mostrar u ocultar Vindle|Captura rápida|Nueva nota|Pausar o reanudar sincronización|Ajustes|Salir de Vindle" ] ||
   fail "menu labels: $labels"
 
-# The panel window: the mapped top-level titled "Vindle" of 560 x 700 at start.
-panel=$(xwininfo -root -children | grep '"Vindle": (' | awk '{print $1}' | while read -r id; do
-  info=$(xwininfo -id "$id"); [[ $info == *"IsViewable"* ]] && echo "$id"; done | head -1)
+# The panel window: the mapped top-level of ours (the tray's own icon window aside).
+panel=
+for id in $(xwininfo -root -children | grep -E '"Vindle": \("vindle" "Vindle"\)' | awk '{print $1}'); do
+  if [[ $(xwininfo -id "$id") == *"IsViewable"* ]]; then panel=$id; break; fi
+done
 [ -n "$panel" ] || fail "no mapped panel window"
 state() { local info; info=$(xwininfo -id "$panel"); [[ $info == *"Map State: $1"* ]]; }
 # Closed the way a window manager's close button does: the program hides it.
