@@ -5,6 +5,7 @@ import type { ComponentType } from "react";
 import { MainPanel } from "./MainPanel";
 
 function Placeholder({ name }: { name: string }) {
+  useEffect(() => markReady(), []);
   return <div data-root={name}>Vindle</div>;
 }
 
