@@ -1,7 +1,9 @@
 // Which root component a window renders, by the page's `w` parameter: "quick", "popup", "toasts"
 // and "island" for the floating windows, the panel for anything else. Roots not built yet are
 // placeholders.
+import { useEffect } from "react";
 import type { ComponentType } from "react";
+import { markReady } from "../bridge";
 import { MainPanel } from "./MainPanel";
 
 function Placeholder({ name }: { name: string }) {
