@@ -32,8 +32,7 @@ std::int32_t clamp_axis(std::int32_t v, std::int32_t start, std::int32_t extent,
 
 Bounds clamped(const Area& work, std::int32_t x, std::int32_t y, const Size& size) {
   return Bounds{clamp_axis(x, work.x, work.width, size.w, size.p),
-                clamp_axis(y, work.y, work.height, size.h, size.p), as_u32(size.w),
-                as_u32(size.h)};
+                clamp_axis(y, work.y, work.height, size.h, size.p), as_u32(size.w), as_u32(size.h)};
 }
 
 std::int32_t centred_x(const Area& work, std::int32_t w) {
@@ -50,13 +49,11 @@ Bounds menu_popup_bounds(const Area& work, double scale, double width, double he
   const std::int32_t anchor_w = to_physical(anchor[2], scale);
   const std::int32_t anchor_h = to_physical(anchor[3], scale);
   const std::int32_t gap = to_physical(kMenuGap, scale);
-  const std::int32_t x =
-      open_left ? add_i32(sub_i32(sub_i32(left, gap), size.w), size.p)
-                : sub_i32(add_i32(add_i32(left, anchor_w), gap), size.p);
-  const bool upper_half =
-      add_i32(top, half_i32(anchor_h)) < add_i32(work.y, half_i32(work.height));
-  const std::int32_t y = upper_half ? sub_i32(top, size.p)
-                                    : add_i32(sub_i32(add_i32(top, anchor_h), size.h), size.p);
+  const std::int32_t x = open_left ? add_i32(sub_i32(sub_i32(left, gap), size.w), size.p)
+                                   : sub_i32(add_i32(add_i32(left, anchor_w), gap), size.p);
+  const bool upper_half = add_i32(top, half_i32(anchor_h)) < add_i32(work.y, half_i32(work.height));
+  const std::int32_t y =
+      upper_half ? sub_i32(top, size.p) : add_i32(sub_i32(add_i32(top, anchor_h), size.h), size.p);
   return clamped(work, x, y, size);
 }
 
@@ -85,9 +82,9 @@ Bounds toasts_bounds(const Area& work, double scale, double width, double height
   const Size size = physical_size(scale, width, height, pad);
   const std::int32_t gap_x = to_physical(kToastGapBeside, scale);
   const std::int32_t gap_y = to_physical(kToastGapAbove, scale);
-  const std::int32_t x =
-      left_of_panel ? add_i32(sub_i32(sub_i32(panel.x, gap_x), size.w), size.p)
-                    : sub_i32(add_i32(add_i32(panel.x, panel.width), gap_x), size.p);
+  const std::int32_t x = left_of_panel
+                             ? add_i32(sub_i32(sub_i32(panel.x, gap_x), size.w), size.p)
+                             : sub_i32(add_i32(add_i32(panel.x, panel.width), gap_x), size.p);
   const std::int32_t y =
       add_i32(sub_i32(sub_i32(add_i32(panel.y, panel.height), gap_y), size.h), size.p);
   return clamped(work, x, y, size);

@@ -22,12 +22,11 @@ Bounds top_panel_bounds(const Area& work, double scale, double width,
   const std::int32_t margin = to_physical(kTopMargin, scale);
   const std::int32_t top = to_physical(kTopOffset, scale);
   const std::int32_t twice_margin = add_i32(margin, margin);
-  const std::int32_t w = at_least(
-      std::min(sub_i32(work.width, twice_margin), to_physical(width, scale)), 200);
-  const std::int32_t h =
-      at_least(std::min(sub_i32(work.height, add_i32(top, twice_margin)),
-                        to_physical(height.value_or(kTopDefaultHeight), scale)),
-               200);
+  const std::int32_t w =
+      at_least(std::min(sub_i32(work.width, twice_margin), to_physical(width, scale)), 200);
+  const std::int32_t h = at_least(std::min(sub_i32(work.height, add_i32(top, twice_margin)),
+                                           to_physical(height.value_or(kTopDefaultHeight), scale)),
+                                  200);
   return Bounds{add_i32(work.x, half_i32(sub_i32(work.width, w))),
                 add_i32(add_i32(work.y, margin), top), as_u32(w), as_u32(h)};
 }
@@ -42,8 +41,8 @@ Bounds side_panel_bounds(const Area& work, const SideMetrics& metrics, bool righ
   const std::int32_t twice_margin = add_i32(margin, margin);
   const std::int32_t w = at_least(std::min(sub_i32(work.width, twice_margin), metrics.width), 6);
   const std::int32_t h = at_least(sub_i32(work.height, twice_margin), 200);
-  const std::int32_t x = right ? sub_i32(sub_i32(add_i32(work.x, work.width), margin), w)
-                               : add_i32(work.x, margin);
+  const std::int32_t x =
+      right ? sub_i32(sub_i32(add_i32(work.x, work.width), margin), w) : add_i32(work.x, margin);
   return Bounds{x, add_i32(work.y, margin), as_u32(w), as_u32(h)};
 }
 

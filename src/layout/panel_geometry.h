@@ -13,8 +13,7 @@ namespace vindle {
 
 // A panel below the top edge, centred horizontally: an 8-pixel margin, a 42-pixel offset, `height`
 // 560 when none is given; each side at least 200 physical pixels.
-Bounds top_panel_bounds(const Area& work, double scale, double width,
-                        std::optional<double> height);
+Bounds top_panel_bounds(const Area& work, double scale, double width, std::optional<double> height);
 
 // What the side placement fixes from the first monitor's scale factor: the margin (0 when docked or
 // a strip, else 12 logical pixels) and the wanted width (6 logical pixels for the strip).

@@ -5,10 +5,9 @@
 namespace vindle {
 
 template <typename T>
-Result<T> Args::take(std::string_view name,
-                     Result<T> (*decode)(const nlohmann::json&)) const {
-  const std::string prefix = "invalid args `" + std::string(name) + "` for command `" +
-                             std::string(command_) + "`: ";
+Result<T> Args::take(std::string_view name, Result<T> (*decode)(const nlohmann::json&)) const {
+  const std::string prefix =
+      "invalid args `" + std::string(name) + "` for command `" + std::string(command_) + "`: ";
   if (payload_ == nullptr) {
     return Error{prefix + "command " + std::string(command_) + " expected a value for key " +
                  std::string(name) + " but the IPC call used a bytes payload"};
@@ -26,9 +25,7 @@ Result<T> Args::take(std::string_view name,
 
 Result<bool> Args::boolean(std::string_view name) const { return take(name, &decode_boolean); }
 Result<double> Args::number(std::string_view name) const { return take(name, &decode_number); }
-Result<std::uint64_t> Args::index(std::string_view name) const {
-  return take(name, &decode_index);
-}
+Result<std::uint64_t> Args::index(std::string_view name) const { return take(name, &decode_index); }
 Result<std::string> Args::text(std::string_view name) const { return take(name, &decode_text); }
 Result<PanelLayout> Args::panel_layout(std::string_view name) const {
   return take(name, &decode_panel_layout);

@@ -7,10 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "framework/result.h"
 
@@ -33,7 +32,7 @@ std::string invalid_type(const nlohmann::json& found, std::string_view expected)
 
 // Each accepts exactly the JSON its type allows; the error is the decoding message.
 Result<bool> decode_boolean(const nlohmann::json& value);
-Result<double> decode_number(const nlohmann::json& value);  // any JSON number
+Result<double> decode_number(const nlohmann::json& value);        // any JSON number
 Result<std::uint64_t> decode_index(const nlohmann::json& value);  // a JSON integer >= 0
 Result<std::string> decode_text(const nlohmann::json& value);
 

@@ -98,7 +98,9 @@ Result<R> decode_record(const json& value, std::string_view record_name,
 
 constexpr Field<PanelLayout> kPanelLayoutFields[] = {
     {"monitor", true,
-     [](const json& v, PanelLayout& r) { return store(decode_index(v), &PanelLayout::monitor, r); }},
+     [](const json& v, PanelLayout& r) {
+       return store(decode_index(v), &PanelLayout::monitor, r);
+     }},
     {"side", true,
      [](const json& v, PanelLayout& r) { return store(decode_text(v), &PanelLayout::side, r); }},
     {"mode", true,
@@ -110,7 +112,9 @@ constexpr Field<PanelLayout> kPanelLayoutFields[] = {
        return store(decode_number(v), &PanelLayout::reserve, r);
      }},
     {"strip", true,
-     [](const json& v, PanelLayout& r) { return store(decode_boolean(v), &PanelLayout::strip, r); }},
+     [](const json& v, PanelLayout& r) {
+       return store(decode_boolean(v), &PanelLayout::strip, r);
+     }},
     {"height", false,
      [](const json& v, PanelLayout& r) {
        return store(decode_optional_number(v), &PanelLayout::height, r);

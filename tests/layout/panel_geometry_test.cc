@@ -50,8 +50,7 @@ TEST(SidePanelTest, PlacesAlongTheEdge) {
        make(12, 12, 300, 200)},
       {"a narrow work area gives 6", Area{0, 0, 20, 600}, 1, true, false, false, 300,
        make(2, 12, 6, 576)},
-      {"zero width gives 6", Area{0, 0, 800, 600}, 1, false, false, false, 0,
-       make(12, 12, 6, 576)},
+      {"zero width gives 6", Area{0, 0, 800, 600}, 1, false, false, false, 0, make(12, 12, 6, 576)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -75,8 +74,7 @@ TEST(TopPanelTest, PlacesBelowTheTopEdge) {
       {"default height", Area{0, 0, 1920, 1040}, 1, 640, std::nullopt, make(640, 50, 640, 560)},
       {"default height cut to fit", Area{0, 0, 1920, 600}, 1, 640, std::nullopt,
        make(640, 50, 640, 542)},
-      {"wider than the work area", Area{0, 0, 1000, 1040}, 1, 2000, 400.0,
-       make(8, 50, 984, 400)},
+      {"wider than the work area", Area{0, 0, 1000, 1040}, 1, 2000, 400.0, make(8, 50, 984, 400)},
       {"too small gives 200 each way", Area{-500, -300, 150, 100}, 1, 100, 100.0,
        make(-525, -250, 200, 200)},
       {"exactly 201 stays", Area{0, 0, 1000, 1000}, 1, 201, 201.0, make(399, 50, 201, 201)},

@@ -37,7 +37,8 @@ TEST(ArgsTest, FailsWithTheArgumentErrorText) {
        pre + "command show_toasts expected a value for key width but the IPC call used a bytes "
              "payload"},
       {"{}", "number", "width", pre + "command show_toasts missing required key width"},
-      {R"({"Width":300})", "number", "width", pre + "command show_toasts missing required key width"},
+      {R"({"Width":300})", "number", "width",
+       pre + "command show_toasts missing required key width"},
       {"[300]", "number", "width", pre + "command show_toasts missing required key width"},
       {"null", "number", "width", pre + "command show_toasts missing required key width"},
       {R"("width")", "number", "width", pre + "command show_toasts missing required key width"},

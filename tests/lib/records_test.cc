@@ -57,8 +57,7 @@ TEST(PanelLayoutTest, RejectsWithTheDecodersMessage) {
        "missing field `strip`"},
       {"{}", "missing field `monitor`"},
       // Keys are visited in byte order: "side" comes before "width".
-      {R"({"width":"wide","side":3,"monitor":0})",
-       "invalid type: integer `3`, expected a string"},
+      {R"({"width":"wide","side":3,"monitor":0})", "invalid type: integer `3`, expected a string"},
       {R"({"monitor":-1,"side":"left"})", "invalid value: integer `-1`, expected usize"},
       {R"({"monitor":1.0})", "invalid type: floating point `1`, expected usize"},
       {R"({"monitor":0.5})", "invalid type: floating point `0.5`, expected usize"},
@@ -105,7 +104,8 @@ TEST(PanelLayoutTest, RejectsWithTheDecodersMessage) {
 }
 
 TEST(PanelLayoutTest, ARepeatedKeyDecodesWithItsLastValue) {
-  auto layout = decode_panel_layout(parse(std::string(kLayout) + R"(,"side":"top","side":"left"})"));
+  auto layout =
+      decode_panel_layout(parse(std::string(kLayout) + R"(,"side":"top","side":"left"})"));
   ASSERT_TRUE(layout.ok()) << layout.error();
   EXPECT_EQ(layout.value().side, "left");
 }
