@@ -1,2 +1,60 @@
-# Placeholder until the asset embedder lands: an empty asset library.
-add_library(vindle_assets INTERFACE)
+# The web tier, built and embedded into the program.
+#
+# 1. `npm run build` in web/ writes web/dist (rerun when a web source, the lock file or the
+#    bundler configuration changes, or when web/dist/index.html is missing).
+# 2. tools/embed_assets compresses every file of web/dist into a generated source.
+# 3. That source is the static library `vindle_assets`, which defines embedded_asset_table().
+# Also here: the updater's build-time settings, compiled into config/updater_settings.cc.
+
+set(VINDLE_WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/web)
+set(VINDLE_WEB_DIST ${VINDLE_WEB_DIR}/dist)
+
+find_program(VINDLE_NPM npm REQUIRED)
+
+file(GLOB_RECURSE VINDLE_WEB_INPUTS CONFIGURE_DEPENDS
+  ${VINDLE_WEB_DIR}/src/* ${VINDLE_WEB_DIR}/public/*)
+list(APPEND VINDLE_WEB_INPUTS
+  ${VINDLE_WEB_DIR}/index.html ${VINDLE_WEB_DIR}/package.json ${VINDLE_WEB_DIR}/package-lock.json
+  ${VINDLE_WEB_DIR}/vite.config.ts ${VINDLE_WEB_DIR}/tsconfig.json)
+
+set(VINDLE_WEB_STAMP ${CMAKE_CURRENT_BINARY_DIR}/web-build.stamp)
+add_custom_command(
+  OUTPUT ${VINDLE_WEB_STAMP} ${VINDLE_WEB_DIST}/index.html
+  COMMAND ${VINDLE_NPM} --prefix ${VINDLE_WEB_DIR} run --silent build
+  COMMAND ${CMAKE_COMMAND} -E touch ${VINDLE_WEB_STAMP}
+  DEPENDS ${VINDLE_WEB_INPUTS}
+  WORKING_DIRECTORY ${VINDLE_WEB_DIR}
+  COMMENT "Building the web pages (web/dist)"
+  VERBATIM)
+
+add_executable(embed_assets tools/embed_assets.cc)
+target_link_libraries(embed_assets PRIVATE PkgConfig::BROTLI PkgConfig::OPENSSL Threads::Threads)
+
+set(VINDLE_ASSETS_SOURCE ${CMAKE_CURRENT_BINARY_DIR}/generated/embedded_assets.cc)
+add_custom_command(
+  OUTPUT ${VINDLE_ASSETS_SOURCE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/generated
+  COMMAND embed_assets ${VINDLE_WEB_DIST} ${VINDLE_ASSETS_SOURCE}
+  DEPENDS embed_assets ${VINDLE_WEB_STAMP} ${VINDLE_WEB_DIST}/index.html
+  COMMENT "Embedding web/dist"
+  VERBATIM)
+
+add_library(vindle_assets STATIC ${VINDLE_ASSETS_SOURCE})
+target_include_directories(vindle_assets PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+# The asset tests compare the table with the files on disk.
+target_compile_definitions(vindle_assets INTERFACE VINDLE_WEB_DIST_DIR="${VINDLE_WEB_DIST}")
+
+# The updater's settings. Only the public half of the signing key is ever built in.
+set(VINDLE_UPDATER_ENDPOINT "https://updates.vindle.app/updates/latest.json" CACHE STRING
+  "HTTPS address of the update manifest; its path must be /updates/latest.json")
+set(VINDLE_UPDATER_PUBKEY
+  "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgQkVEQ0Q0OTYxMzYzNjlBNwpSV1NuYVdNVGx0VGN2a3VmcmpYa3djS1NyRnVGZmgwczVabVBWUnp3UncwY1k2NFd0WlVaRE5DZAo="
+  CACHE STRING "Base64 of the minisign public-key file that verifies update packages")
+if(NOT VINDLE_UPDATER_ENDPOINT MATCHES "^https://[^/]+/updates/latest\\.json$")
+  message(FATAL_ERROR "VINDLE_UPDATER_ENDPOINT must be an https:// address ending in /updates/latest.json")
+endif()
+if(NOT VINDLE_UPDATER_PUBKEY MATCHES "^[A-Za-z0-9+/]+=*$")
+  message(FATAL_ERROR "VINDLE_UPDATER_PUBKEY must be Base64 text")
+endif()
+set_source_files_properties(config/updater_settings.cc PROPERTIES COMPILE_DEFINITIONS
+  "VINDLE_UPDATER_ENDPOINT=\"${VINDLE_UPDATER_ENDPOINT}\";VINDLE_UPDATER_PUBKEY=\"${VINDLE_UPDATER_PUBKEY}\"")

@@ -1,0 +1,57 @@
+// PageHost: what a backend's web views ask of the program above the seam.
+//
+// A backend hosts one web view per window. It serves every request of the `vindle://localhost/`
+// scheme through serve(), hands each bridge message of a page to on_message() and passes
+// addresses that leave our scheme to open_external(). The backend guarantees that messages come
+// only from the top frame of one of its own views while that view shows our scheme; the program
+// above the seam decides what the message means.
+//
+// Thread rules: every callback runs on the main thread. A reply may be called later (after the
+// callback returned) but must be called exactly once, on the main thread.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/result.h"
+
+namespace vindle::platform {
+
+// One served file: its bytes and the value of its Content-Type header.
+struct PageAsset {
+  std::vector<unsigned char> bytes;
+  std::string content_type;
+};
+
+// The answer to one bridge message: the answer's JSON text, or an error text that the page's
+// promise rejects with unchanged.
+using PageReply = std::function<void(Result<std::string>)>;
+
+class PageHost {
+ public:
+  virtual ~PageHost() = default;
+
+  // `path` is the request path without scheme and host, starting with "/"; it may carry a query
+  // string. nullopt answers "not found".
+  virtual std::optional<PageAsset> serve(std::string_view path) = 0;
+
+  // `body` is the JSON text the page posted: {"type":"invoke","cmd":...,"args":{...}} or
+  // {"type":"ready"}. `label` names the sending view's window.
+  virtual void on_message(std::string_view label, std::string body, PageReply reply) = 0;
+
+  // The view of `label` started loading a new document: what it was told before is gone, and it
+  // must say ready() again before events reach it.
+  virtual void on_page_started(std::string_view label) = 0;
+
+  // The view of `label` finished loading its document.
+  virtual void on_page_loaded(std::string_view label) = 0;
+
+  // A navigation to `url` outside our scheme was cancelled; http, https, mailto and tel addresses
+  // arrive here so the system opener can take them.
+  virtual void open_external(std::string url) = 0;
+};
+
+}  // namespace vindle::platform

@@ -1,0 +1,22 @@
+// Platform: the one object through which the program reaches the operating system.
+//
+// Backends export only a factory (make_gtk_platform(), make_sim_platform()). The platform owns
+// every part it hands out; references stay valid for its lifetime.
+//
+// Thread rules: as stated by each part.
+#pragma once
+
+#include "platform/desktop.h"
+#include "platform/main_loop.h"
+
+namespace vindle::platform {
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  virtual MainLoop& loop() = 0;
+  virtual Desktop& desktop() = 0;
+};
+
+}  // namespace vindle::platform

@@ -1,0 +1,460 @@
+// The simulated desktop behind make_sim_platform(): monitors, windows, pages and a virtual clock,
+// all in memory. See sim_platform.h for the contract tests rely on.
+#include "platform/sim/sim_platform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <map>
+#include <mutex>
+
+#include "framework/fatal.h"
+#include "platform/navigation.h"
+
+namespace vindle::platform {
+namespace {
+
+using std::chrono::milliseconds;
+
+int32_t scaled(double logical, double scale) {
+  const double v = std::round(logical * scale);
+  if (!(v == v)) return 0;
+  return static_cast<int32_t>(std::clamp(v, double{std::numeric_limits<int32_t>::min()},
+                                         double{std::numeric_limits<int32_t>::max()}));
+}
+
+int64_t overlap(const Rect& a, const Rect& b) {
+  const int64_t w = std::min<int64_t>(int64_t{a.x} + a.width, int64_t{b.x} + b.width) -
+                    std::max<int64_t>(a.x, b.x);
+  const int64_t h = std::min<int64_t>(int64_t{a.y} + a.height, int64_t{b.y} + b.height) -
+                    std::max<int64_t>(a.y, b.y);
+  return (w > 0 && h > 0) ? w * h : 0;
+}
+
+class SimPlatformImpl;
+
+class SimWindow final : public Window {
+ public:
+  SimWindow(SimPlatformImpl& sim, WindowOptions options, Rect rect)
+      : sim_(sim), options_(std::move(options)), rect_(rect) {}
+
+  const std::string& label() const override { return options_.label; }
+  const WindowOptions& options() const { return options_; }
+  Rect rect() const { return rect_; }
+
+  Result<Point> outer_position() const override { return rect_.position(); }
+  Result<Point> inner_position() const override { return rect_.position(); }
+  Result<Size> outer_size() const override { return rect_.size(); }
+  Result<Size> inner_size() const override { return rect_.size(); }
+
+  Status set_position(Point position) override;
+  Status set_size(Size size) override;
+  Status set_logical_size(double width, double height) override;
+  Status show() override;
+  Status show_inactive() override;
+  Status hide() override;
+  Status set_focus() override;
+  Status unminimize() override;
+  Result<bool> is_visible() const override { return visible_; }
+  Result<bool> is_focused() const override { return focused_; }
+  Status set_always_on_top(bool on) override;
+  Result<bool> is_always_on_top() const override { return options_.always_on_top; }
+  double scale_factor() const override;
+  Status load_page(std::string_view url) override;
+  void dispatch_event(std::string_view event, std::string_view payload_json) override;
+
+  // State changes made by the simulated desktop itself.
+  void move_to(Point position);
+  void set_visible(bool visible) { visible_ = visible; }
+  void set_focused(bool focused) { focused_ = focused; }
+  void set_minimized(bool minimized) { minimized_ = minimized; }
+  bool minimized() const { return minimized_; }
+  const std::string& url() const { return url_; }
+  std::vector<std::pair<std::string, std::string>>& events() { return events_; }
+
+ private:
+  void log(const std::string& line);
+  void resize_to(Size size);
+
+  SimPlatformImpl& sim_;
+  WindowOptions options_;
+  Rect rect_;
+  bool visible_ = false;
+  bool focused_ = false;
+  bool minimized_ = false;
+  std::string url_;
+  std::vector<std::pair<std::string, std::string>> events_;
+};
+
+class SimPlatformImpl final : public SimPlatform, public MainLoop, public Desktop {
+ public:
+  SimPlatformImpl() {
+    set_monitors({Monitor{1, "Sim-1", {0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 1.0}});
+  }
+
+  // Platform
+  MainLoop& loop() override { return *this; }
+  Desktop& desktop() override { return *this; }
+
+  // MainLoop
+  milliseconds now() const override { return now_; }
+  TimerId start_timer(milliseconds delay, Task task) override {
+    const TimerId id = ++last_timer_;
+    timers_.emplace(std::make_pair(now_ + std::max(delay, milliseconds{0}), id), std::move(task));
+    return id;
+  }
+  bool cancel_timer(TimerId id) override {
+    for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+      if (it->first.second == id) {
+        timers_.erase(it);
+        return true;
+      }
+    }
+    return false;
+  }
+  Status post(Task task) override {
+    std::lock_guard lock(posted_mutex_);
+    if (loop_ended_) return Status::failure("the event loop has ended");
+    posted_.push_back(std::move(task));
+    return ok_status();
+  }
+  int run(Task on_ready) override {
+    if (ran_) fatal("sim: run() called twice");
+    ran_ = true;
+    on_ready();
+    run_pending();
+    if (driver_ && !exit_code_) driver_();
+    run_pending();
+    if (!exit_code_) return kStillRunning;
+    std::lock_guard lock(posted_mutex_);
+    loop_ended_ = true;
+    posted_.clear();
+    return *exit_code_;
+  }
+  void request_exit(int code) override {
+    log("request_exit " + std::to_string(code));
+    if (!exit_code_) exit_code_ = code;
+  }
+  bool is_main_thread() const override { return true; }
+
+  // Desktop
+  std::vector<Monitor> monitors() const override { return monitors_; }
+  std::optional<Monitor> primary_monitor() const override {
+    if (monitors_.empty()) return std::nullopt;
+    return monitors_.front();
+  }
+  std::optional<Monitor> monitor_from_point(Point point) const override {
+    for (const Monitor& m : monitors_) {
+      if (m.bounds.contains(point)) return m;
+    }
+    return std::nullopt;
+  }
+  std::optional<Monitor> current_monitor(const Window& window) const override {
+    const auto* sim_window = dynamic_cast<const SimWindow*>(&window);
+    if (!sim_window || monitors_.empty()) return std::nullopt;
+    return monitor_for_rect(sim_window->rect());
+  }
+  void set_page_host(PageHost* host) override { host_ = host; }
+  void set_event_handler(WindowEventHandler handler) override { handler_ = std::move(handler); }
+  Result<Window*> create_window(const WindowOptions& options) override {
+    if (find(options.label)) {
+      return Result<Window*>::failure("a window labelled \"" + options.label + "\" exists");
+    }
+    if (!host_) fatal("sim: create_window() before set_page_host()");
+    const Monitor primary = primary_monitor().value_or(Monitor{});
+    const Size size{scaled(options.width, primary.scale_factor),
+                    scaled(options.height, primary.scale_factor)};
+    Point position = primary.work_area.position();
+    if (options.center) {
+      position = {primary.work_area.x + (primary.work_area.width - size.width) / 2,
+                  primary.work_area.y + (primary.work_area.height - size.height) / 2};
+    }
+    log("create_window " + options.label);
+    windows_.push_back(std::make_unique<SimWindow>(
+        *this, options, Rect{position.x, position.y, size.width, size.height}));
+    SimWindow& window = *windows_.back();
+    (void)window.load_page(options.url);
+    if (options.visible) {
+      window.set_visible(true);
+      if (options.focus && options.focusable) focus(&window);
+    }
+    return static_cast<Window*>(&window);
+  }
+  Window* window(std::string_view label) const override { return find(label); }
+  std::vector<Window*> windows() const override {
+    std::vector<Window*> out;
+    for (const auto& w : windows_) out.push_back(w.get());
+    return out;
+  }
+
+  // SimPlatform
+  void set_monitors(std::vector<Monitor> monitors) override { monitors_ = std::move(monitors); }
+  void set_driver(std::function<void()> driver) override { driver_ = std::move(driver); }
+  void advance(milliseconds delta) override {
+    const milliseconds target = now_ + delta;
+    run_pending();
+    while (!timers_.empty() && timers_.begin()->first.first <= target) {
+      auto node = timers_.extract(timers_.begin());
+      now_ = std::max(now_, node.key().first);
+      node.mapped()();
+      run_pending();
+    }
+    now_ = target;
+    run_pending();
+  }
+  void run_pending() override {
+    for (;;) {
+      Task task;
+      {
+        std::lock_guard lock(posted_mutex_);
+        if (posted_.empty()) return;
+        task = std::move(posted_.front());
+        posted_.pop_front();
+      }
+      task();
+    }
+  }
+  std::optional<int> exit_code() const override { return exit_code_; }
+  const std::vector<std::string>& calls() const override { return calls_; }
+  void clear_calls() override { calls_.clear(); }
+
+  void user_close(std::string_view label) override {
+    SimWindow* w = must_find(label);
+    WindowEvent event{WindowEventKind::kCloseRequested};
+    emit(*w, event);
+    if (event.close_prevented) return;
+    log(w->label() + ".destroyed");
+    if (focused_ == w) focused_ = nullptr;
+    std::erase_if(windows_, [&](const auto& p) { return p.get() == w; });
+  }
+  void user_focus(std::string_view label) override { focus(must_find(label)); }
+  void user_move(std::string_view label, Point position) override {
+    must_find(label)->move_to(position);
+  }
+  void user_minimize(std::string_view label) override {
+    SimWindow* w = must_find(label);
+    w->set_minimized(true);
+    if (focused_ == w) focus(nullptr);
+  }
+  bool is_minimized(std::string_view label) const override { return must_find(label)->minimized(); }
+
+  void page_message(std::string_view label, std::string body, PageReply reply) override {
+    SimWindow* w = must_find(label);
+    if (!is_page_url(std::string(kPageOrigin) + "/" + w->url())) {
+      fatal("sim: a page outside our scheme cannot post messages");
+    }
+    host_->on_message(w->label(), std::move(body), std::move(reply));
+  }
+  void page_navigate(std::string_view label, std::string url) override {
+    SimWindow* w = must_find(label);
+    switch (decide_navigation(url)) {
+      case NavigationDecision::kAllow:
+        (void)w->load_page(url.substr(std::min(url.size(), kPageOrigin.size() + 1)));
+        return;
+      case NavigationDecision::kOpenExternal:
+        host_->open_external(std::move(url));
+        return;
+      case NavigationDecision::kBlock:
+        return;
+    }
+  }
+  void page_reload(std::string_view label) override {
+    SimWindow* w = must_find(label);
+    (void)w->load_page(w->url());
+  }
+  std::vector<std::pair<std::string, std::string>> page_events(
+      std::string_view label) const override {
+    return must_find(label)->events();
+  }
+  std::string page_url(std::string_view label) const override { return must_find(label)->url(); }
+
+  // Used by SimWindow.
+  void log(std::string line) { calls_.push_back(std::move(line)); }
+  void emit(SimWindow& window, WindowEvent& event) {
+    if (handler_) handler_(window, event);
+  }
+  void focus(SimWindow* window) {
+    if (focused_ == window) return;
+    SimWindow* previous = focused_;
+    focused_ = window;
+    if (previous) {
+      previous->set_focused(false);
+      WindowEvent blur{WindowEventKind::kBlurred};
+      emit(*previous, blur);
+    }
+    if (window) {
+      window->set_focused(true);
+      WindowEvent gained{WindowEventKind::kFocused};
+      emit(*window, gained);
+    }
+  }
+  SimWindow* focused() const { return focused_; }
+  Monitor monitor_for_rect(const Rect& rect) const {
+    const Monitor* best = nullptr;
+    int64_t best_area = 0;
+    for (const Monitor& m : monitors_) {
+      const int64_t area = overlap(m.bounds, rect);
+      if (area > best_area) best = &m, best_area = area;
+    }
+    if (best) return *best;
+    // On no monitor: the one whose centre is nearest to the window's centre.
+    auto distance = [&](const Monitor& m) {
+      const double dx = (m.bounds.x + m.bounds.width / 2.0) - (rect.x + rect.width / 2.0);
+      const double dy = (m.bounds.y + m.bounds.height / 2.0) - (rect.y + rect.height / 2.0);
+      return dx * dx + dy * dy;
+    };
+    return *std::min_element(monitors_.begin(), monitors_.end(),
+                             [&](const Monitor& a, const Monitor& b) {
+                               return distance(a) < distance(b);
+                             });
+  }
+  void page_loading(SimWindow& window) {
+    // Loading completes on the next turn of the loop, as it would in a real view.
+    const std::string label = window.label();
+    host_->on_page_started(label);
+    (void)post([this, label] {
+      if (find(label)) host_->on_page_loaded(label);
+    });
+  }
+
+ private:
+  SimWindow* find(std::string_view label) const {
+    for (const auto& w : windows_) {
+      if (w->label() == label) return w.get();
+    }
+    return nullptr;
+  }
+  SimWindow* must_find(std::string_view label) const {
+    SimWindow* w = find(label);
+    if (!w) fatal("sim: no window labelled " + std::string(label));
+    return w;
+  }
+
+  std::vector<Monitor> monitors_;
+  std::vector<std::unique_ptr<SimWindow>> windows_;
+  SimWindow* focused_ = nullptr;
+  PageHost* host_ = nullptr;
+  WindowEventHandler handler_;
+  std::function<void()> driver_;
+  milliseconds now_{0};
+  TimerId last_timer_ = 0;
+  std::map<std::pair<milliseconds, TimerId>, Task> timers_;
+  std::mutex posted_mutex_;
+  std::deque<Task> posted_;
+  bool loop_ended_ = false;
+  bool ran_ = false;
+  std::optional<int> exit_code_;
+  std::vector<std::string> calls_;
+};
+
+void SimWindow::log(const std::string& line) { sim_.log(label() + "." + line); }
+
+double SimWindow::scale_factor() const {
+  if (sim_.monitors().empty()) return 1.0;
+  return sim_.monitor_for_rect(rect_).scale_factor;
+}
+
+void SimWindow::move_to(Point position) {
+  const double before = scale_factor();
+  rect_.x = position.x;
+  rect_.y = position.y;
+  WindowEvent moved{WindowEventKind::kMoved};
+  moved.position = position;
+  sim_.emit(*this, moved);
+  const double after = scale_factor();
+  if (after != before) {
+    WindowEvent changed{WindowEventKind::kScaleChanged};
+    changed.scale_factor = after;
+    sim_.emit(*this, changed);
+  }
+}
+
+void SimWindow::resize_to(Size size) {
+  rect_.width = size.width;
+  rect_.height = size.height;
+  WindowEvent resized{WindowEventKind::kResized};
+  resized.size = size;
+  sim_.emit(*this, resized);
+}
+
+Status SimWindow::set_position(Point position) {
+  log("set_position " + std::to_string(position.x) + "," + std::to_string(position.y));
+  move_to(position);
+  return ok_status();
+}
+
+Status SimWindow::set_size(Size size) {
+  log("set_size " + std::to_string(size.width) + "x" + std::to_string(size.height));
+  if (size.width < 1 || size.height < 1) return Status::failure("invalid window size");
+  resize_to(size);
+  return ok_status();
+}
+
+Status SimWindow::set_logical_size(double width, double height) {
+  const double scale = scale_factor();
+  const Size size{scaled(width, scale), scaled(height, scale)};
+  log("set_logical_size " + std::to_string(size.width) + "x" + std::to_string(size.height));
+  if (size.width < 1 || size.height < 1) return Status::failure("invalid window size");
+  resize_to(size);
+  return ok_status();
+}
+
+Status SimWindow::show() {
+  log("show");
+  visible_ = true;
+  minimized_ = false;
+  if (options_.focusable) sim_.focus(this);
+  return ok_status();
+}
+
+Status SimWindow::show_inactive() {
+  log("show_inactive");
+  visible_ = true;
+  return ok_status();
+}
+
+Status SimWindow::hide() {
+  log("hide");
+  visible_ = false;
+  if (sim_.focused() == this) sim_.focus(nullptr);
+  return ok_status();
+}
+
+Status SimWindow::set_focus() {
+  log("set_focus");
+  if (!options_.focusable) return Status::failure("the window cannot take focus");
+  if (!visible_) return Status::failure("the window is hidden");
+  sim_.focus(this);
+  return ok_status();
+}
+
+Status SimWindow::unminimize() {
+  log("unminimize");
+  minimized_ = false;
+  return ok_status();
+}
+
+Status SimWindow::set_always_on_top(bool on) {
+  log(std::string("set_always_on_top ") + (on ? "true" : "false"));
+  options_.always_on_top = on;
+  return ok_status();
+}
+
+Status SimWindow::load_page(std::string_view url) {
+  log("load_page " + std::string(url));
+  url_ = std::string(url);
+  sim_.page_loading(*this);
+  return ok_status();
+}
+
+void SimWindow::dispatch_event(std::string_view event, std::string_view payload_json) {
+  events_.emplace_back(std::string(event), std::string(payload_json));
+}
+
+}  // namespace
+
+std::unique_ptr<SimPlatform> make_sim_platform() { return std::make_unique<SimPlatformImpl>(); }
+
+}  // namespace vindle::platform

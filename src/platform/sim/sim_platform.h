@@ -1,0 +1,69 @@
+// The simulated desktop: an in-memory Platform for tests, with a virtual clock and a call log.
+//
+// Everything is deterministic. Time moves only when a test calls advance(); timers fire in due
+// order as it does, and posted tasks run whenever the test lets the loop turn (advance(),
+// run_pending(), or run()). Window events are reported synchronously, from inside the call or the
+// test action that caused them. Every state-changing window call is appended to calls() as one
+// line, e.g. "main.set_position 10,-20", "main.set_size 6x1440", "main.show_inactive".
+//
+// run(on_ready) runs on_ready, the posted tasks, then the driver set with set_driver() (the
+// test's script of user actions), then the posted tasks again, and returns: the requested exit
+// code, or kStillRunning when nothing asked to exit. State survives run(), so a test may go on
+// driving the desktop afterwards.
+//
+// Thread rules: single-threaded, except post() which may be called from any thread.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace vindle::platform {
+
+class SimPlatform : public Platform {
+ public:
+  static constexpr int kStillRunning = -1;
+
+  // The default desktop: one monitor "Sim-1" of 1920x1080 at scale 1 with a 40 px bar at the
+  // bottom. set_monitors() replaces it; the first monitor listed is the primary.
+  virtual void set_monitors(std::vector<Monitor> monitors) = 0;
+
+  virtual void set_driver(std::function<void()> driver) = 0;
+  // Moves the clock forward, firing every timer that falls due (in due order, each with the
+  // clock set to its due time) and running posted tasks.
+  virtual void advance(std::chrono::milliseconds delta) = 0;
+  virtual void run_pending() = 0;
+  virtual std::optional<int> exit_code() const = 0;
+
+  virtual const std::vector<std::string>& calls() const = 0;
+  virtual void clear_calls() = 0;
+
+  // What a person does: click the close button, click into a window, drag it, minimise it.
+  virtual void user_close(std::string_view label) = 0;
+  virtual void user_focus(std::string_view label) = 0;
+  virtual void user_move(std::string_view label, Point position) = 0;
+  virtual void user_minimize(std::string_view label) = 0;
+  virtual bool is_minimized(std::string_view label) const = 0;
+
+  // What a page does: post a bridge message (the reply arrives through `reply`, maybe later) or
+  // navigate its view.
+  virtual void page_message(std::string_view label, std::string body, PageReply reply) = 0;
+  virtual void page_navigate(std::string_view label, std::string url) = 0;
+  // The page of `label` (re)loads: on_page_started, then on_page_loaded.
+  virtual void page_reload(std::string_view label) = 0;
+  // Events dispatched to the page of `label` so far, as (event, payload JSON).
+  virtual std::vector<std::pair<std::string, std::string>> page_events(
+      std::string_view label) const = 0;
+  virtual std::string page_url(std::string_view label) const = 0;
+};
+
+std::unique_ptr<SimPlatform> make_sim_platform();
+
+}  // namespace vindle::platform

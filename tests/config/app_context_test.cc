@@ -1,0 +1,122 @@
+// The compiled-in manifest: identity, the five windows exactly, security and updater settings.
+#include "config/app_context.h"
+
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <string>
+#include <tuple>
+
+namespace vindle {
+namespace {
+
+AppContext context() { return build_app_context(AssetProvider(embedded_asset_table())); }
+
+TEST(AppContextTest, Identity) {
+  const AppContext c = context();
+  EXPECT_EQ(c.identity.product_name, "Vindle");
+  EXPECT_EQ(c.identity.version, "0.1.5");
+  EXPECT_EQ(c.identity.identifier, "app.vindle.desktop");
+  EXPECT_EQ(c.package.name, "vindle");
+  EXPECT_EQ(c.package.version, "0.1.5");
+  EXPECT_EQ(c.package.description, "Panel lateral de notas y tareas para Windows y macOS");
+  EXPECT_TRUE(c.package.authors.empty());
+  EXPECT_EQ(c.dev_url, "http://localhost:1420");
+}
+
+TEST(AppContextTest, WindowsInCreationOrderWithTheirFlags) {
+  using Row = std::tuple<std::string, std::string, std::string, double, double, bool, bool, bool,
+                         bool, bool, bool>;
+  // label, url, title, width, height, center, visible, focus, focusable, on top, skip taskbar
+  const Row expected[] = {
+      {"main", "index.html", "Vindle", 560, 700, true, true, true, true, false, false},
+      {"quick", "index.html?w=quick", "Captura rápida", 580, 132, true, false, true, true, true,
+       true},
+      {"popup", "index.html?w=popup", "Vindle", 620, 600, false, false, true, true, true, true},
+      {"island", "index.html?w=island", "Vindle", 360, 48, false, false, false, false, true, true},
+      {"toasts", "index.html?w=toasts", "Avisos de Vindle", 384, 160, false, false, false, false,
+       true, true},
+  };
+  const AppContext c = context();
+  ASSERT_EQ(c.windows.size(), std::size(expected));
+  for (std::size_t i = 0; i < c.windows.size(); ++i) {
+    const WindowDefinition& w = c.windows[i];
+    EXPECT_EQ(Row(w.label, w.url, w.title, w.width, w.height, w.center, w.visible, w.focus,
+                  w.focusable, w.always_on_top, w.skip_taskbar),
+              expected[i])
+        << "window " << i;
+    EXPECT_TRUE(w.create) << w.label;
+    EXPECT_FALSE(w.decorations) << w.label;
+    EXPECT_TRUE(w.transparent) << w.label;
+    EXPECT_FALSE(w.resizable) << w.label;
+    EXPECT_TRUE(w.maximizable && w.minimizable && w.closable) << w.label;
+    EXPECT_FALSE(w.shadow) << w.label;
+  }
+}
+
+TEST(AppContextTest, EveryWindowPageIsServedFromTheEmbeddedIndex) {
+  const AppContext c = context();
+  const auto index = c.assets.get("/index.html");
+  ASSERT_TRUE(index.has_value());
+  for (const WindowDefinition& w : c.windows) {
+    const auto page = c.assets.get(w.url);
+    ASSERT_TRUE(page.has_value()) << w.url;
+    EXPECT_EQ(page->bytes, index->bytes) << w.url;
+  }
+}
+
+TEST(AppContextTest, SecurityAndPermissions) {
+  const AppContext c = context();
+  EXPECT_FALSE(c.security.content_security_policy.has_value());
+  EXPECT_FALSE(c.security.freeze_prototype);
+  EXPECT_FALSE(c.security.asset_protocol);
+  EXPECT_FALSE(c.security.global_host_api);
+  for (const WindowDefinition& w : c.windows) {
+    EXPECT_TRUE(c.permissions.allows(w.label, "store.set")) << w.label;
+    EXPECT_FALSE(c.permissions.allows(w.label, "process.exit")) << w.label;
+  }
+}
+
+TEST(AppContextTest, UpdaterHasOneHttpsEndpointAndAMinisignPublicKey) {
+  ASSERT_GE(sodium_init(), 0);
+  const AppContext c = context();
+  ASSERT_EQ(c.updater.endpoints.size(), 1u);
+  EXPECT_TRUE(c.updater.endpoints[0].starts_with("https://")) << c.updater.endpoints[0];
+  EXPECT_TRUE(c.updater.endpoints[0].ends_with("/updates/latest.json")) << c.updater.endpoints[0];
+  EXPECT_EQ(c.updater.endpoints[0].find('{'), std::string::npos) << "no placeholders";
+  EXPECT_EQ(c.updater.windows_install_mode, "passive");
+
+  // Base64 of "untrusted comment: ...\n<Base64 of 'Ed' + 8-byte key id + 32-byte key>\n".
+  const std::string& pubkey = c.updater.pubkey;
+  EXPECT_EQ(pubkey.size(), 152u);
+  std::string file(pubkey.size(), '\0');
+  std::size_t file_size = 0;
+  ASSERT_EQ(sodium_base642bin(reinterpret_cast<unsigned char*>(file.data()), file.size(),
+                              pubkey.data(), pubkey.size(), nullptr, &file_size, nullptr,
+                              sodium_base64_VARIANT_ORIGINAL),
+            0);
+  file.resize(file_size);
+  ASSERT_TRUE(file.starts_with("untrusted comment: ")) << file;
+  const std::size_t newline = file.find('\n');
+  ASSERT_NE(newline, std::string::npos);
+  std::string key_line = file.substr(newline + 1);
+  if (key_line.ends_with('\n')) key_line.pop_back();
+  unsigned char key[64];
+  std::size_t key_size = 0;
+  ASSERT_EQ(sodium_base642bin(key, sizeof key, key_line.data(), key_line.size(), nullptr, &key_size,
+                              nullptr, sodium_base64_VARIANT_ORIGINAL),
+            0);
+  EXPECT_EQ(key_size, 2u + 8u + crypto_sign_PUBLICKEYBYTES);
+  EXPECT_EQ(key[0], 'E');
+  EXPECT_EQ(key[1], 'd');
+}
+
+TEST(AppContextTest, CarriesTheAssetProviderItWasGiven) {
+  const EmbeddedAssetTable& table = embedded_asset_table();
+  const AppContext c = build_app_context(AssetProvider(table));
+  EXPECT_EQ(c.assets.entries().data(), table.entries.data());
+  EXPECT_EQ(c.assets.script_hashes().size(), table.script_hashes.size());
+}
+
+}  // namespace
+}  // namespace vindle
