@@ -68,8 +68,8 @@ Status set_native_visible(platform::Window& window, bool visible) {
   return visible ? window.show_inactive() : window.hide();
 }
 
-Status place_window(platform::Platform& platform, Placements* placements,
-                    platform::Window& window, const Bounds& bounds) {
+Status place_window(platform::Platform& platform, Placements* placements, platform::Window& window,
+                    const Bounds& bounds) {
   if (placements != nullptr) placements->record(window.label(), bounds);
   if (Status s = apply_bounds(window, bounds); !s.ok()) return s;
   schedule_check(FollowUp{&platform, placements, window.label(), bounds});

@@ -20,8 +20,8 @@ namespace vindle {
 
 // Delays between a placement and its checks, each counted from the previous check.
 inline constexpr std::array<std::chrono::milliseconds, 4> kFollowUpDelays{
-    std::chrono::milliseconds{60}, std::chrono::milliseconds{180},
-    std::chrono::milliseconds{450}, std::chrono::milliseconds{1000}};
+    std::chrono::milliseconds{60}, std::chrono::milliseconds{180}, std::chrono::milliseconds{450},
+    std::chrono::milliseconds{1000}};
 
 // Position, size, then position again (some window managers move a window when it is resized).
 // A size below 2, read as signed, is applied as 1. Stops at the first failing call.
@@ -34,8 +34,8 @@ Status set_native_visible(platform::Window& window, bool visible);
 // applying fails), applies them and, on success, schedules the follow-up checks. A check stops the
 // chain when the entry has been replaced by other bounds, the window is gone or hidden, or its
 // geometry cannot be read; window errors during checks are ignored.
-Status place_window(platform::Platform& platform, Placements* placements,
-                    platform::Window& window, const Bounds& bounds);
+Status place_window(platform::Platform& platform, Placements* placements, platform::Window& window,
+                    const Bounds& bounds);
 
 // Applies recorded bounds again, unchanged, to the window with this label (after its scale
 // factor changed); errors are ignored and no checks follow.

@@ -6,9 +6,8 @@
 #pragma once
 
 #include <functional>
-#include <string_view>
-
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "framework/result.h"
 #include "layout/placements.h"

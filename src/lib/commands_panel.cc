@@ -37,8 +37,8 @@ Result<Bounds> top_placement(const CommandContext& ctx, platform::Window& window
   release_app_bar(window, app_bar);
   Result<platform::Monitor> monitor = pick_monitor(ctx.platform.desktop(), layout.monitor);
   if (!monitor.ok()) return Error{monitor.error()};
-  return top_panel_bounds(work_area_of(monitor.value()), monitor.value().scale_factor,
-                          layout.width, layout.height);
+  return top_panel_bounds(work_area_of(monitor.value()), monitor.value().scale_factor, layout.width,
+                          layout.height);
 }
 
 Result<Bounds> side_placement(const CommandContext& ctx, platform::Window& window,
@@ -51,8 +51,8 @@ Result<Bounds> side_placement(const CommandContext& ctx, platform::Window& windo
       monitor.value().scale_factor, layout.mode == "docked", layout.strip, layout.width);
   // Releasing a registered edge changes the work area, so the monitor is read again; the margin
   // and width keep the first monitor's scale.
-  std::optional<Result<platform::Monitor>> again = app_bar.release_then(
-      window.label(), [&] { return pick_monitor(desktop, layout.monitor); });
+  std::optional<Result<platform::Monitor>> again =
+      app_bar.release_then(window.label(), [&] { return pick_monitor(desktop, layout.monitor); });
   if (again.has_value()) {
     if (!again->ok()) return Error{again->error()};
     monitor = std::move(*again);
@@ -74,14 +74,13 @@ std::string layout_failure_line(std::string_view mode, std::string_view error) {
   return line;
 }
 
-Answer set_panel_layout(const CommandContext& ctx, platform::Window& window,
-                        AppBarState& app_bar, const PanelLayout& layout) {
+Answer set_panel_layout(const CommandContext& ctx, platform::Window& window, AppBarState& app_bar,
+                        const PanelLayout& layout) {
   const std::string mode = layout.mode;
   Result<Bounds> bounds = layout.side == "top" ? top_placement(ctx, window, app_bar, layout)
                                                : side_placement(ctx, window, app_bar, layout);
-  Status placed = bounds.ok()
-                      ? place_window(ctx.platform, ctx.placements, window, bounds.value())
-                      : Status(Error{bounds.error()});
+  Status placed = bounds.ok() ? place_window(ctx.platform, ctx.placements, window, bounds.value())
+                              : Status(Error{bounds.error()});
   if (!placed.ok()) {
     if (ctx.diagnostic) ctx.diagnostic(layout_failure_line(mode, placed.error()) + "\n");
     return Error{placed.error()};

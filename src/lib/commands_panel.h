@@ -16,8 +16,8 @@ namespace vindle {
 // Places `window` (the caller, in practice "main") as `layout` asks: along the top, left or right
 // edge of the chosen monitor. A failure is also written to the diagnostic line
 // "[vindle] set_panel_layout (MODE) falló: ERR".
-Answer set_panel_layout(const CommandContext& ctx, platform::Window& window,
-                        AppBarState& app_bar, const PanelLayout& layout);
+Answer set_panel_layout(const CommandContext& ctx, platform::Window& window, AppBarState& app_bar,
+                        const PanelLayout& layout);
 
 // Centres `window` on its current monitor (else the primary one) at the given logical size.
 Answer set_centered_window(const CommandContext& ctx, platform::Window& window,

@@ -105,8 +105,7 @@ Answer show_island(const CommandContext& ctx, double width, double height,
     monitor = desktop.primary_monitor();
   }
   if (!monitor) return Error{kNoMonitor};
-  const Bounds bounds =
-      island_bounds(work_area_of(*monitor), monitor->scale_factor, width, height);
+  const Bounds bounds = island_bounds(work_area_of(*monitor), monitor->scale_factor, width, height);
   if (Status s = place_window(ctx.platform, ctx.placements, *island, bounds); !s.ok()) {
     return Error{s.error()};
   }
@@ -130,10 +129,9 @@ Answer show_toasts(const CommandContext& ctx, double width, double height, doubl
   if (!position.ok()) return Error{position.error()};
   const Result<platform::Size> size = main->outer_size();
   if (!size.ok()) return Error{size.error()};
-  const Area panel{position.value().x, position.value().y, size.value().width,
-                   size.value().height};
-  const Bounds bounds = toasts_bounds(work_area_of(*monitor), monitor->scale_factor, width,
-                                      height, pad, side == "right", panel);
+  const Area panel{position.value().x, position.value().y, size.value().width, size.value().height};
+  const Bounds bounds = toasts_bounds(work_area_of(*monitor), monitor->scale_factor, width, height,
+                                      pad, side == "right", panel);
   if (Status s = place_window(ctx.platform, ctx.placements, *toasts, bounds); !s.ok()) {
     return Error{s.error()};
   }

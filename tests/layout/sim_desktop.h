@@ -35,7 +35,8 @@ inline std::vector<platform::Monitor> two_monitors() {
 class SimDesktopTest : public ::testing::Test {
  protected:
   explicit SimDesktopTest(std::vector<platform::Monitor> monitors = two_monitors())
-      : sim_(platform::make_sim_platform()), faults_(platform::make_fault_injecting_platform(*sim_)) {
+      : sim_(platform::make_sim_platform()),
+        faults_(platform::make_fault_injecting_platform(*sim_)) {
     sim_->set_monitors(std::move(monitors));
     desktop().set_page_host(&host_);
     make_window("main", "index.html", 560, 700, true, true, true);
@@ -56,9 +57,7 @@ class SimDesktopTest : public ::testing::Test {
                           w.outer_size().value().width, w.outer_size().value().height};
   }
   bool visible(std::string_view label) { return window(label).is_visible().value(); }
-  void advance_to(int ms) {
-    sim_->advance(std::chrono::milliseconds{ms} - sim_->loop().now());
-  }
+  void advance_to(int ms) { sim_->advance(std::chrono::milliseconds{ms} - sim_->loop().now()); }
   // The calls logged since the last look, then forgets them.
   std::vector<std::string> take_calls() {
     std::vector<std::string> calls = sim_->calls();
@@ -70,7 +69,6 @@ class SimDesktopTest : public ::testing::Test {
   std::unique_ptr<platform::SimPlatform> sim_;
   std::unique_ptr<platform::FaultInjectingPlatform> faults_;
   Placements placements_;
-  AppBarState app_bar_;
 
  private:
   void make_window(std::string label, std::string url, double width, double height, bool center,
