@@ -79,7 +79,7 @@ class Window {
   virtual Status show() = 0;
   virtual Status show_inactive() = 0;
   virtual Status hide() = 0;
-  // Fails for a window made with focusable = false.
+  // Fails for a window made with focusable = false, and for a hidden window (show it first).
   virtual Status set_focus() = 0;
   virtual Status unminimize() = 0;
 

@@ -1,9 +1,21 @@
 // Page entry: every window loads this page and the query parameter `w` picks the root it renders.
+// Before rendering it marks the document for the host, and gives a secondary window the system's
+// colour scheme until the panel's first payload brings the panel's own.
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import { isNativeShell, osKind } from "./bridge";
 import { rootFor } from "./windows/rootFor";
 
 const w = new URLSearchParams(window.location.search).get("w") ?? "";
+const root = document.documentElement;
+
+if (!isNativeShell) document.body.classList.add("web");
+root.setAttribute("data-platform", isNativeShell ? osKind : "web");
+if (w !== "") {
+  const dark = typeof window.matchMedia === "function" && window.matchMedia("(prefers-color-scheme: dark)").matches;
+  root.setAttribute("data-mode", dark ? "dark" : "light");
+}
+
 const Root = rootFor(w);
 createRoot(document.getElementById("root")!).render(
   <StrictMode>

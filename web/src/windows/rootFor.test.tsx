@@ -4,8 +4,10 @@ import { rootFor } from "./rootFor";
 describe("rootFor", () => {
   it("gives each floating window its own root and everything else the panel", () => {
     const panel = rootFor("");
-    expect(rootFor("anything")).not.toBe(rootFor("quick"));
-    expect(rootFor("quick")).toBe(rootFor("quick"));
-    expect(typeof panel).toBe("function");
+    for (const w of ["quick", "popup", "toasts", "island"]) {
+      expect(rootFor(w)).not.toBe(panel);
+      expect(rootFor(w)).toBe(rootFor(w));
+    }
+    for (const w of ["anything", "main", "constructor", "__proto__", "toString"]) expect(rootFor(w)).toBe(panel);
   });
 });

@@ -1,0 +1,149 @@
+// Classes shared by the files of the GTK backend; nothing outside src/platform/gtk includes this.
+//
+// Thread rules: main thread only, except GtkLoop::post() and GtkLoop::request_exit().
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/scale_table.h"
+
+namespace vindle::platform::gtk {
+
+class GtkDesktop;
+
+class GtkLoop final : public MainLoop {
+ public:
+  GtkLoop();
+  std::chrono::milliseconds now() const override;
+  TimerId start_timer(std::chrono::milliseconds delay, Task task) override;
+  bool cancel_timer(TimerId id) override;
+  Status post(Task task) override;
+  int run(Task on_ready) override;
+  void request_exit(int code) override;
+  bool is_main_thread() const override;
+
+ private:
+  struct Timer;
+  static gboolean fire(gpointer data);
+
+  std::thread::id main_thread_;
+  TimerId last_timer_ = 0;
+  std::map<TimerId, guint> timers_;  // id -> GLib source id
+  std::mutex mutex_;
+  bool ended_ = false;
+  std::optional<int> exit_code_;
+  bool running_ = false;
+};
+
+class GtkWindowImpl final : public Window {
+ public:
+  GtkWindowImpl(GtkDesktop& desktop, const WindowOptions& options, WebKitWebView* related);
+  ~GtkWindowImpl() override;
+
+  const std::string& label() const override { return options_.label; }
+  Result<Point> outer_position() const override;
+  Result<Point> inner_position() const override;
+  Result<Size> outer_size() const override;
+  Result<Size> inner_size() const override;
+  Status set_position(Point position) override;
+  Status set_size(Size size) override;
+  Status set_logical_size(double width, double height) override;
+  Status show() override;
+  Status show_inactive() override;
+  Status hide() override;
+  Status set_focus() override;
+  Status unminimize() override;
+  Result<bool> is_visible() const override;
+  Result<bool> is_focused() const override;
+  Status set_always_on_top(bool on) override;
+  Result<bool> is_always_on_top() const override { return always_on_top_; }
+  double scale_factor() const override { return scale_; }
+  Status load_page(std::string_view url) override;
+  void dispatch_event(std::string_view event, std::string_view payload_json) override;
+
+  WebKitWebView* view() const { return view_; }
+  GtkWindow* gtk_window() const { return window_; }
+  // Places the window before it is first shown (centred when asked) at the monitor's scale.
+  void place_initially();
+
+ private:
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_map(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*,
+                                   WebKitPolicyDecisionType, gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
+  static gboolean on_message(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply*,
+                             gpointer self);
+  static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*,
+                                  WebKitHitTestResult*, gpointer);
+
+  void emit(WindowEvent& event);
+  void update_scale();
+  Size physical_of(double width, double height) const;
+
+  GtkDesktop& desktop_;
+  WindowOptions options_;
+  std::string token_;
+  GtkWindow* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  WebKitUserContentManager* content_ = nullptr;
+  double scale_ = 1.0;
+  bool always_on_top_ = false;
+  bool focused_ = false;
+  bool focus_when_mapped_ = false;
+  Point last_position_{};
+  Size last_size_{};
+};
+
+class GtkDesktop final : public Desktop {
+ public:
+  GtkDesktop(GdkDisplay* display, ScaleTable scales);
+  ~GtkDesktop() override;
+
+  std::vector<Monitor> monitors() const override;
+  std::optional<Monitor> primary_monitor() const override;
+  std::optional<Monitor> monitor_from_point(Point point) const override;
+  std::optional<Monitor> current_monitor(const Window& window) const override;
+  void set_page_host(PageHost* host) override { host_ = host; }
+  void set_event_handler(WindowEventHandler handler) override { handler_ = std::move(handler); }
+  Result<Window*> create_window(const WindowOptions& options) override;
+  Window* window(std::string_view label) const override;
+  std::vector<Window*> windows() const override;
+
+  PageHost* host() const { return host_; }
+  WebKitWebContext* context() const;
+  void emit(Window& window, WindowEvent& event) {
+    if (handler_) handler_(window, event);
+  }
+  void destroy(GtkWindowImpl* window);
+  // The monitor that holds the larger part of `rect` (the nearest one when none does).
+  std::optional<Monitor> monitor_for_rect(const Rect& rect) const;
+
+ private:
+  Monitor describe(GdkMonitor* monitor, int index) const;
+  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
+
+  GdkDisplay* display_;
+  ScaleTable scales_;
+  PageHost* host_ = nullptr;
+  WindowEventHandler handler_;
+  WebKitWebContext* context_ = nullptr;
+  std::vector<std::unique_ptr<GtkWindowImpl>> windows_;
+  mutable uint64_t last_monitor_id_ = 0;
+};
+
+}  // namespace vindle::platform::gtk

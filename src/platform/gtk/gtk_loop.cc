@@ -1,0 +1,95 @@
+// GtkLoop: the MainLoop of the GTK backend, on GLib's default main context.
+//
+// Timers and posted tasks are GLib sources of the default context; gtk_main() runs them. Posting
+// is safe from any thread because g_idle_add() is; once run() has returned, posting fails.
+#include <glib.h>
+
+#include "framework/fatal.h"
+#include "platform/gtk/gtk_internal.h"
+
+namespace vindle::platform::gtk {
+namespace {
+
+struct Posted {
+  Task task;
+};
+
+gboolean run_posted(gpointer data) {
+  std::unique_ptr<Posted> posted(static_cast<Posted*>(data));
+  posted->task();
+  return G_SOURCE_REMOVE;
+}
+
+gboolean quit_loop(gpointer) {
+  if (gtk_main_level() > 0) gtk_main_quit();
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+struct GtkLoop::Timer {
+  GtkLoop* loop;
+  TimerId id;
+  Task task;
+};
+
+GtkLoop::GtkLoop() : main_thread_(std::this_thread::get_id()) {}
+
+std::chrono::milliseconds GtkLoop::now() const {
+  return std::chrono::milliseconds(g_get_monotonic_time() / 1000);
+}
+
+TimerId GtkLoop::start_timer(std::chrono::milliseconds delay, Task task) {
+  const TimerId id = ++last_timer_;
+  auto* timer = new Timer{this, id, std::move(task)};
+  const guint interval = static_cast<guint>(std::max<int64_t>(0, delay.count()));
+  const guint source = g_timeout_add_full(G_PRIORITY_DEFAULT, interval, &GtkLoop::fire, timer,
+                                          [](gpointer data) { delete static_cast<Timer*>(data); });
+  timers_[id] = source;
+  return id;
+}
+
+gboolean GtkLoop::fire(gpointer data) {
+  auto* timer = static_cast<Timer*>(data);
+  timer->loop->timers_.erase(timer->id);
+  timer->task();
+  return G_SOURCE_REMOVE;
+}
+
+bool GtkLoop::cancel_timer(TimerId id) {
+  auto it = timers_.find(id);
+  if (it == timers_.end()) return false;
+  g_source_remove(it->second);
+  timers_.erase(it);
+  return true;
+}
+
+Status GtkLoop::post(Task task) {
+  std::lock_guard lock(mutex_);
+  if (ended_) return Status::failure("the event loop has ended");
+  g_idle_add_full(G_PRIORITY_DEFAULT, run_posted, new Posted{std::move(task)},
+                  nullptr);
+  return ok_status();
+}
+
+int GtkLoop::run(Task on_ready) {
+  if (running_) fatal("the event loop runs already");
+  running_ = true;
+  main_thread_ = std::this_thread::get_id();
+  if (!post(std::move(on_ready)).ok()) fatal("the event loop ended before it ran");
+  gtk_main();
+  std::lock_guard lock(mutex_);
+  ended_ = true;
+  return exit_code_.value_or(0);
+}
+
+void GtkLoop::request_exit(int code) {
+  std::lock_guard lock(mutex_);
+  if (exit_code_) return;
+  exit_code_ = code;
+  g_idle_add(quit_loop, nullptr);
+}
+
+bool GtkLoop::is_main_thread() const { return std::this_thread::get_id() == main_thread_; }
+
+}  // namespace vindle::platform::gtk

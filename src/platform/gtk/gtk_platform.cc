@@ -1,0 +1,36 @@
+// make_gtk_platform(): opens the display, reads the scale table and ties the loop and the desktop
+// together.
+#include "platform/gtk/gtk_platform.h"
+
+#include <cstdlib>
+
+#include "platform/gtk/gtk_internal.h"
+
+namespace vindle::platform {
+namespace {
+
+class GtkPlatform final : public Platform {
+ public:
+  GtkPlatform(GdkDisplay* display, ScaleTable scales) : desktop_(display, std::move(scales)) {}
+  MainLoop& loop() override { return loop_; }
+  Desktop& desktop() override { return desktop_; }
+
+ private:
+  gtk::GtkLoop loop_;
+  gtk::GtkDesktop desktop_;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<Platform>> make_gtk_platform() {
+  using Out = Result<std::unique_ptr<Platform>>;
+  const char* scales_text = std::getenv("VINDLE_SCALES");
+  Result<ScaleTable> scales = ScaleTable::parse(scales_text ? scales_text : "");
+  if (!scales.ok()) return Out::failure("VINDLE_SCALES: " + scales.error());
+  if (!gtk_init_check(nullptr, nullptr)) return Out::failure("cannot open the display");
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) return Out::failure("cannot open the display");
+  return Out(std::make_unique<GtkPlatform>(display, std::move(scales.value())));
+}
+
+}  // namespace vindle::platform

@@ -1,0 +1,450 @@
+// GtkWindowImpl: one frameless GTK window holding one WebKitGTK view, and the view's side of the
+// page bridge (host script, message handler, event delivery, navigation policy).
+//
+// Each view has its own user content manager, so a message tells which view sent it. A message is
+// accepted only with the view's token (known to the top frame's host script alone) and while the
+// view shows our scheme; anything else is answered with an error and goes no further.
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "framework/log.h"
+#include "platform/gtk/gtk_internal.h"
+#include "platform/gtk/page_script.h"
+#include "platform/navigation.h"
+
+namespace vindle::platform::gtk {
+namespace {
+
+std::string random_token() {
+  std::random_device device;
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string token;
+  for (int i = 0; i < 32; ++i) token.push_back(kHex[device() % 16]);
+  return token;
+}
+
+int32_t round_scaled(double logical, double scale) {
+  const double v = std::round(logical * scale);
+  if (!(v == v)) return 0;
+  return static_cast<int32_t>(std::clamp(v, double{std::numeric_limits<int32_t>::min()},
+                                         double{std::numeric_limits<int32_t>::max()}));
+}
+
+bool shows_our_page(WebKitWebView* view) {
+  const char* uri = webkit_web_view_get_uri(view);
+  return uri && is_page_url(uri);
+}
+
+// Holds the WebKit reply of one message until the program answers it, exactly once.
+class PendingReply final {
+ public:
+  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)),
+        context_(JSC_CONTEXT(g_object_ref(context))) {}
+  ~PendingReply() {
+    if (reply_) answer(Result<std::string>::failure("the program gave no answer"));
+    g_object_unref(context_);
+  }
+  void answer(const Result<std::string>& result) {
+    if (!reply_) return;
+    if (result.ok()) {
+      JSCValue* value = jsc_value_new_from_json(context_, result.value().c_str());
+      if (!value) value = jsc_value_new_null(context_);
+      webkit_script_message_reply_return_value(reply_, value);
+      g_object_unref(value);
+    } else {
+      webkit_script_message_reply_return_error_message(reply_, result.error().c_str());
+    }
+    webkit_script_message_reply_unref(reply_);
+    reply_ = nullptr;
+  }
+
+ private:
+  WebKitScriptMessageReply* reply_;
+  JSCContext* context_;
+};
+
+void finish_dispatch(GObject* source, GAsyncResult* result, gpointer) {
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+      WEBKIT_WEB_VIEW(source), result, &error);
+  if (value) g_object_unref(value);
+  if (error) {
+    log_debug(std::string("event delivery failed: ") + error->message);
+    g_error_free(error);
+  }
+}
+
+}  // namespace
+
+GtkWindowImpl::GtkWindowImpl(GtkDesktop& desktop, const WindowOptions& options,
+                             WebKitWebView* related)
+    : desktop_(desktop), options_(options), token_(random_token()) {
+  window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  gtk_window_set_title(window_, options_.title.c_str());
+  gtk_window_set_decorated(window_, options_.decorations);
+  // The program sizes every window itself; GTK may not hold it at a minimum of its own.
+  GdkGeometry hints{};
+  hints.min_width = 1;
+  hints.min_height = 1;
+  gtk_window_set_geometry_hints(window_, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  if (options_.transparent) {
+    GdkScreen* screen = gtk_window_get_screen(window_);
+    if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) {
+      gtk_widget_set_visual(GTK_WIDGET(window_), visual);
+    }
+    gtk_widget_set_app_paintable(GTK_WIDGET(window_), TRUE);
+  }
+  always_on_top_ = options_.always_on_top;
+  gtk_window_set_keep_above(window_, always_on_top_);
+  gtk_window_set_skip_taskbar_hint(window_, options_.skip_taskbar);
+  gtk_window_set_skip_pager_hint(window_, options_.skip_taskbar);
+  if (!options_.focusable) {
+    gtk_window_set_accept_focus(window_, FALSE);
+    gtk_window_set_focus_on_map(window_, FALSE);
+  }
+
+  content_ = webkit_user_content_manager_new();
+  WebKitUserScript* script = webkit_user_script_new(
+      page_host_script(options_.label, token_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content_, script);
+  webkit_user_script_unref(script);
+  g_signal_connect(content_, "script-message-with-reply-received::vindle",
+                   G_CALLBACK(&GtkWindowImpl::on_message), this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content_, "vindle",
+                                                                         nullptr);
+  if (related) {
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
+                                         "user-content-manager", content_, nullptr));
+  } else {
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", desktop_.context(),
+                                         "user-content-manager", content_, nullptr));
+    WebKitSettings* settings = webkit_web_view_get_settings(view_);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings, debug_logging());
+  }
+  if (options_.transparent) {
+    const GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(view_, &clear);
+  }
+  gtk_widget_set_size_request(GTK_WIDGET(view_), 1, 1);
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  gtk_widget_show(GTK_WIDGET(view_));
+
+  g_signal_connect(window_, "delete-event", G_CALLBACK(&GtkWindowImpl::on_delete), this);
+  g_signal_connect(window_, "focus-in-event", G_CALLBACK(&GtkWindowImpl::on_focus_in), this);
+  g_signal_connect(window_, "focus-out-event", G_CALLBACK(&GtkWindowImpl::on_focus_out), this);
+  g_signal_connect(window_, "map-event", G_CALLBACK(&GtkWindowImpl::on_map), this);
+  g_signal_connect(window_, "configure-event", G_CALLBACK(&GtkWindowImpl::on_configure), this);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(&GtkWindowImpl::on_decide_policy), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(&GtkWindowImpl::on_load_changed), this);
+  g_signal_connect(view_, "context-menu", G_CALLBACK(&GtkWindowImpl::on_context_menu), this);
+}
+
+GtkWindowImpl::~GtkWindowImpl() {
+  g_signal_handlers_disconnect_by_data(content_, this);
+  g_signal_handlers_disconnect_by_data(view_, this);
+  g_signal_handlers_disconnect_by_data(window_, this);
+  gtk_widget_destroy(GTK_WIDGET(window_));
+  g_object_unref(content_);
+}
+
+Size GtkWindowImpl::physical_of(double width, double height) const {
+  return {round_scaled(width, scale_), round_scaled(height, scale_)};
+}
+
+void GtkWindowImpl::place_initially() {
+  const std::optional<Monitor> monitor = desktop_.primary_monitor();
+  const Rect area = monitor ? monitor->work_area : Rect{0, 0, 0, 0};
+  scale_ = monitor ? monitor->scale_factor : 1.0;
+  webkit_web_view_set_zoom_level(view_, scale_);
+  const Size size = physical_of(options_.width, options_.height);
+  gtk_window_set_default_size(window_, std::max(1, size.width), std::max(1, size.height));
+  Point position = area.position();
+  if (options_.center) {
+    position = {area.x + (area.width - size.width) / 2, area.y + (area.height - size.height) / 2};
+  }
+  gtk_window_move(window_, position.x, position.y);
+  last_position_ = position;
+  last_size_ = size;
+}
+
+Result<Point> GtkWindowImpl::outer_position() const {
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
+  if (gdk && gtk_widget_get_mapped(GTK_WIDGET(window_))) {
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(gdk, &frame);
+    return Point{frame.x, frame.y};
+  }
+  int x = 0;
+  int y = 0;
+  gtk_window_get_position(window_, &x, &y);
+  return Point{x, y};
+}
+
+Result<Point> GtkWindowImpl::inner_position() const {
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
+  if (gdk && gtk_widget_get_mapped(GTK_WIDGET(window_))) {
+    int x = 0;
+    int y = 0;
+    gdk_window_get_origin(gdk, &x, &y);
+    return Point{x, y};
+  }
+  return outer_position();
+}
+
+Result<Size> GtkWindowImpl::outer_size() const {
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
+  if (gdk && gtk_widget_get_mapped(GTK_WIDGET(window_))) {
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(gdk, &frame);
+    return Size{frame.width, frame.height};
+  }
+  return inner_size();
+}
+
+Result<Size> GtkWindowImpl::inner_size() const {
+  int width = 0;
+  int height = 0;
+  gtk_window_get_size(window_, &width, &height);
+  return Size{width, height};
+}
+
+Status GtkWindowImpl::set_position(Point position) {
+  gtk_window_move(window_, position.x, position.y);
+  return ok_status();
+}
+
+Status GtkWindowImpl::set_size(Size size) {
+  if (size.width < 1 || size.height < 1) return Status::failure("invalid window size");
+  gtk_window_resize(window_, size.width, size.height);
+  return ok_status();
+}
+
+Status GtkWindowImpl::set_logical_size(double width, double height) {
+  return set_size(physical_of(width, height));
+}
+
+Status GtkWindowImpl::show() {
+  if (!options_.focusable) return show_inactive();
+  // Input focus can only go to a viewable window: without a window manager to give it on map,
+  // present once more when the map has happened.
+  focus_when_mapped_ = !gtk_widget_get_mapped(GTK_WIDGET(window_));
+  gtk_window_present(window_);
+  return ok_status();
+}
+
+Status GtkWindowImpl::show_inactive() {
+  const gboolean focus_on_map = gtk_window_get_focus_on_map(window_);
+  gtk_window_set_focus_on_map(window_, FALSE);
+  gtk_widget_show(GTK_WIDGET(window_));
+  gtk_window_set_focus_on_map(window_, focus_on_map);
+  return ok_status();
+}
+
+Status GtkWindowImpl::hide() {
+  gtk_widget_hide(GTK_WIDGET(window_));
+  return ok_status();
+}
+
+Status GtkWindowImpl::set_focus() {
+  if (!options_.focusable) return Status::failure("the window cannot take focus");
+  if (!gtk_widget_get_visible(GTK_WIDGET(window_))) return Status::failure("the window is hidden");
+  gtk_window_present(window_);
+  return ok_status();
+}
+
+Status GtkWindowImpl::unminimize() {
+  gtk_window_deiconify(window_);
+  return ok_status();
+}
+
+Result<bool> GtkWindowImpl::is_visible() const {
+  return static_cast<bool>(gtk_widget_get_visible(GTK_WIDGET(window_)));
+}
+
+Result<bool> GtkWindowImpl::is_focused() const {
+  return static_cast<bool>(gtk_window_is_active(window_));
+}
+
+Status GtkWindowImpl::set_always_on_top(bool on) {
+  gtk_window_set_keep_above(window_, on);
+  always_on_top_ = on;
+  return ok_status();
+}
+
+Status GtkWindowImpl::load_page(std::string_view url) {
+  std::string full(kPageOrigin);
+  full += '/';
+  full += url;
+  if (!is_page_url(full)) return Status::failure("not a page of ours: " + std::string(url));
+  webkit_web_view_load_uri(view_, full.c_str());
+  return ok_status();
+}
+
+void GtkWindowImpl::dispatch_event(std::string_view event, std::string_view payload_json) {
+  if (!shows_our_page(view_)) return;
+  GVariantBuilder builder;
+  g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sv}"));
+  const std::string name(event);
+  const std::string payload(payload_json);
+  g_variant_builder_add(&builder, "{sv}", "event", g_variant_new_string(name.c_str()));
+  g_variant_builder_add(&builder, "{sv}", "payload", g_variant_new_string(payload.c_str()));
+  const std::string body(kDispatchBody);
+  webkit_web_view_call_async_javascript_function(
+      view_, body.c_str(), static_cast<gssize>(body.size()), g_variant_builder_end(&builder),
+      nullptr, "vindle://localhost/__dispatch", nullptr, finish_dispatch, nullptr);
+}
+
+void GtkWindowImpl::emit(WindowEvent& event) { desktop_.emit(*this, event); }
+
+void GtkWindowImpl::update_scale() {
+  const Result<Point> position = outer_position();
+  const Result<Size> size = outer_size();
+  const std::optional<Monitor> monitor = desktop_.monitor_for_rect(
+      {position.value().x, position.value().y, size.value().width, size.value().height});
+  const double scale = monitor ? monitor->scale_factor : 1.0;
+  if (scale == scale_) return;
+  scale_ = scale;
+  webkit_web_view_set_zoom_level(view_, scale_);
+  WindowEvent changed{WindowEventKind::kScaleChanged};
+  changed.scale_factor = scale_;
+  emit(changed);
+}
+
+gboolean GtkWindowImpl::on_delete(GtkWidget*, GdkEvent*, gpointer self_ptr) {
+  auto* self = static_cast<GtkWindowImpl*>(self_ptr);
+  WindowEvent event{WindowEventKind::kCloseRequested};
+  self->emit(event);
+  if (!event.close_prevented) {
+    GtkDesktop* desktop = &self->desktop_;
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+          auto* pair = static_cast<std::pair<GtkDesktop*, GtkWindowImpl*>*>(data);
+          pair->first->destroy(pair->second);
+          delete pair;
+          return G_SOURCE_REMOVE;
+        },
+        new std::pair<GtkDesktop*, GtkWindowImpl*>(desktop, self), nullptr);
+  }
+  return TRUE;
+}
+
+gboolean GtkWindowImpl::on_map(GtkWidget*, GdkEvent*, gpointer self_ptr) {
+  auto* self = static_cast<GtkWindowImpl*>(self_ptr);
+  if (self->focus_when_mapped_) {
+    self->focus_when_mapped_ = false;
+    gtk_window_present(self->window_);
+  }
+  return FALSE;
+}
+
+gboolean GtkWindowImpl::on_focus_in(GtkWidget*, GdkEvent*, gpointer self_ptr) {
+  auto* self = static_cast<GtkWindowImpl*>(self_ptr);
+  if (!self->focused_) {
+    self->focused_ = true;
+    WindowEvent event{WindowEventKind::kFocused};
+    self->emit(event);
+  }
+  return FALSE;
+}
+
+gboolean GtkWindowImpl::on_focus_out(GtkWidget*, GdkEvent*, gpointer self_ptr) {
+  auto* self = static_cast<GtkWindowImpl*>(self_ptr);
+  if (self->focused_) {
+    self->focused_ = false;
+    WindowEvent event{WindowEventKind::kBlurred};
+    self->emit(event);
+  }
+  return FALSE;
+}
+
+gboolean GtkWindowImpl::on_configure(GtkWidget*, GdkEventConfigure* configure, gpointer self_ptr) {
+  auto* self = static_cast<GtkWindowImpl*>(self_ptr);
+  const Point position{configure->x, configure->y};
+  const Size size{configure->width, configure->height};
+  if (!(position == self->last_position_)) {
+    self->last_position_ = position;
+    WindowEvent moved{WindowEventKind::kMoved};
+    moved.position = position;
+    self->emit(moved);
+  }
+  if (!(size == self->last_size_)) {
+    self->last_size_ = size;
+    WindowEvent resized{WindowEventKind::kResized};
+    resized.size = size;
+    self->emit(resized);
+  }
+  self->update_scale();
+  return FALSE;
+}
+
+gboolean GtkWindowImpl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                         WebKitPolicyDecisionType type, gpointer self_ptr) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+      type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    return FALSE;
+  }
+  auto* self = static_cast<GtkWindowImpl*>(self_ptr);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const std::string url = uri ? uri : "";
+  const NavigationDecision verdict = decide_navigation(url);
+  if (verdict == NavigationDecision::kAllow && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    webkit_policy_decision_use(decision);
+    return TRUE;
+  }
+  webkit_policy_decision_ignore(decision);
+  if (verdict == NavigationDecision::kOpenExternal) {
+    if (PageHost* host = self->desktop_.host()) host->open_external(url);
+  } else {
+    log_debug("navigation blocked in " + self->label());
+  }
+  return TRUE;
+}
+
+void GtkWindowImpl::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self_ptr) {
+  auto* self = static_cast<GtkWindowImpl*>(self_ptr);
+  PageHost* host = self->desktop_.host();
+  if (!host) return;
+  if (event == WEBKIT_LOAD_COMMITTED) host->on_page_started(self->label());
+  if (event == WEBKIT_LOAD_FINISHED) host->on_page_loaded(self->label());
+}
+
+gboolean GtkWindowImpl::on_message(WebKitUserContentManager*, JSCValue* value,
+                                   WebKitScriptMessageReply* reply, gpointer self_ptr) {
+  auto* self = static_cast<GtkWindowImpl*>(self_ptr);
+  auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+  PageHost* host = self->desktop_.host();
+  nlohmann::json body;
+  if (jsc_value_is_string(value)) {
+    char* text = jsc_value_to_string(value);
+    body = nlohmann::json::parse(text, nullptr, false);
+    g_free(text);
+  }
+  const bool genuine = host && shows_our_page(self->view_) && body.is_object() &&
+                       body.contains("token") && body["token"] == self->token_;
+  if (!genuine) {
+    log_debug("message refused in " + self->label());
+    pending->answer(Result<std::string>::failure("mensaje rechazado"));
+    return TRUE;
+  }
+  body.erase("token");
+  host->on_message(self->label(), body.dump(),
+                   [pending](Result<std::string> result) { pending->answer(result); });
+  return TRUE;
+}
+
+gboolean GtkWindowImpl::on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*,
+                                        WebKitHitTestResult*, gpointer) {
+  // The pages draw their own menus; the browser's (reload, inspect, back) has no place here.
+  return TRUE;
+}
+
+}  // namespace vindle::platform::gtk

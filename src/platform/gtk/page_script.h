@@ -1,0 +1,20 @@
+// The page host script that every web view gets at document start (top frame only): it defines
+// window.__VINDLE_HOST__ as docs/page-host.md describes. Every message it posts carries the view's
+// token, which only the top frame's copy of the script knows; the backend drops messages without
+// it, so frames of other origins cannot reach native code.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vindle::platform::gtk {
+
+std::string page_host_script(std::string_view label, std::string_view token);
+
+// The function body that delivers one event; `event` and `payload` arrive as its arguments.
+inline constexpr std::string_view kDispatchBody =
+    "const host = window.__VINDLE_HOST__;"
+    "if (host) host.__dispatch(event, payload);"
+    "return null;";
+
+}  // namespace vindle::platform::gtk

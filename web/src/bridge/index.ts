@@ -1,0 +1,2 @@
+// The platform bridge, as the rest of the web tier imports it.
+export * from "./platformBridge";

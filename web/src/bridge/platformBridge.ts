@@ -1,0 +1,307 @@
+// The one road from the pages to the desktop. Inside the program every call goes through the host
+// object; in a plain browser the program's commands do nothing (or give a browser substitute),
+// direct invocations fail with a fixed message, events are neither sent nor received and the
+// settings store is the browser's local storage under the prefix "vindle:".
+import { toAccelerator } from "./accelerator";
+import { host, isMac, isNativeShell, osKind } from "./host";
+import type { VindleHost } from "./host";
+
+export { isMac, isNativeShell, osKind, toAccelerator };
+export type { OsKind, VindleHost } from "./host";
+
+export interface MonitorInfo {
+  index: number;
+  name: string;
+  width: number;
+  height: number;
+  primary: boolean;
+}
+
+export interface PanelLayout {
+  monitor: number;
+  side: "left" | "right" | "top";
+  mode: "docked" | "floating" | "autohide";
+  width: number;
+  reserve: number;
+  strip: boolean;
+  height?: number | null;
+}
+
+const STORE_FILE = "vindle.json";
+const LOCAL_PREFIX = "vindle:";
+const BROWSER_MESSAGE = "Comando nativo no disponible en el navegador: ";
+const EXTERNAL_SCHEMES = new Set(["http:", "https:", "mailto:", "tel:"]);
+
+type Unlisten = () => void;
+
+function noop(): void {}
+
+function shell(): VindleHost | null {
+  return host;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Command and event primitives
+
+/** Invokes one of the program's own commands; rejects with the command's error text. */
+export function invoke<T = unknown>(command: string, args: object = {}): Promise<T> {
+  const h = shell();
+  if (!h) return Promise.reject(new Error(BROWSER_MESSAGE + command));
+  return h.invoke(command, args) as Promise<T>;
+}
+
+/** Subscribes to an event; the callback gets the payload only. */
+export async function listen<T = unknown>(event: string, callback: (payload: T) => void): Promise<Unlisten> {
+  const h = shell();
+  if (!h) return noop;
+  return h.listen(event, (payload) => callback(payload as T));
+}
+
+/** Sends an event to every view, this one included. */
+export async function emit(event: string, payload?: unknown): Promise<void> {
+  const h = shell();
+  if (h) await h.emit(event, payload);
+}
+
+/** Sends an event to the view of one window label. */
+export async function emitTo(label: string, event: string, payload?: unknown): Promise<void> {
+  const h = shell();
+  if (h) await h.emitTo(label, event, payload);
+}
+
+let readySent = false;
+
+/**
+ * Tells the program that this page's listeners are in place, so the events queued for it are
+ * delivered. Roots call it once, after subscribing; later calls do nothing.
+ */
+export function markReady(): void {
+  const h = shell();
+  if (!h || readySent) return;
+  readySent = true;
+  h.ready();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The program's own commands
+
+export async function listMonitors(): Promise<MonitorInfo[]> {
+  if (!isNativeShell) {
+    const s = typeof screen !== "undefined" ? screen : { width: 0, height: 0 };
+    return [{ index: 0, name: "Pantalla", width: s.width, height: s.height, primary: true }];
+  }
+  try {
+    const answer = await invoke<MonitorInfo[]>("list_monitors");
+    return Array.isArray(answer) ? answer : [];
+  } catch {
+    return [];
+  }
+}
+
+export async function setPanelLayout(layout: PanelLayout): Promise<void> {
+  if (isNativeShell) await invoke("set_panel_layout", { layout });
+}
+
+export async function setCenteredWindow(width: number, height: number): Promise<void> {
+  if (isNativeShell) await invoke("set_centered_window", { width, height });
+}
+
+export async function setGlass(dark: boolean, reduce: boolean): Promise<void> {
+  if (!isNativeShell) return;
+  try {
+    await invoke("set_glass", { dark, reduce });
+  } catch {
+    // The backdrop is decoration; the panel works the same without it.
+  }
+}
+
+export async function showMain(focus = true): Promise<void> {
+  if (isNativeShell) await invoke("set_panel_visible", { visible: true, focus });
+}
+
+export async function hideMain(): Promise<void> {
+  if (isNativeShell) await invoke("set_panel_visible", { visible: false, focus: false });
+}
+
+export async function openQuickWindow(): Promise<void> {
+  if (isNativeShell) await invoke("show_quick_window");
+}
+
+export async function hideQuickWindow(): Promise<void> {
+  if (isNativeShell) await invoke("hide_quick_window");
+}
+
+export async function quitApp(): Promise<void> {
+  if (isNativeShell) await invoke("quit_app");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings store: the file "vindle.json" in the program, local storage in a browser
+
+interface StoreHandle {
+  get(key: string): Promise<unknown>;
+  set(key: string, value: unknown): Promise<void>;
+  save(): Promise<void>;
+}
+
+function shellStore(h: VindleHost): StoreHandle {
+  return {
+    async get(key) {
+      const v = await h.invoke("store.get", { name: STORE_FILE, key });
+      return v === null ? undefined : v;
+    },
+    async set(key, value) {
+      await h.invoke("store.set", { name: STORE_FILE, key, value });
+    },
+    async save() {
+      await h.invoke("store.save", { name: STORE_FILE });
+    },
+  };
+}
+
+const localStore: StoreHandle = {
+  async get(key) {
+    try {
+      const text = localStorage.getItem(LOCAL_PREFIX + key);
+      return text === null ? undefined : JSON.parse(text);
+    } catch {
+      return undefined;
+    }
+  },
+  async set(key, value) {
+    try {
+      localStorage.setItem(LOCAL_PREFIX + key, JSON.stringify(value));
+    } catch {
+      // A full or refused storage drops the write; the state stays in memory.
+    }
+  },
+  async save() {},
+};
+
+let storeHandle: Promise<StoreHandle> | null = null;
+
+// The promise is kept, so concurrent first calls share one opening; a failed opening is retried
+// by the next call instead of failing the page for good.
+function openStore(): Promise<StoreHandle> {
+  if (!storeHandle) {
+    const h = shell();
+    storeHandle = h
+      ? h.invoke("store.load", { name: STORE_FILE, autoSave: false }).then(() => shellStore(h))
+      : Promise.resolve(localStore);
+    storeHandle.catch(() => {
+      storeHandle = null;
+    });
+  }
+  return storeHandle;
+}
+
+/** The stored value of `key`, or undefined when it is not stored. */
+export async function storeGet<T = unknown>(key: string): Promise<T | undefined> {
+  const s = await openStore();
+  return (await s.get(key)) as T | undefined;
+}
+
+/** Sets every key in the object's order, one after the other, then saves the file once. */
+export async function storeSet(entries: Record<string, unknown>): Promise<void> {
+  const s = await openStore();
+  for (const key of Object.keys(entries)) await s.set(key, entries[key]);
+  await s.save();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The page's own window, links, start at login and global shortcuts
+
+export async function setAlwaysOnTop(on: boolean): Promise<void> {
+  const h = shell();
+  if (h) await h.invoke("window.set_always_on_top", { on });
+}
+
+/** The callback gets true when this page's window gains the focus and false when it loses it. */
+export async function onFocusChanged(callback: (focused: boolean) => void): Promise<Unlisten> {
+  const h = shell();
+  if (h) {
+    const offFocus = h.listen("window:focus", () => callback(true));
+    const offBlur = h.listen("window:blur", () => callback(false));
+    return () => {
+      offFocus();
+      offBlur();
+    };
+  }
+  const onFocus = () => callback(true);
+  const onBlur = () => callback(false);
+  window.addEventListener("focus", onFocus);
+  window.addEventListener("blur", onBlur);
+  return () => {
+    window.removeEventListener("focus", onFocus);
+    window.removeEventListener("blur", onBlur);
+  };
+}
+
+function isExternalAddress(url: string): boolean {
+  try {
+    return EXTERNAL_SCHEMES.has(new URL(url).protocol);
+  } catch {
+    return false;
+  }
+}
+
+/** Opens a web, mail or telephone address in the system's browser (a new tab in a browser). */
+export async function openExternal(url: string): Promise<void> {
+  const h = shell();
+  if (h) {
+    await h.invoke("opener.open_url", { url });
+    return;
+  }
+  if (!isExternalAddress(url)) return;
+  window.open(url, "_blank", "noopener");
+}
+
+export async function setAutostart(on: boolean): Promise<void> {
+  const h = shell();
+  if (!h) return;
+  const enabled = (await h.invoke("autostart.is_enabled", {})) === true;
+  if (on && !enabled) await h.invoke("autostart.enable", {});
+  else if (!on && enabled) await h.invoke("autostart.disable", {});
+}
+
+interface ShortcutEvent {
+  accelerator?: string;
+  state?: string;
+}
+
+// Keyed by the accelerator in lower case: the service may report it in another letter case.
+const shortcutHandlers = new Map<string, () => void>();
+let shortcutListener: Unlisten | null = null;
+
+/**
+ * Replaces every global shortcut of the program with the entries of `map` (shortcut text of the
+ * panel -> handler run on each press). Resolves to the texts that could not be registered.
+ */
+export async function registerShortcuts(map: Record<string, () => void>): Promise<string[]> {
+  const h = shell();
+  if (!h) return [];
+  try {
+    await h.invoke("shortcut.unregister_all", {});
+  } catch {
+    // Registering below still works; a stale shortcut only fails to register again.
+  }
+  shortcutHandlers.clear();
+  if (!shortcutListener) {
+    shortcutListener = h.listen("shortcut:pressed", (payload) => {
+      const e = (payload ?? {}) as ShortcutEvent;
+      if (e.state !== "Pressed" || typeof e.accelerator !== "string") return;
+      shortcutHandlers.get(e.accelerator.toLowerCase())?.();
+    });
+  }
+  const failed: string[] = [];
+  for (const text of Object.keys(map)) {
+    const accelerator = toAccelerator(text);
+    try {
+      await h.invoke("shortcut.register", { accelerator });
+      shortcutHandlers.set(accelerator.toLowerCase(), map[text]);
+    } catch {
+      failed.push(text);
+    }
+  }
+  return failed;
+}

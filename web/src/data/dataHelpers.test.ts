@@ -1,0 +1,185 @@
+import fc from "fast-check";
+import { describe, expect, it } from "vitest";
+import * as DataHelpers from "./dataHelpers";
+import { emptyData, fingerprint, mergeData, purgeOld } from "./dataHelpers";
+import type { AppData } from "./records";
+
+const DAY = 86_400_000;
+
+// Small documents built from (id, stamp, deleted) triples; records carry a payload so that which
+// side won is visible.
+function doc(parts: Partial<Record<keyof AppData, Record<string, object>>>): AppData {
+  return { ...emptyData(), ...parts } as unknown as AppData;
+}
+
+function deepFreeze<T>(v: T): T {
+  if (v && typeof v === "object") {
+    for (const k of Object.keys(v)) deepFreeze((v as Record<string, unknown>)[k]);
+    Object.freeze(v);
+  }
+  return v;
+}
+
+describe("DataHelpers module", () => {
+  it("exports exactly the four shared functions", () => {
+    expect(Object.keys(DataHelpers).sort()).toEqual(["emptyData", "fingerprint", "mergeData", "purgeOld"]);
+  });
+
+  it("emptyData is a new document each time", () => {
+    const a = emptyData();
+    a.items.x = {} as never;
+    expect(emptyData()).toEqual({ folders: {}, lists: {}, items: {}, notes: {} });
+    expect(Object.keys(emptyData())).toEqual(["folders", "lists", "items", "notes"]);
+  });
+});
+
+describe("mergeData", () => {
+  it.each([
+    ["only in b: appended after a's", { x: { v: "a", updatedAt: 1 } }, { y: { v: "b", updatedAt: 1 } }, [["x", "a"], ["y", "b"]]],
+    ["only in a: kept", { x: { v: "a", updatedAt: 1 } }, {}, [["x", "a"]]],
+    ["b newer: b wins in a's place", { x: { v: "a", updatedAt: 1 }, z: { v: "a", updatedAt: 1 } }, { x: { v: "b", updatedAt: 2 } }, [["x", "b"], ["z", "a"]]],
+    ["a newer: a stays", { x: { v: "a", updatedAt: 3 } }, { x: { v: "b", updatedAt: 2 } }, [["x", "a"]]],
+    ["tie keeps a, even against b's deletion", { x: { v: "a", updatedAt: 5 } }, { x: { v: "b", updatedAt: 5, deleted: true } }, [["x", "a"]]],
+    ["b stamped 1, a unstamped: b wins", { x: { v: "a" } }, { x: { v: "b", updatedAt: 1 } }, [["x", "b"]]],
+    ["neither stamped: a stays", { x: { v: "a" } }, { x: { v: "b" } }, [["x", "a"]]],
+    ["b deleted later: deletion travels", { x: { v: "a", updatedAt: 1 } }, { x: { v: "b", updatedAt: 2, deleted: true } }, [["x", "b"]]],
+  ])("%s", (_name, am, bm, want) => {
+    const out = mergeData(doc({ items: am }), doc({ items: bm }));
+    expect(Object.entries(out.items).map(([id, r]) => [id, (r as unknown as { v: string }).v])).toEqual(want);
+  });
+
+  it("treats missing, malformed and non-object entries as empty and drops other members", () => {
+    const a = { folders: null, lists: [1, 2], items: { x: { updatedAt: 1 }, bad: 7, arr: [1] }, extra: 1 } as unknown as AppData;
+    const b = { items: { y: null, z: "no", w: { updatedAt: 2 } } } as unknown as AppData;
+    const out = mergeData(a, b);
+    expect(Object.keys(out)).toEqual(["folders", "lists", "items", "notes"]);
+    expect(out.folders).toEqual({});
+    expect(out.lists).toEqual({});
+    expect(Object.keys(out.items)).toEqual(["x", "w"]);
+    expect(mergeData(undefined as unknown as AppData, null as unknown as AppData)).toEqual(emptyData());
+  });
+
+  it("keeps ids such as __proto__ as plain entries", () => {
+    const a = JSON.parse('{"items":{"__proto__":{"v":"a","updatedAt":1},"constructor":{"v":"c","updatedAt":1}}}');
+    const b = JSON.parse('{"items":{"__proto__":{"v":"b","updatedAt":2},"toString":{"v":"t","updatedAt":1}}}');
+    const out = mergeData(a, b);
+    expect(Object.getPrototypeOf(out.items)).toBe(Object.prototype);
+    expect(Object.keys(out.items)).toEqual(["__proto__", "constructor", "toString"]);
+    expect((out.items as unknown as Record<string, { v: string }>)["__proto__"].v).toBe("b");
+    expect(JSON.parse(JSON.stringify(out)).items.toString.v).toBe("t");
+    // Merging into an empty side must not read inherited members as existing records.
+    const c = mergeData(emptyData(), b);
+    expect(Object.keys(c.items)).toEqual(["__proto__", "toString"]);
+  });
+
+  it("shares record objects and does not change its arguments", () => {
+    const a = deepFreeze(doc({ notes: { n: { updatedAt: 1 } } }));
+    const b = deepFreeze(doc({ notes: { n: { updatedAt: 2 } }, folders: { f: { updatedAt: 1 } } }));
+    const out = mergeData(a, b);
+    expect(out.notes.n).toBe(b.notes.n);
+    expect(out.folders.f).toBe(b.folders.f);
+  });
+});
+
+describe("fingerprint", () => {
+  it.each([
+    ["empty", emptyData(), "|||"],
+    ["worked example", doc({ folders: { f1: { updatedAt: 5 } }, items: { i2: { updatedAt: 7, deleted: true } } }), "f1:5:0||i2:7:1|"],
+    ["ids by code units: digits before letters", doc({ lists: { lab: { updatedAt: 1 }, la1: { updatedAt: 2 }, lZ: { updatedAt: 3 } } }), "|lZ:3:0,la1:2:0,lab:1:0||"],
+    ["unstamped and restored records", doc({ notes: { n: { deleted: false } } }), "|||n:undefined:0"],
+    ["non-object entries ignored", doc({ notes: { n: 5 as never, m: { updatedAt: 1 } } }), "|||m:1:0"],
+  ])("%s", (_name, d, want) => {
+    expect(fingerprint(d)).toBe(want);
+  });
+});
+
+describe("purgeOld", () => {
+  const now = Date.UTC(2026, 5, 1);
+  const cut = now - 30 * DAY;
+  it("drops only records deleted before the cut-off", () => {
+    const d = doc({
+      items: {
+        atCut: { deleted: true, updatedAt: cut },
+        before: { deleted: true, updatedAt: cut - 1 },
+        oldLive: { updatedAt: 0 },
+        restored: { deleted: false, updatedAt: 0 },
+        unstamped: { deleted: true },
+        junk: 3 as never,
+      },
+      folders: { f: { deleted: true, updatedAt: 0 } },
+    });
+    const out = purgeOld(deepFreeze(d), 30, now);
+    expect(Object.keys(out.items)).toEqual(["atCut", "oldLive", "restored", "unstamped"]);
+    expect(out.folders).toEqual({});
+    expect(Object.keys(purgeOld(d, 1, now).items)).toEqual(["oldLive", "restored", "unstamped"]);
+  });
+
+  it("uses the clock and 30 days by default", () => {
+    const d = doc({ notes: { old: { deleted: true, updatedAt: Date.now() - 31 * DAY }, fresh: { deleted: true, updatedAt: Date.now() - 29 * DAY } } });
+    expect(Object.keys(purgeOld(d).notes)).toEqual(["fresh"]);
+  });
+});
+
+// Property checks over random documents sharing a small id space, so ids collide often.
+const recordArb = fc.record({
+  updatedAt: fc.oneof(fc.integer({ min: 0, max: 50 }), fc.constant(undefined)),
+  deleted: fc.option(fc.boolean(), { nil: undefined }),
+  v: fc.string({ maxLength: 3 }),
+});
+const mapArb = fc.dictionary(fc.constantFrom("a", "b", "c", "d", "e", "f", "__proto__", "toString"), recordArb, { maxKeys: 6 });
+const docArb = fc.record({ folders: mapArb, lists: mapArb, items: mapArb, notes: mapArb }) as unknown as fc.Arbitrary<AppData>;
+
+describe("mergeData properties", () => {
+  it("merging a document with itself changes nothing", () => {
+    fc.assert(fc.property(docArb, (x) => {
+      deepFreeze(x);
+      expect(mergeData(x, x)).toEqual(x);
+      expect(mergeData(emptyData(), x)).toEqual(x);
+      expect(fingerprint(mergeData(x, emptyData()))).toBe(fingerprint(x));
+    }));
+  });
+
+  it("the result's ids are the union of both", () => {
+    fc.assert(fc.property(docArb, docArb, (a, b) => {
+      deepFreeze(a);
+      deepFreeze(b);
+      const out = mergeData(a, b);
+      for (const k of ["folders", "lists", "items", "notes"] as const) {
+        expect(Object.keys(out[k]).sort()).toEqual([...new Set([...Object.keys(a[k]), ...Object.keys(b[k])])].sort());
+      }
+    }));
+  });
+
+  it("with distinct stamps the outcome does not depend on argument order", () => {
+    // Give every record a stamp unique in the whole pair, so no tie can occur.
+    const distinct = fc.tuple(docArb, docArb).map(([a, b]) => {
+      let n = 1;
+      const restamp = (d: AppData) => {
+        for (const m of Object.values(d)) for (const r of Object.values(m as Record<string, { updatedAt?: number }>)) r.updatedAt = n++;
+        return d;
+      };
+      return [restamp(a), restamp(b)] as const;
+    });
+    fc.assert(fc.property(distinct, ([a, b]) => {
+      deepFreeze(a);
+      deepFreeze(b);
+      const ab = mergeData(a, b);
+      const ba = mergeData(b, a);
+      expect(fingerprint(ab)).toBe(fingerprint(ba));
+      for (const k of ["folders", "lists", "items", "notes"] as const) {
+        for (const id of Object.keys(ab[k])) expect(ab[k][id]).toBe(ba[k][id]);
+      }
+    }));
+  });
+
+  it("purging a merge never drops a record that is not deleted", () => {
+    fc.assert(fc.property(docArb, docArb, (a, b) => {
+      deepFreeze([a, b]);
+      const left = mergeData(a, b);
+      const purged = purgeOld(left, 0, 1000);
+      for (const k of ["folders", "lists", "items", "notes"] as const) {
+        for (const [id, r] of Object.entries(left[k])) if (r.deleted !== true) expect(purged[k][id]).toBe(r);
+      }
+    }));
+  });
+});

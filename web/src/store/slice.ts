@@ -1,0 +1,7 @@
+// The signature every slice shares: zustand's set and get plus the store's surroundings.
+import type { AppStore, StoreEnv } from "./types";
+
+export type SetState = (partial: Partial<AppStore> | ((s: AppStore) => Partial<AppStore>)) => void;
+export type GetState = () => AppStore;
+
+export type Slice<T> = (set: SetState, get: GetState, env: StoreEnv) => T;
