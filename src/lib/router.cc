@@ -179,8 +179,8 @@ constexpr std::array<Route, 20> kRoutes = {{
     {"set_centered_window", run_set_centered_window, false},
 }};
 
-const nlohmann::json* json_payload(const Invocation& invocation) {
-  return std::get_if<nlohmann::json>(&invocation.payload);
+const nlohmann::json* json_payload(const CommandCall& command_call) {
+  return std::get_if<nlohmann::json>(&command_call.payload);
 }
 
 void respond(Responder& responder, Answer answer) {
@@ -191,9 +191,9 @@ void respond(Responder& responder, Answer answer) {
   }
 }
 
-void run_on_pool(const RouterContext& ctx, const Route& route, Invocation& invocation) {
+void run_on_pool(const RouterContext& ctx, const Route& route, CommandCall& command_call) {
   if (!ctx.run_on_pool) fatal("the worker pool was used before it was registered");
-  auto owned = std::make_shared<Invocation>(std::move(invocation));
+  auto owned = std::make_shared<CommandCall>(std::move(command_call));
   ctx.run_on_pool([&ctx, &route, owned] {
     const Call call{ctx, route.name, Args(route.name, json_payload(*owned)), owned->caller};
     auto answer = std::make_shared<Answer>(route.run(call));
@@ -221,15 +221,16 @@ void Responder::reject(std::string message) {
   reply(Result<std::string>::failure(std::move(message)));
 }
 
-bool invoke_handler(const RouterContext& ctx, Invocation& invocation) {
+bool invoke_handler(const RouterContext& ctx, CommandCall& command_call) {
   for (const Route& route : kRoutes) {
-    if (route.name != invocation.command) continue;
+    if (route.name != command_call.command) continue;
     if (route.on_pool) {
-      run_on_pool(ctx, route, invocation);
+      run_on_pool(ctx, route, command_call);
       return true;
     }
-    const Call call{ctx, route.name, Args(route.name, json_payload(invocation)), invocation.caller};
-    Responder responder = std::move(invocation.responder);
+    const Call call{ctx, route.name, Args(route.name, json_payload(command_call)),
+                    command_call.caller};
+    Responder responder = std::move(command_call.responder);
     respond(responder, route.run(call));
     return true;
   }

@@ -44,7 +44,7 @@ class Responder final {
 // Raw bytes sent instead of a JSON payload.
 using BytesPayload = std::vector<std::uint8_t>;
 
-struct Invocation {
+struct CommandCall {
   std::string command;
   std::variant<nlohmann::json, BytesPayload> payload;
   std::string caller;  // label of the calling page's window
@@ -58,8 +58,8 @@ struct RouterContext {
 };
 
 // true: the call is the router's and is (or will be) answered through its responder, which has
-// been moved out of `invocation`. false: no such command; `invocation` is untouched.
-bool invoke_handler(const RouterContext& ctx, Invocation& invocation);
+// been moved out of `command_call`. false: no such command; `command_call` is untouched.
+bool invoke_handler(const RouterContext& ctx, CommandCall& command_call);
 
 // The rejection of a call that no one handles: "Command NAME not found".
 std::string command_not_found(std::string_view command);

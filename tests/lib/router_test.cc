@@ -33,10 +33,10 @@ class RouterTest : public testing::CommandTest {
   std::shared_ptr<Outcome> start(std::string command, std::variant<json, BytesPayload> payload,
                                  std::string caller = "main") {
     auto outcome = std::make_shared<Outcome>();
-    Invocation invocation{
+    CommandCall command_call{
         std::move(command), std::move(payload), std::move(caller),
         Responder([outcome](Result<std::string> r) { outcome->replies.push_back(std::move(r)); })};
-    outcome->handled = invoke_handler(router_, invocation);
+    outcome->handled = invoke_handler(router_, command_call);
     return outcome;
   }
 
