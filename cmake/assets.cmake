@@ -2,8 +2,10 @@
 #
 # 1. `npm run build` in web/ writes web/dist (rerun when a web source, the lock file or the
 #    bundler configuration changes, or when web/dist/index.html is missing).
-# 2. tools/embed_assets compresses every file of web/dist into a generated source.
-# 3. That source is the static library `vindle_assets`, which defines embedded_asset_table().
+# 2. tools/embed_assets compresses every file of web/dist into a generated source, again whenever
+#    the fingerprint of web/dist changes (any file edited, added or removed).
+# 3. That source is the static library `vindle_assets`, which defines embedded_asset_table(). It
+#    also carries the default window icon: web/dist/vindle-icon.png decoded and scaled to 32 × 32.
 # Also here: the updater's build-time settings, compiled into config/updater_settings.cc.
 
 set(VINDLE_WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/web)
@@ -19,7 +21,7 @@ list(APPEND VINDLE_WEB_INPUTS
 
 set(VINDLE_WEB_STAMP ${CMAKE_CURRENT_BINARY_DIR}/web-build.stamp)
 add_custom_command(
-  OUTPUT ${VINDLE_WEB_STAMP} ${VINDLE_WEB_DIST}/index.html
+  OUTPUT ${VINDLE_WEB_DIST}/index.html ${VINDLE_WEB_STAMP}
   COMMAND ${VINDLE_NPM} --prefix ${VINDLE_WEB_DIR} run --silent build
   COMMAND ${CMAKE_COMMAND} -E touch ${VINDLE_WEB_STAMP}
   DEPENDS ${VINDLE_WEB_INPUTS}
@@ -27,20 +29,35 @@ add_custom_command(
   COMMENT "Building the web pages (web/dist)"
   VERBATIM)
 
-add_executable(embed_assets tools/embed_assets.cc)
-target_link_libraries(embed_assets PRIVATE PkgConfig::BROTLI PkgConfig::OPENSSL Threads::Threads)
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+add_executable(embed_assets tools/embed_assets.cc tools/icon_image.cc)
+target_include_directories(embed_assets PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(embed_assets PRIVATE
+  PkgConfig::BROTLI PkgConfig::OPENSSL PkgConfig::PNG Threads::Threads)
+
+# Runs on every build; rewrites the fingerprint only when a file of web/dist changed.
+set(VINDLE_WEB_FINGERPRINT ${CMAKE_CURRENT_BINARY_DIR}/web-dist.fingerprint)
+add_custom_target(vindle_web_dist
+  COMMAND ${CMAKE_COMMAND} -DDIST=${VINDLE_WEB_DIST} -DOUT=${VINDLE_WEB_FINGERPRINT}
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/tools/dist_fingerprint.cmake
+  DEPENDS ${VINDLE_WEB_DIST}/index.html ${VINDLE_WEB_STAMP}
+  BYPRODUCTS ${VINDLE_WEB_FINGERPRINT}
+  VERBATIM)
 
 set(VINDLE_ASSETS_SOURCE ${CMAKE_CURRENT_BINARY_DIR}/generated/embedded_assets.cc)
 add_custom_command(
   OUTPUT ${VINDLE_ASSETS_SOURCE}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/generated
-  COMMAND embed_assets ${VINDLE_WEB_DIST} ${VINDLE_ASSETS_SOURCE}
-  DEPENDS embed_assets ${VINDLE_WEB_STAMP} ${VINDLE_WEB_DIST}/index.html
+  COMMAND embed_assets ${VINDLE_WEB_DIST} ${VINDLE_ASSETS_SOURCE} /vindle-icon.png 32
+  DEPENDS embed_assets ${VINDLE_WEB_FINGERPRINT}
   COMMENT "Embedding web/dist"
   VERBATIM)
 
-add_library(vindle_assets STATIC ${VINDLE_ASSETS_SOURCE})
-target_include_directories(vindle_assets PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+# The icon conversion rides along so its tests can reach it; the program never links it in.
+add_library(vindle_assets STATIC ${VINDLE_ASSETS_SOURCE} tools/icon_image.cc)
+add_dependencies(vindle_assets vindle_web_dist)
+target_include_directories(vindle_assets PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(vindle_assets PUBLIC PkgConfig::PNG)
 # The asset tests compare the table with the files on disk.
 target_compile_definitions(vindle_assets INTERFACE VINDLE_WEB_DIST_DIR="${VINDLE_WEB_DIST}")
 
@@ -58,3 +75,7 @@ if(NOT VINDLE_UPDATER_PUBKEY MATCHES "^[A-Za-z0-9+/]+=*$")
 endif()
 set_source_files_properties(config/updater_settings.cc PROPERTIES COMPILE_DEFINITIONS
   "VINDLE_UPDATER_ENDPOINT=\"${VINDLE_UPDATER_ENDPOINT}\";VINDLE_UPDATER_PUBKEY=\"${VINDLE_UPDATER_PUBKEY}\"")
+
+# bench/assets.sh: the embedded table against the files on disk. Built only on demand.
+add_executable(bench_assets EXCLUDE_FROM_ALL bench/assets_bench.cc)
+target_link_libraries(bench_assets PRIVATE vindle_core vindle_assets)

@@ -44,6 +44,13 @@ std::vector<WindowDefinition> window_definitions() {
   };
 }
 
+std::optional<RgbaImage> default_window_icon(const AssetProvider& assets) {
+  const EmbeddedIcon* icon = assets.window_icon();
+  if (icon == nullptr) return std::nullopt;
+  return RgbaImage{icon->width, icon->height,
+                   std::vector<std::uint8_t>(icon->rgba.begin(), icon->rgba.end())};
+}
+
 }  // namespace
 
 AppContext build_app_context(AssetProvider assets) {
@@ -58,7 +65,7 @@ AppContext build_app_context(AssetProvider assets) {
                   .windows_install_mode = "passive"},
       .permissions = make_command_permission_table(),
       .assets = assets,
-      .default_window_icon = std::nullopt,
+      .default_window_icon = default_window_icon(assets),
       .package = {.name = "vindle",
                   .version = "0.1.5",
                   .description = "Panel lateral de notas y tareas para Windows y macOS",

@@ -83,7 +83,8 @@ struct AppContext {
   UpdaterSettings updater;
   CommandPermissionTable permissions;
   AssetProvider assets;
-  std::optional<RgbaImage> default_window_icon;  // absent: windows get no default icon
+  // 32 × 32, from the pages' "/vindle-icon.png"; absent: windows get no default icon.
+  std::optional<RgbaImage> default_window_icon;
   PackageInfo package;
   std::string dev_url;  // where development builds load pages from instead of the assets
 };

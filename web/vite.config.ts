@@ -1,6 +1,9 @@
 import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
 
+// The config runs in Node; the page's type set has no Node types.
+declare const process: { env: Record<string, string | undefined> };
+
 export default defineConfig({
   plugins: [react()],
   clearScreen: false,
@@ -14,5 +17,8 @@ export default defineConfig({
   test: {
     environment: "node",
     include: ["src/**/*.test.{ts,tsx}"],
+    // Dates are local: tests run in a fixed zone. `npm test` runs the suite twice, once in a zone
+    // with daylight saving, by setting TZ itself.
+    env: { TZ: process.env.TZ ?? "America/Argentina/Buenos_Aires" },
   },
 });

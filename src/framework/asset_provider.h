@@ -5,6 +5,7 @@
 // web/dist: one entry per file, keyed by its absolute URL path ("/index.html",
 // "/assets/main-1a2b3c.js"), holding the file's bytes compressed with Brotli, sorted by key. The
 // generated source lives in the library `vindle_assets` and defines `embedded_asset_table()`;
+// beside the files it carries the default window icon, already decoded and scaled to 32 × 32;
 // anything that calls that function links `vindle_assets`.
 //
 // `AssetProvider` is a cheap, copyable view over a table with static storage. It keeps no cache:
@@ -13,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,9 +29,18 @@ struct EmbeddedAsset {
   std::size_t size;             // the file's uncompressed size in bytes
 };
 
+// The default window icon, converted at build time from the pages' icon image: straight 8-bit
+// RGBA, rows top to bottom. Empty `rgba` when the pages carry no icon.
+struct EmbeddedIcon {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::string_view rgba;  // width * height * 4 bytes
+};
+
 struct EmbeddedAssetTable {
   std::span<const EmbeddedAsset> entries;           // strictly ascending by `path`
   std::span<const std::string_view> script_hashes;  // one per ".js" entry, in entry order
+  EmbeddedIcon window_icon = {};
 };
 
 // The table built into the program (defined by the generated source in `vindle_assets`).
@@ -59,6 +70,11 @@ class AssetProvider final {
   // The content-security-policy source of every script entry: "'sha256-" + Base64 of the SHA-256
   // of the script's uncompressed bytes + "'". Nothing uses them while no policy is configured.
   std::span<const std::string_view> script_hashes() const { return table_->script_hashes; }
+
+  // The default window icon, or nullptr when the table has none.
+  const EmbeddedIcon* window_icon() const {
+    return table_->window_icon.rgba.empty() ? nullptr : &table_->window_icon;
+  }
 
  private:
   const EmbeddedAssetTable* table_;

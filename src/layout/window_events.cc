@@ -3,6 +3,7 @@
 #include <string>
 
 #include "layout/place.h"
+#include "lib/commands_app.h"
 #include "lib/floating.h"
 
 namespace vindle {
@@ -35,6 +36,10 @@ void on_scale_changed(const CommandContext& ctx, platform::Window& window) {
 }
 
 }  // namespace
+
+void handle_window_event(App& app, platform::Window& window, platform::WindowEvent& event) {
+  handle_window_event(command_context(app), window, event);
+}
 
 void handle_window_event(const CommandContext& ctx, platform::Window& window,
                          platform::WindowEvent& event) {

@@ -7,11 +7,16 @@
 // Thread rules: main thread (the framework calls it for every event of every window).
 #pragma once
 
+#include "framework/app.h"
 #include "lib/commands.h"
 #include "platform/platform.h"
 
 namespace vindle {
 
+// The hook as the framework installs it.
+void handle_window_event(App& app, platform::Window& window, platform::WindowEvent& event);
+
+// The same rules over an explicit context.
 void handle_window_event(const CommandContext& ctx, platform::Window& window,
                          platform::WindowEvent& event);
 

@@ -6,6 +6,7 @@
 #include "layout/monitors.h"
 #include "layout/panel_geometry.h"
 #include "layout/place.h"
+#include "lib/quit.h"
 
 namespace vindle {
 namespace {
@@ -122,7 +123,7 @@ void quit_app(const CommandContext& ctx) {
     if (ctx.app_bar == nullptr) fatal("state AppBarState used before it was registered");
     release_app_bar(*main, *ctx.app_bar);
   }
-  ctx.platform.loop().request_exit(0);
+  ctx.platform.loop().request_exit(kQuitExitCode);
 }
 
 }  // namespace vindle

@@ -5,7 +5,9 @@
 
 #include "framework/fatal.h"
 #include "lib/args.h"
+#include "lib/commands_app.h"
 #include "lib/commands_panel.h"
+#include "lib/commands_pool.h"
 #include "lib/floating.h"
 
 namespace vindle {
@@ -194,7 +196,7 @@ void respond(Responder& responder, Answer answer) {
 void run_on_pool(const RouterContext& ctx, const Route& route, CommandCall& command_call) {
   if (!ctx.run_on_pool) fatal("the worker pool was used before it was registered");
   auto owned = std::make_shared<CommandCall>(std::move(command_call));
-  ctx.run_on_pool([&ctx, &route, owned] {
+  ctx.run_on_pool([ctx, &route, owned] {
     const Call call{ctx, route.name, Args(route.name, json_payload(*owned)), owned->caller};
     auto answer = std::make_shared<Answer>(route.run(call));
     // Pages are answered on the main thread only. Once the loop has ended nobody is listening.
@@ -209,19 +211,17 @@ void Responder::answer(const nlohmann::ordered_json& value) {
   if (!reply_) fatal("a command was answered twice");
   Reply reply = std::move(reply_);
   reply_ = nullptr;
-  // Texts that are not valid UTF-8 (a monitor's name, say) are answered with replacement
-  // characters rather than failing the call.
-  reply(value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+  reply(nlohmann::json(value));
 }
 
 void Responder::reject(std::string message) {
   if (!reply_) fatal("a command was answered twice");
   Reply reply = std::move(reply_);
   reply_ = nullptr;
-  reply(Result<std::string>::failure(std::move(message)));
+  reply(Result<nlohmann::json>::failure(std::move(message)));
 }
 
-bool invoke_handler(const RouterContext& ctx, CommandCall& command_call) {
+bool route_command(const RouterContext& ctx, CommandCall& command_call) {
   for (const Route& route : kRoutes) {
     if (route.name != command_call.command) continue;
     if (route.on_pool) {
@@ -235,6 +235,13 @@ bool invoke_handler(const RouterContext& ctx, CommandCall& command_call) {
     return true;
   }
   return false;
+}
+
+void invoke_handler(App& app, const Invocation& invocation, Reply reply) {
+  const RouterContext ctx{command_context(app), run_on_worker_pool};
+  CommandCall call{invocation.cmd, invocation.args, invocation.label, Responder(reply)};
+  if (!route_command(ctx, call))
+    reply(Result<nlohmann::json>::failure(command_not_found(invocation.cmd)));
 }
 
 std::string command_not_found(std::string_view command) {

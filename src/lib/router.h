@@ -1,13 +1,14 @@
 // The command router: the one native entry point of the program's own twenty commands.
 //
-// invoke_handler() matches the command name byte for byte, takes the named arguments in the
+// route_command() matches the command name byte for byte, takes the named arguments in the
 // command's order (the first failure rejects with the argument error text), runs the body and
 // answers exactly once. A name that is no command is left unanswered and reported as not
-// handled; the caller then rejects it with command_not_found(). oauth_exchange and oauth_refresh
+// handled; invoke_handler(), the hook the framework installs, then rejects it with "Command NAME
+// not found". oauth_exchange and oauth_refresh
 // are reported handled at once and run on the worker pool; their answers are posted back to the
 // main thread.
 //
-// Thread rules: invoke_handler() and every answer run on the main thread.
+// Thread rules: route_command(), invoke_handler() and every answer run on the main thread.
 #pragma once
 
 #include <cstdint>
@@ -18,17 +19,17 @@
 #include <variant>
 #include <vector>
 
+#include "framework/app.h"
+#include "framework/invocation.h"
 #include "framework/result.h"
 #include "lib/commands.h"
 
 namespace vindle {
 
-// Answers one call exactly once: with a JSON text, or with an error text. Move-only; answering a
+// Answers one call exactly once: with a JSON value, or with an error text. Move-only; answering a
 // second time is a broken expectation and stops the process.
 class Responder final {
  public:
-  using Reply = std::function<void(Result<std::string>)>;
-
   explicit Responder(Reply reply) : reply_(std::move(reply)) {}
   Responder(Responder&&) = default;
   Responder& operator=(Responder&&) = default;
@@ -59,7 +60,10 @@ struct RouterContext {
 
 // true: the call is the router's and is (or will be) answered through its responder, which has
 // been moved out of `command_call`. false: no such command; `command_call` is untouched.
-bool invoke_handler(const RouterContext& ctx, CommandCall& command_call);
+bool route_command(const RouterContext& ctx, CommandCall& command_call);
+
+// The router as the framework calls it, with the application's context and worker pool.
+void invoke_handler(App& app, const Invocation& invocation, Reply reply);
 
 // The rejection of a call that no one handles: "Command NAME not found".
 std::string command_not_found(std::string_view command);

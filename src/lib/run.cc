@@ -2,12 +2,101 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+
+#include "framework/asset_provider.h"
+#include "framework/context_thread.h"
+#include "framework/settings_store.h"
+#include "framework/single_instance.h"
+#include "layout/placements.h"
+#include "layout/window_events.h"
+#include "lib/router.h"
+#include "platform/gtk/gtk_platform.h"
 
 namespace vindle {
+namespace {
+
+void print_line(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+}
+
+// A second start shows the panel of this copy: shown without activation, restored, focused.
+void show_panel(App& app, const CommandLine&) {
+  platform::Window* main = app.window("main");
+  if (!main) return;
+  (void)main->show_inactive();
+  (void)main->unminimize();
+  (void)main->set_focus();
+}
+
+}  // namespace
+
+std::string startup_failure_text(std::string_view error) {
+  return "no se pudo iniciar Vindle: " + std::string(error);
+}
+
+std::string run_failure_text(std::string_view error) {
+  return "error while running the Vindle application: " + std::string(error);
+}
+
+AppBuilder assemble_app(const StartupOptions& options) {
+  AppBuilder builder;
+  builder.service(make_single_instance_service(show_panel, options.runtime_directory))
+      .service(make_unavailable_url_opener())
+      .service(make_settings_store_service(options.store_directory))
+      .service(make_unavailable_autostart())
+      .service(make_unavailable_shortcuts())
+      .service(make_unavailable_updater())
+      .service(make_unavailable_process());
+  builder.manage(std::make_shared<AppBarState>()).manage(std::make_shared<Placements>());
+  SetupSteps setup = options.setup;
+  builder.invoke_handler(invoke_handler)
+      .setup([setup](App& app) { return setup_app(app, setup); })
+      .on_window_event([](App& app, platform::Window& window, platform::WindowEvent& event) {
+        handle_window_event(app, window, event);
+      });
+  return builder;
+}
+
+Result<AppContext> build_context_on_thread(const StartupOptions& options) {
+  std::optional<AppContext> context;
+  const Status ran = run_on_big_stack([&] {
+    context = options.build_context ? options.build_context()
+                                    : build_app_context(AssetProvider(embedded_asset_table()));
+  });
+  if (!ran.ok()) return Result<AppContext>::failure(ran.error());
+  return std::move(*context);
+}
+
+int run_app(AppBuilder builder, platform::Platform& platform, AppContext context) {
+  Result<std::unique_ptr<App>> app = builder.build(platform, std::move(context));
+  if (!app.ok()) {
+    print_line(startup_failure_text(app.error()));
+    return kStartupFailureExitCode;
+  }
+  const Result<int> code = app.value()->run();
+  if (!code.ok()) {
+    print_line(run_failure_text(code.error()));
+    return kStartupFailureExitCode;
+  }
+  return code.value();
+}
 
 void run() {
-  std::fprintf(stderr, "no se pudo iniciar Vindle: the application framework is not built yet\n");
-  std::exit(1);
+  const StartupOptions options;
+  AppBuilder builder = assemble_app(options);
+  Result<AppContext> context = build_context_on_thread(options);
+  if (!context.ok()) {
+    print_line(context.error());
+    std::exit(kStartupFailureExitCode);
+  }
+  Result<std::unique_ptr<platform::Platform>> platform = platform::make_gtk_platform();
+  if (!platform.ok()) {
+    print_line(startup_failure_text(platform.error()));
+    std::exit(kStartupFailureExitCode);
+  }
+  std::exit(run_app(std::move(builder), *platform.value(), std::move(context.value())));
 }
 
 }  // namespace vindle

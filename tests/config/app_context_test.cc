@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <tuple>
+
+#include "tools/icon_image.h"
 
 namespace vindle {
 namespace {
@@ -116,6 +121,25 @@ TEST(AppContextTest, CarriesTheAssetProviderItWasGiven) {
   const AppContext c = build_app_context(AssetProvider(table));
   EXPECT_EQ(c.assets.entries().data(), table.entries.data());
   EXPECT_EQ(c.assets.script_hashes().size(), table.script_hashes.size());
+}
+
+TEST(AppContextTest, DefaultWindowIconIsThePagesIconAt32Pixels) {
+  const AppContext c = context();
+  const std::filesystem::path png = std::filesystem::path(VINDLE_WEB_DIST_DIR) / "vindle-icon.png";
+  if (!std::filesystem::exists(png)) {
+    EXPECT_FALSE(c.default_window_icon.has_value()) << "no icon in the pages, none in the program";
+    return;
+  }
+  std::ifstream in(png, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto decoded = decode_png_rgba(bytes);
+  ASSERT_TRUE(decoded.has_value());
+  const IconImage expected = fit_square(*decoded, 32);
+  ASSERT_TRUE(c.default_window_icon.has_value());
+  EXPECT_EQ(c.default_window_icon->width, 32u);
+  EXPECT_EQ(c.default_window_icon->height, 32u);
+  EXPECT_EQ(std::string(c.default_window_icon->rgba.begin(), c.default_window_icon->rgba.end()),
+            expected.rgba);
 }
 
 }  // namespace

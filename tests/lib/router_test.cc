@@ -17,12 +17,12 @@ using ::testing::IsEmpty;
 // What the page got back from one call.
 struct Outcome {
   bool handled = false;
-  std::vector<Result<std::string>> replies;
+  std::vector<Result<json>> replies;
 
   // The one reply as "ok: TEXT" or "error: TEXT"; "" when not exactly one.
   std::string reply() const {
     if (replies.size() != 1) return "";
-    return replies[0].ok() ? "ok: " + replies[0].value() : "error: " + replies[0].error();
+    return replies[0].ok() ? "ok: " + replies[0].value().dump() : "error: " + replies[0].error();
   }
 };
 
@@ -35,8 +35,8 @@ class RouterTest : public testing::CommandTest {
     auto outcome = std::make_shared<Outcome>();
     CommandCall command_call{
         std::move(command), std::move(payload), std::move(caller),
-        Responder([outcome](Result<std::string> r) { outcome->replies.push_back(std::move(r)); })};
-    outcome->handled = invoke_handler(router_, command_call);
+        Responder([outcome](Result<json> r) { outcome->replies.push_back(std::move(r)); })};
+    outcome->handled = route_command(router_, command_call);
     return outcome;
   }
 
@@ -238,15 +238,8 @@ TEST_F(RouterTest, BodiesFailWithTheirOwnTexts) {
 
 TEST_F(RouterTest, ListsMonitorsForTheCallingWindow) {
   EXPECT_EQ(call("list_monitors", "{}", "popup").reply(),
-            R"(ok: [{"index":0,"name":"DP-1","width":1707,"height":960,"primary":true},)"
-            R"({"index":1,"name":"HDMI-1","width":1920,"height":1080,"primary":false}])");
-}
-
-TEST_F(RouterTest, InvalidUtf8InAnAnswerIsReplacedNotFatal) {
-  sim_->set_monitors({platform::Monitor{1, "caf\xe9", {0, 0, 100, 100}, {0, 0, 100, 100}, 1.0}});
-  EXPECT_EQ(call("list_monitors").reply(),
-            "ok: [{\"index\":0,\"name\":\"caf\xef\xbf\xbd\",\"width\":100,\"height\":100,"
-            "\"primary\":true}]");
+            R"(ok: [{"height":960,"index":0,"name":"DP-1","primary":true,"width":1707},)"
+            R"({"height":1080,"index":1,"name":"HDMI-1","primary":false,"width":1920}])");
 }
 
 TEST_F(RouterTest, TokenCommandsAreHandledAtOnceAndAnsweredOnTheMainThread) {

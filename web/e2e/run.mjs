@@ -98,7 +98,14 @@ let failed = 0;
 try {
   const files = readdirSync(here).filter((f) => f.endsWith(".e2e.mjs")).sort();
   for (const f of files) {
-    const mod = await import(join(here, f));
+    let mod;
+    try {
+      mod = await import(join(here, f));
+    } catch (e) {
+      failed++;
+      console.log(`FAIL ${f} (does not load)\n${e?.stack ?? e}`);
+      continue;
+    }
     const timeoutMs = mod.timeoutMs ?? 60_000;
     for (const [name, fn] of Object.entries(mod.tests ?? {})) {
       const label = `${f} › ${name}`;

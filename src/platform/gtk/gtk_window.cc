@@ -169,6 +169,8 @@ void GtkWindowImpl::place_initially() {
     position = {area.x + (area.width - size.width) / 2, area.y + (area.height - size.height) / 2};
   }
   gtk_window_move(window_, position.x, position.y);
+  // Every window exists on the display from its creation on, mapped or not.
+  gtk_widget_realize(GTK_WIDGET(window_));
   last_position_ = position;
   last_size_ = size;
 }

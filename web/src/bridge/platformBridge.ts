@@ -36,37 +36,29 @@ type Unlisten = () => void;
 
 function noop(): void {}
 
-function shell(): VindleHost | null {
-  return host;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Command and event primitives
 
 /** Invokes one of the program's own commands; rejects with the command's error text. */
-export function invoke<T = unknown>(command: string, args: object = {}): Promise<T> {
-  const h = shell();
-  if (!h) return Promise.reject(new Error(BROWSER_MESSAGE + command));
-  return h.invoke(command, args) as Promise<T>;
+export async function invoke<T = unknown>(command: string, args: object = {}): Promise<T> {
+  if (!host) throw new Error(BROWSER_MESSAGE + command);
+  return (await host.invoke(command, args)) as T;
 }
 
 /** Subscribes to an event; the callback gets the payload only. */
 export async function listen<T = unknown>(event: string, callback: (payload: T) => void): Promise<Unlisten> {
-  const h = shell();
-  if (!h) return noop;
-  return h.listen(event, (payload) => callback(payload as T));
+  if (!host) return noop;
+  return host.listen(event, (payload) => callback(payload as T));
 }
 
 /** Sends an event to every view, this one included. */
 export async function emit(event: string, payload?: unknown): Promise<void> {
-  const h = shell();
-  if (h) await h.emit(event, payload);
+  if (host) await host.emit(event, payload);
 }
 
 /** Sends an event to the view of one window label. */
 export async function emitTo(label: string, event: string, payload?: unknown): Promise<void> {
-  const h = shell();
-  if (h) await h.emitTo(label, event, payload);
+  if (host) await host.emitTo(label, event, payload);
 }
 
 let readySent = false;
@@ -76,10 +68,9 @@ let readySent = false;
  * delivered. Roots call it once, after subscribing; later calls do nothing.
  */
 export function markReady(): void {
-  const h = shell();
-  if (!h || readySent) return;
+  if (!host || readySent) return;
   readySent = true;
-  h.ready();
+  host.ready();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -184,7 +175,7 @@ let storeHandle: Promise<StoreHandle> | null = null;
 // by the next call instead of failing the page for good.
 function openStore(): Promise<StoreHandle> {
   if (!storeHandle) {
-    const h = shell();
+    const h = host;
     storeHandle = h
       ? h.invoke("store.load", { name: STORE_FILE, autoSave: false }).then(() => shellStore(h))
       : Promise.resolve(localStore);
@@ -212,16 +203,14 @@ export async function storeSet(entries: Record<string, unknown>): Promise<void> 
 // The page's own window, links, start at login and global shortcuts
 
 export async function setAlwaysOnTop(on: boolean): Promise<void> {
-  const h = shell();
-  if (h) await h.invoke("window.set_always_on_top", { on });
+  if (host) await host.invoke("window.set_always_on_top", { on });
 }
 
 /** The callback gets true when this page's window gains the focus and false when it loses it. */
 export async function onFocusChanged(callback: (focused: boolean) => void): Promise<Unlisten> {
-  const h = shell();
-  if (h) {
-    const offFocus = h.listen("window:focus", () => callback(true));
-    const offBlur = h.listen("window:blur", () => callback(false));
+  if (host) {
+    const offFocus = host.listen("window:focus", () => callback(true));
+    const offBlur = host.listen("window:blur", () => callback(false));
     return () => {
       offFocus();
       offBlur();
@@ -247,9 +236,8 @@ function isExternalAddress(url: string): boolean {
 
 /** Opens a web, mail or telephone address in the system's browser (a new tab in a browser). */
 export async function openExternal(url: string): Promise<void> {
-  const h = shell();
-  if (h) {
-    await h.invoke("opener.open_url", { url });
+  if (host) {
+    await host.invoke("opener.open_url", { url });
     return;
   }
   if (!isExternalAddress(url)) return;
@@ -257,11 +245,10 @@ export async function openExternal(url: string): Promise<void> {
 }
 
 export async function setAutostart(on: boolean): Promise<void> {
-  const h = shell();
-  if (!h) return;
-  const enabled = (await h.invoke("autostart.is_enabled", {})) === true;
-  if (on && !enabled) await h.invoke("autostart.enable", {});
-  else if (!on && enabled) await h.invoke("autostart.disable", {});
+  if (!host) return;
+  const enabled = (await host.invoke("autostart.is_enabled", {})) === true;
+  if (on && !enabled) await host.invoke("autostart.enable", {});
+  else if (!on && enabled) await host.invoke("autostart.disable", {});
 }
 
 interface ShortcutEvent {
@@ -278,7 +265,7 @@ let shortcutListener: Unlisten | null = null;
  * panel -> handler run on each press). Resolves to the texts that could not be registered.
  */
 export async function registerShortcuts(map: Record<string, () => void>): Promise<string[]> {
-  const h = shell();
+  const h = host;
   if (!h) return [];
   try {
     await h.invoke("shortcut.unregister_all", {});

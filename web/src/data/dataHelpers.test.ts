@@ -114,6 +114,13 @@ describe("purgeOld", () => {
     expect(Object.keys(purgeOld(d, 1, now).items)).toEqual(["oldLive", "restored", "unstamped"]);
   });
 
+  it("purging a deleted list leaves its items in place", () => {
+    const d = doc({ lists: { l: { deleted: true, updatedAt: 0 } }, items: { i: { listId: "l", updatedAt: 0 } } });
+    const out = purgeOld(d, 30, now);
+    expect(out.lists).toEqual({});
+    expect(out.items).toEqual(d.items);
+  });
+
   it("uses the clock and 30 days by default", () => {
     const d = doc({ notes: { old: { deleted: true, updatedAt: Date.now() - 31 * DAY }, fresh: { deleted: true, updatedAt: Date.now() - 29 * DAY } } });
     expect(Object.keys(purgeOld(d).notes)).toEqual(["fresh"]);
@@ -134,7 +141,9 @@ describe("mergeData properties", () => {
     fc.assert(fc.property(docArb, (x) => {
       deepFreeze(x);
       expect(mergeData(x, x)).toEqual(x);
-      expect(mergeData(emptyData(), x)).toEqual(x);
+      const fromEmpty = mergeData(emptyData(), x);
+      expect(fromEmpty).toEqual(x);
+      for (const k of ["folders", "lists", "items", "notes"] as const) expect(Object.keys(fromEmpty[k])).toEqual(Object.keys(x[k]));
       expect(fingerprint(mergeData(x, emptyData()))).toBe(fingerprint(x));
     }));
   });

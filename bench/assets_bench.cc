@@ -1,0 +1,76 @@
+// Benchmark: serving the page and the application script from the embedded table (Brotli
+// decompression on every request, as the program does) against reading the same files from
+// web/dist on disk (page cache warm). Prints the time per request of each and their ratio.
+//   bench_assets [ROUNDS]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "framework/asset_provider.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One sized read, the fastest plain way to serve a file from disk.
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes(std::filesystem::file_size(path), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
+}
+
+// The median over `rounds` of the mean time of `batch` calls, in microseconds.
+template <typename F>
+double median_microseconds(int rounds, int batch, F&& serve) {
+  std::vector<double> samples;
+  for (int r = 0; r < rounds; ++r) {
+    const auto start = Clock::now();
+    for (int i = 0; i < batch; ++i) serve();
+    const std::chrono::duration<double, std::micro> spent = Clock::now() - start;
+    samples.push_back(spent.count() / batch);
+  }
+  std::sort(samples.begin(), samples.end());
+  return samples[samples.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+  constexpr int kBatch = 20;
+  const vindle::AssetProvider provider(vindle::embedded_asset_table());
+  const std::filesystem::path dist = VINDLE_WEB_DIST_DIR;
+
+  std::vector<std::string> keys = {"/index.html"};
+  for (const vindle::EmbeddedAsset& entry : provider.entries()) {
+    if (entry.path.starts_with("/assets/main-") && entry.path.ends_with(".js")) {
+      keys.emplace_back(entry.path);
+    }
+  }
+  if (keys.size() != 2 || !provider.get(keys[0])) {
+    std::fprintf(stderr, "bench_assets: the table holds no /index.html or no main script\n");
+    return 1;
+  }
+
+  std::size_t sink = 0;
+  std::size_t bytes = 0;
+  for (const std::string& key : keys) bytes += provider.get(key)->bytes.size();
+  const double embedded = median_microseconds(rounds, kBatch, [&] {
+    for (const std::string& key : keys) sink += provider.get(key)->bytes.size();
+  });
+  const double disk = median_microseconds(rounds, kBatch, [&] {
+    for (const std::string& key : keys) sink += read_file(dist / key.substr(1)).size();
+  });
+
+  std::printf("page + main script: %zu bytes (%s)\n", bytes, keys[1].c_str());
+  std::printf("embedded table (decompress each request): %9.1f us\n", embedded);
+  std::printf("disk (web/dist, page cache warm):         %9.1f us\n", disk);
+  std::printf("ratio embedded/disk: %.2f\n", embedded / disk);
+  return sink == 0 ? 1 : 0;
+}

@@ -1,0 +1,43 @@
+// AppBuilder: assembles the application in the order the program registers things: services,
+// then managed states, then hooks; build() initialises the services in registration order and
+// returns the App, whose run() creates the windows and runs the loop.
+//
+// Thread rules: main thread.
+#pragma once
+
+#include <memory>
+
+#include "framework/app.h"
+
+namespace vindle {
+
+class AppBuilder final {
+ public:
+  AppBuilder();
+
+  AppBuilder& service(std::unique_ptr<Service> service);
+  template <typename T>
+  AppBuilder& manage(std::shared_ptr<T> state) {
+    states_.manage(std::move(state));
+    return *this;
+  }
+  AppBuilder& invoke_handler(InvokeHandler handler);
+  AppBuilder& setup(SetupHook hook);
+  AppBuilder& on_window_event(WindowEventHook hook);
+
+  // Initialises the services in registration order; the first error stops building and is
+  // returned. The platform must outlive the App.
+  Result<std::unique_ptr<App>> build(platform::Platform& platform, AppContext context);
+
+ private:
+  std::vector<std::unique_ptr<Service>> services_;
+  StateRegistry states_;
+  InvokeHandler invoke_handler_;
+  SetupHook setup_;
+  WindowEventHook window_event_hook_;
+};
+
+// The invoke handler the builder starts with: rejects every name as not found.
+void reject_unknown_command(App& app, const Invocation& invocation, Reply reply);
+
+}  // namespace vindle

@@ -1,0 +1,54 @@
+#include "framework/events.h"
+
+#include "framework/log.h"
+
+namespace vindle {
+
+void EventHub::add_view(std::string_view label) {
+  if (views_.try_emplace(std::string(label)).second) order_.emplace_back(label);
+}
+
+bool EventHub::has_view(std::string_view label) const { return views_.contains(label); }
+
+void EventHub::page_started(std::string_view label) {
+  if (auto it = views_.find(label); it != views_.end()) it->second.ready = false;
+}
+
+void EventHub::page_ready(std::string_view label) {
+  auto it = views_.find(label);
+  if (it == views_.end()) return;
+  View& view = it->second;
+  view.ready = true;
+  // Delivering may emit again (re-entrantly); take the queue first so order is kept.
+  auto queued = std::move(view.queued);
+  view.queued.clear();
+  for (const auto& [event, payload] : queued) deliver_(label, event, payload);
+}
+
+bool EventHub::is_ready(std::string_view label) const {
+  auto it = views_.find(label);
+  return it != views_.end() && it->second.ready;
+}
+
+void EventHub::emit(std::string_view event, std::string_view payload_json) {
+  for (const std::string& label : order_) emit_to(label, event, payload_json);
+}
+
+bool EventHub::emit_to(std::string_view label, std::string_view event,
+                       std::string_view payload_json) {
+  auto it = views_.find(label);
+  if (it == views_.end()) return false;
+  View& view = it->second;
+  if (view.ready) {
+    deliver_(label, event, payload_json);
+    return true;
+  }
+  if (view.queued.size() >= kMaxQueued) {
+    view.queued.pop_front();
+    log_debug("event queue full for " + std::string(label) + ": oldest event dropped");
+  }
+  view.queued.emplace_back(std::string(event), std::string(payload_json));
+  return true;
+}
+
+}  // namespace vindle

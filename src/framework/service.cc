@@ -1,0 +1,125 @@
+// Argument decoding and answers of the typed services, and the stand-ins that fail every
+// operation of a service this build does not have.
+#include "framework/service.h"
+
+#include "framework/args.h"
+
+namespace vindle {
+namespace {
+
+using nlohmann::json;
+
+void answer(Reply& reply, const Status& status) {
+  if (status.ok()) return reply(json());
+  reply(Result<json>::failure(status.error()));
+}
+
+void answer(Reply& reply, const Result<bool>& result) {
+  if (result.ok()) return reply(json(result.value()));
+  reply(Result<json>::failure(result.error()));
+}
+
+void unknown(Reply& reply, const Invocation& invocation) {
+  reply(Result<json>::failure("operation " + invocation.cmd + " not available"));
+}
+
+std::string unavailable(std::string_view service) {
+  return "the " + std::string(service) + " service is not available in this build";
+}
+
+class UnavailableOpener final : public UrlOpenerService {
+ public:
+  Status open_url(std::string_view) override { return Status::failure(unavailable("URL opener")); }
+};
+
+class UnavailableAutostart final : public AutostartService {
+ public:
+  Result<bool> is_enabled() override {
+    return Result<bool>::failure(unavailable("start-at-login"));
+  }
+  Status enable() override { return Status::failure(unavailable("start-at-login")); }
+  Status disable() override { return Status::failure(unavailable("start-at-login")); }
+};
+
+class UnavailableShortcuts final : public ShortcutService {
+ public:
+  Status register_shortcut(App&, std::string_view, std::string_view) override {
+    return Status::failure(unavailable("global shortcut"));
+  }
+  Status unregister_shortcut(std::string_view) override {
+    return Status::failure(unavailable("global shortcut"));
+  }
+  Status unregister_all() override { return Status::failure(unavailable("global shortcut")); }
+  Result<bool> is_registered(std::string_view) override {
+    return Result<bool>::failure(unavailable("global shortcut"));
+  }
+};
+
+class UnavailableUpdater final : public UpdaterService {
+ public:
+  void call(App&, const Invocation&, std::string_view, Reply reply) override {
+    reply(Result<json>::failure(unavailable("updater")));
+  }
+};
+
+class UnavailableProcess final : public ProcessService {
+ public:
+  Status restart() override { return Status::failure(unavailable("process")); }
+};
+
+}  // namespace
+
+void UrlOpenerService::call(App&, const Invocation& invocation, std::string_view operation,
+                            Reply reply) {
+  if (operation != "open_url") return unknown(reply, invocation);
+  const Result<std::string> url = string_arg(invocation, "url");
+  if (!url.ok()) return reply(Result<json>::failure(url.error()));
+  answer(reply, open_url(url.value()));
+}
+
+void AutostartService::call(App&, const Invocation& invocation, std::string_view operation,
+                            Reply reply) {
+  if (operation == "is_enabled") return answer(reply, is_enabled());
+  if (operation == "enable") return answer(reply, enable());
+  if (operation == "disable") return answer(reply, disable());
+  unknown(reply, invocation);
+}
+
+void ShortcutService::call(App& app, const Invocation& invocation, std::string_view operation,
+                           Reply reply) {
+  if (operation == "unregister_all") return answer(reply, unregister_all());
+  if (operation != "register" && operation != "unregister" && operation != "is_registered") {
+    return unknown(reply, invocation);
+  }
+  const Result<std::string> accelerator = string_arg(invocation, "accelerator");
+  if (!accelerator.ok()) return reply(Result<json>::failure(accelerator.error()));
+  if (operation == "register") {
+    return answer(reply, register_shortcut(app, invocation.label, accelerator.value()));
+  }
+  if (operation == "unregister") return answer(reply, unregister_shortcut(accelerator.value()));
+  answer(reply, is_registered(accelerator.value()));
+}
+
+void ProcessService::call(App&, const Invocation& invocation, std::string_view operation,
+                          Reply reply) {
+  if (operation != "restart") return unknown(reply, invocation);
+  answer(reply, restart());
+}
+
+std::unique_ptr<UrlOpenerService> make_unavailable_url_opener() {
+  return std::make_unique<UnavailableOpener>();
+}
+std::unique_ptr<AutostartService> make_unavailable_autostart() {
+  return std::make_unique<UnavailableAutostart>();
+}
+std::unique_ptr<ShortcutService> make_unavailable_shortcuts() {
+  return std::make_unique<UnavailableShortcuts>();
+}
+std::unique_ptr<UpdaterService> make_unavailable_updater() {
+  return std::make_unique<UnavailableUpdater>();
+}
+std::unique_ptr<ProcessService> make_unavailable_process() {
+  return std::make_unique<UnavailableProcess>();
+}
+
+}  // namespace vindle

@@ -1,0 +1,285 @@
+#include "framework/single_instance.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
+
+#include "framework/app.h"
+#include "framework/log.h"
+
+namespace vindle {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string errno_text(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+Status private_directory(const fs::path& directory) {
+  if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
+    return Status::failure(errno_text("cannot create " + directory.string()));
+  }
+  struct stat info {};
+  if (::lstat(directory.c_str(), &info) != 0) return Status::failure(errno_text("stat " + directory.string()));
+  if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & 077) != 0) {
+    return Status::failure(directory.string() + " is not a private directory of this user");
+  }
+  return ok_status();
+}
+
+Result<sockaddr_un> socket_address(const fs::path& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string text = path.string();
+  if (text.size() >= sizeof(address.sun_path)) {
+    return Result<sockaddr_un>::failure("socket path too long: " + text);
+  }
+  std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
+  return address;
+}
+
+// Reads up to a newline (excluded) or the end, at most kMaxMessage bytes.
+Result<std::string> read_line(int fd) {
+  std::string line;
+  char buffer[4096];
+  while (line.size() <= kMaxMessage) {
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Result<std::string>::failure(errno_text("recv"));
+    if (n == 0) break;
+    line.append(buffer, static_cast<size_t>(n));
+    if (const size_t nl = line.find('\n'); nl != std::string::npos) {
+      line.resize(nl);
+      return line;
+    }
+  }
+  if (line.size() > kMaxMessage) return Result<std::string>::failure("message too long");
+  return line;
+}
+
+bool send_all(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void set_timeouts(int fd, int seconds) {
+  timeval timeout{seconds, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+}
+
+class Server final : public InstanceServer {
+ public:
+  Server(int lock_fd, int listen_fd, platform::MainLoop& loop,
+         std::function<void(CommandLine)> on_second)
+      : lock_fd_(lock_fd), listen_fd_(listen_fd), loop_(loop), on_second_(std::move(on_second)) {
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~Server() override {
+    stopping_ = true;
+    ::shutdown(listen_fd_, SHUT_RDWR);
+    thread_.join();
+    ::close(listen_fd_);
+    // lock_fd_ stays open: the lock is held until the process ends.
+  }
+
+ private:
+  void serve() {
+    while (!stopping_) {
+      const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) {
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        return;
+      }
+      handle(fd);
+      ::close(fd);
+    }
+  }
+
+  void handle(int fd) {
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::getuid()) {
+      log_warning("single instance: refused a connection from another user");
+      return;
+    }
+    set_timeouts(fd, 2);
+    const Result<std::string> line = read_line(fd);
+    if (!line.ok()) return log_warning("single instance: " + line.error());
+    const json message = json::parse(line.value(), nullptr, false);
+    CommandLine command;
+    if (!message.is_object() || !message.contains("argv") || !message["argv"].is_array() ||
+        !message.contains("cwd") || !message["cwd"].is_string()) {
+      return log_warning("single instance: malformed hand-over");
+    }
+    for (const json& arg : message["argv"]) {
+      if (!arg.is_string()) return log_warning("single instance: malformed hand-over");
+      command.argv.push_back(arg.get<std::string>());
+    }
+    command.cwd = message["cwd"].get<std::string>();
+    const Status posted = loop_.post([callback = on_second_, command = std::move(command)]() mutable {
+      callback(std::move(command));
+    });
+    if (posted.ok()) send_all(fd, "ok\n");
+  }
+
+  int lock_fd_;
+  int listen_fd_;
+  platform::MainLoop& loop_;
+  std::function<void(CommandLine)> on_second_;
+  std::atomic<bool> stopping_{false};
+  std::thread thread_;
+};
+
+Status hand_over(const fs::path& socket_path, const CommandLine& self) {
+  const Result<sockaddr_un> address = socket_address(socket_path);
+  if (!address.ok()) return Status::failure(address.error());
+  json argv = json::array();
+  for (const std::string& arg : self.argv) argv.push_back(arg);
+  const std::string message =
+      json{{"argv", argv}, {"cwd", self.cwd}}.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+  // The first copy may hold the lock a moment before it listens: retry for a few seconds.
+  std::string last_error = "no answer";
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return Status::failure(errno_text("socket"));
+    set_timeouts(fd, 3);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address.value()), sizeof(sockaddr_un)) == 0) {
+      Result<std::string> answer = send_all(fd, message) ? read_line(fd) : Result<std::string>::failure(errno_text("send"));
+      ::close(fd);
+      if (answer.ok() && answer.value() == "ok") return ok_status();
+      return Status::failure("the running copy did not take the command line");
+    }
+    last_error = errno_text("connect");
+    ::close(fd);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return Status::failure("cannot reach the running copy: " + last_error);
+}
+
+}  // namespace
+
+Result<fs::path> runtime_directory(std::string_view identifier) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  fs::path directory;
+  if (runtime && runtime[0] == '/') {
+    directory = fs::path(runtime) / identifier;
+  } else {
+    directory = fs::temp_directory_path() / (std::string(identifier) + "-" + std::to_string(::getuid()));
+  }
+  if (Status made = private_directory(directory); !made.ok()) return Result<fs::path>::failure(made.error());
+  return directory;
+}
+
+Result<InstanceClaim> claim_single_instance(const fs::path& directory, const CommandLine& self,
+                                            platform::MainLoop& loop,
+                                            std::function<void(CommandLine)> on_second) {
+  using Out = Result<InstanceClaim>;
+  if (Status made = private_directory(directory); !made.ok()) return Out::failure(made.error());
+  const fs::path lock_path = directory / "instance.lock";
+  const fs::path socket_path = directory / "instance.sock";
+  const int lock_fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (lock_fd < 0) return Out::failure(errno_text("cannot open " + lock_path.string()));
+  if (::flock(lock_fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    ::close(lock_fd);
+    if (error != EWOULDBLOCK) {
+      errno = error;
+      return Out::failure(errno_text("cannot lock " + lock_path.string()));
+    }
+    if (Status handed = hand_over(socket_path, self); !handed.ok()) return Out::failure(handed.error());
+    return InstanceClaim{};
+  }
+  const Result<sockaddr_un> address = socket_address(socket_path);
+  if (!address.ok()) return Out::failure(address.error());
+  ::unlink(socket_path.c_str());  // left by a copy that ended without cleaning up
+  const int listen_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listen_fd < 0 ||
+      ::bind(listen_fd, reinterpret_cast<const sockaddr*>(&address.value()), sizeof(sockaddr_un)) != 0 ||
+      ::chmod(socket_path.c_str(), 0600) != 0 || ::listen(listen_fd, 8) != 0) {
+    const std::string error = errno_text("cannot listen on " + socket_path.string());
+    if (listen_fd >= 0) ::close(listen_fd);
+    ::close(lock_fd);
+    return Out::failure(error);
+  }
+  return InstanceClaim{std::make_unique<Server>(lock_fd, listen_fd, loop, std::move(on_second))};
+}
+
+CommandLine current_command_line() {
+  CommandLine command;
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  std::stringstream raw;
+  raw << in.rdbuf();
+  const std::string text = raw.str();
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find('\0', start);
+    command.argv.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  std::error_code ec;
+  command.cwd = fs::current_path(ec).string();
+  return command;
+}
+
+namespace {
+
+class SingleInstanceService final : public Service {
+ public:
+  SingleInstanceService(SecondInstanceCallback on_second, fs::path directory)
+      : on_second_(std::move(on_second)), directory_(std::move(directory)) {}
+
+  std::string_view prefix() const override { return ""; }
+
+  Status init(App& app) override {
+    if (directory_.empty()) {
+      Result<fs::path> directory = runtime_directory(app.context().identity.identifier);
+      if (!directory.ok()) return Status::failure(directory.error());
+      directory_ = directory.value();
+    }
+    Result<InstanceClaim> claim = claim_single_instance(
+        directory_, current_command_line(), app.platform().loop(),
+        [this, &app](CommandLine command) { on_second_(app, std::move(command)); });
+    if (!claim.ok()) return Status::failure(claim.error());
+    if (!claim.value().server) {
+      log_debug("another copy is running: command line handed over");
+      std::exit(0);
+    }
+    server_ = std::move(claim.value().server);
+    return ok_status();
+  }
+
+ private:
+  SecondInstanceCallback on_second_;
+  fs::path directory_;
+  std::unique_ptr<InstanceServer> server_;
+};
+
+}  // namespace
+
+std::unique_ptr<Service> make_single_instance_service(SecondInstanceCallback on_second,
+                                                      fs::path directory) {
+  return std::make_unique<SingleInstanceService>(std::move(on_second), std::move(directory));
+}
+
+}  // namespace vindle

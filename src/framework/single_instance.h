@@ -1,0 +1,64 @@
+// Single instance: one running copy per user and application identifier.
+//
+// The first copy holds an exclusive flock on "instance.lock" and listens on the Unix socket
+// "instance.sock", both in the runtime directory ($XDG_RUNTIME_DIR/IDENTIFIER, or a 0700
+// directory of our own under the temporary directory when XDG_RUNTIME_DIR is unset). A later copy
+// finds the lock taken, sends its command line and working directory over the socket as one JSON
+// line ({"argv": [...], "cwd": "..."}), waits for "ok" and ends with exit code 0 before it makes
+// any window. The listener accepts connections only from processes of the same user, reads at
+// most kMaxMessage bytes and hands each command line to the callback on the main thread.
+//
+// Thread rules: the listener runs on a thread of its own and only posts to the main loop.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/result.h"
+#include "framework/service.h"
+#include "platform/main_loop.h"
+
+namespace vindle {
+
+struct CommandLine {
+  std::vector<std::string> argv;
+  std::string cwd;
+};
+
+// The per-user runtime directory for `identifier`, created 0700 when missing. An existing
+// directory must belong to the user and be closed to others, or it is refused.
+Result<std::filesystem::path> runtime_directory(std::string_view identifier);
+
+// The listening side held by the first copy. Destroying it stops the listener (the lock is kept
+// until the process ends).
+class InstanceServer {
+ public:
+  virtual ~InstanceServer() = default;
+};
+
+struct InstanceClaim {
+  std::unique_ptr<InstanceServer> server;  // null: another copy runs and has our command line
+};
+
+inline constexpr size_t kMaxMessage = 64 * 1024;
+
+// Claims the directory for this process or hands `self` to the copy that holds it.
+// `on_second` runs on the main thread of `loop` for each later copy.
+Result<InstanceClaim> claim_single_instance(const std::filesystem::path& directory,
+                                            const CommandLine& self, platform::MainLoop& loop,
+                                            std::function<void(CommandLine)> on_second);
+
+// This process's command line (from /proc/self/cmdline) and working directory.
+CommandLine current_command_line();
+
+// The service registered first: claims the instance at init, or hands over and ends the process
+// with exit code 0. `directory` overrides the runtime directory (tests).
+using SecondInstanceCallback = std::function<void(App&, CommandLine)>;
+std::unique_ptr<Service> make_single_instance_service(SecondInstanceCallback on_second,
+                                                      std::filesystem::path directory = {});
+
+}  // namespace vindle

@@ -1,0 +1,49 @@
+// Hotkeys: system-wide key combinations, held for the program while it runs.
+//
+// Combinations are given in the toolkit's accelerator syntax ("<Ctrl><Alt>t", "<Ctrl>backslash");
+// the framework's shortcut service translates the pages' accelerators into it. A combination is
+// held by one program at a time: binding one that another program holds fails and leaves nothing
+// bound. Every method and every press callback runs on the main thread.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "framework/result.h"
+
+namespace vindle::platform {
+
+class Hotkeys {
+ public:
+  // Called on the main thread each time the bound combination is pressed.
+  using PressHandler = std::function<void()>;
+
+  virtual ~Hotkeys() = default;
+
+  // Grabs `keystring` system-wide. Fails when the combination cannot be parsed, when another
+  // program holds it, or when this desktop offers no global keys; nothing is bound then. Binding
+  // a combination this object already holds is the caller's error and fails as well.
+  virtual Status bind(const std::string& keystring, PressHandler on_press) = 0;
+
+  // Releases `keystring`; releasing one that is not bound does nothing.
+  virtual void unbind(const std::string& keystring) = 0;
+};
+
+// The simulated hot keys for tests: combinations that "another program" holds can be declared,
+// and a press can be sent as a user would.
+class SimHotkeys : public Hotkeys {
+ public:
+  // From now on binding `keystring` fails as if another program held it.
+  virtual void hold_elsewhere(const std::string& keystring) = 0;
+  // Runs the press handler of `keystring`; returns false when nothing is bound to it.
+  virtual bool press(const std::string& keystring) = 0;
+  virtual bool is_bound(const std::string& keystring) const = 0;
+};
+
+// Backends. The gtk one grabs keys on the X11 display (keybinder); it may be made before the
+// toolkit is initialised, but binds only after.
+std::unique_ptr<Hotkeys> make_gtk_hotkeys();
+std::unique_ptr<SimHotkeys> make_sim_hotkeys();
+
+}  // namespace vindle::platform

@@ -1,0 +1,81 @@
+// Tray: the program's icon in the desktop's notification area, with a tooltip and a menu.
+//
+// One icon per Tray object, put up once by show() and kept until the object goes. The menu opens
+// on the secondary button; choosing an item calls the menu handler with the item's id. Pointer
+// events on the icon itself go to the icon handler, as far as the desktop reports them (see each
+// backend). Every method and every callback runs on the main thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/result.h"
+
+namespace vindle::platform {
+
+struct TrayMenuEntry {
+  // Empty for a separator.
+  std::string id;
+  std::string text;
+  bool is_separator() const { return id.empty(); }
+};
+
+// Straight (not premultiplied) 8-bit RGBA, row after row, no padding.
+struct TrayImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+struct TrayIcon {
+  std::string id;
+  std::string tooltip;
+  TrayImage image;
+  std::vector<TrayMenuEntry> menu;
+};
+
+enum class PointerButton { kLeft, kRight, kMiddle };
+enum class ButtonState { kDown, kUp };
+
+struct TrayPointerEvent {
+  enum class Kind { kClick, kDoubleClick, kEnter, kMove, kLeave };
+  Kind kind = Kind::kClick;
+  // Meaningful for kClick and kDoubleClick.
+  PointerButton button = PointerButton::kLeft;
+  ButtonState state = ButtonState::kUp;
+};
+
+class Tray {
+ public:
+  using MenuHandler = std::function<void(const std::string& id)>;
+  using PointerHandler = std::function<void(const TrayPointerEvent& event)>;
+
+  virtual ~Tray() = default;
+
+  // Puts the icon up with its menu and handlers. Fails, showing nothing, when the icon or its menu
+  // cannot be made (an empty or inconsistent image, an entry without text, a second call).
+  virtual Status show(const TrayIcon& icon, MenuHandler on_menu, PointerHandler on_pointer) = 0;
+};
+
+// The simulated tray for tests: keeps what was put up and lets a test act as the user.
+class SimTray : public Tray {
+ public:
+  // What show() put up, or nothing before it.
+  virtual const std::optional<TrayIcon>& icon() const = 0;
+  // Chooses the menu item `id` as a user would; false when the menu has no such item.
+  virtual bool choose(const std::string& id) = 0;
+  // A pointer event on the icon; false before show().
+  virtual bool point(const TrayPointerEvent& event) = 0;
+};
+
+// Backends. The gtk one uses an application indicator (StatusNotifierItem, with the menu exported
+// over D-Bus as com.canonical.dbusmenu, falling back to an XEmbed icon under hosts such as
+// trayer); it must be made after the toolkit is initialised.
+std::unique_ptr<Tray> make_gtk_tray();
+std::unique_ptr<SimTray> make_sim_tray();
+
+}  // namespace vindle::platform

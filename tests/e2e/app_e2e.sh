@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The real program under the test session's X display, with web/dist removed from disk:
+# five windows exist and only the panel is mapped, every page loads from the embedded table and
+# says ready through the bridge, the panel page reads its state through the settings store, all
+# views share one web process, closing the panel hides it, a second launch exits 0 within 5 s and
+# maps the panel of the running copy again. A screenshot is kept in ARTEFACTS.
+#   app_e2e.sh VINDLE_BINARY SOURCE_DIR ARTEFACTS
+set -euo pipefail
+binary=$1 source_dir=$2 artefacts=$3
+here=$(cd "$(dirname "$0")" && pwd)
+mkdir -p "$artefacts"
+
+work=$(mktemp -d /tmp/vindle-e2e.XXXXXX)
+dist="$source_dir/web/dist"
+hidden="$source_dir/web/dist.hidden-by-e2e"
+pid=
+cleanup() {
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
+  [ -d "$hidden" ] && mv "$hidden" "$dist"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+[ -d "$dist" ] && mv "$dist" "$hidden"
+
+export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
+export XDG_RUNTIME_DIR="$work/run" VINDLE_LOG=debug
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+cd "$work"
+
+fail() { echo "FAIL: $*"; echo "--- program log"; cat "$work/log" || true; exit 1; }
+wait_for() {  # wait_for SECONDS COMMAND...
+  local until=$((SECONDS + $1)); shift
+  until "$@"; do [ $SECONDS -lt $until ] || return 1; sleep 0.2; done
+}
+
+"$binary" >"$work/log" 2>&1 &
+pid=$!
+
+all_ready() { for l in main quick popup island toasts; do grep -q "page ready: $l\$" "$work/log" || return 1; done; }
+wait_for 40 all_ready || fail "not every page said ready"
+for l in main quick popup island toasts; do grep -q "page loaded: $l\$" "$work/log" || fail "page $l not loaded"; done
+grep -q "invoke main: store.load$" "$work/log" || fail "the panel did not open its settings store"
+grep -q "invoke main: store.get$" "$work/log" || fail "the panel did not read its state"
+! grep -q "not found: vindle://" "$work/log" || fail "a page asked for a file the table does not hold"
+
+# Our top-level windows, by title: "Vindle" (main, popup, island), "Captura rápida", "Avisos de Vindle".
+windows() { xwininfo -root -children | grep -E '"(Vindle|Captura rápida|Avisos de Vindle)": \(' || true; }
+[ "$(windows | wc -l)" -eq 5 ] || { windows; fail "expected five windows"; }
+state() { local info; info=$(xwininfo -id "$1"); [[ $info == *"Map State: $2"* ]]; }
+mapped() { for id in $(windows | awk '{print $1}'); do if state "$id" IsViewable; then echo "$id"; fi; done; }
+[ "$(mapped | wc -l)" -eq 1 ] || fail "expected one mapped window, got $(mapped | wc -l)"
+main=$(mapped)
+info=$(xwininfo -id "$main")
+[[ $info == *"Width: 560"* && $info == *"Height: 700"* ]] || fail "the mapped window is not the 560 x 700 panel"
+
+[ "$(pgrep -P "$pid" -f WebKitWebProcess | wc -l || true)" -eq 1 ] || fail "expected one shared web process"
+
+sleep 1
+import -window root "$artefacts/e2e-startup.png"
+
+# Closing the panel hides it; the program keeps running.
+python3 "$here/close_window.py" "$main"
+wait_for 5 state "$main" IsUnMapped || fail "closing did not hide the panel"
+kill -0 "$pid" || fail "closing the panel ended the program"
+
+# A second copy hands over and exits 0 within 5 s; the running copy maps its panel again.
+start=$SECONDS
+timeout 5 "$binary" >"$work/second.log" 2>&1 || fail "second launch: exit $? ($(cat "$work/second.log"))"
+[ $((SECONDS - start)) -le 5 ] || fail "second launch took too long"
+[ "$(windows | wc -l)" -eq 5 ] || fail "the second launch made windows"
+wait_for 5 state "$main" IsViewable || fail "the panel was not shown again"
+import -window root "$artefacts/e2e-second-launch.png"
+kill -0 "$pid" || fail "the running copy ended"
+echo "PASS"

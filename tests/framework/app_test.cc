@@ -1,0 +1,204 @@
+// The bridge end to end on the simulated desktop: a page's message, the permission table, the
+// framework operations and the invoke handler, and events back to the pages.
+#include "framework/app.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "framework/app_builder.h"
+#include "framework/settings_store.h"
+#include "framework/test_dirs.h"
+#include "platform/sim/sim_platform.h"
+
+namespace vindle {
+namespace {
+
+using nlohmann::json;
+using ::testing::ElementsAre;
+using Events = std::vector<std::pair<std::string, std::string>>;
+
+const EmbeddedAssetTable kNoAssets{};
+
+class AppTest : public ::testing::Test {
+ protected:
+  void start(AppBuilder builder = AppBuilder()) {
+    builder.service(make_settings_store_service(temp_.path()));
+    app_ = std::move(builder.build(*sim_, build_app_context(AssetProvider(kNoAssets))).value());
+    ASSERT_EQ(app_->run().value(), platform::SimPlatform::kStillRunning);
+  }
+
+  // What the page of `label` gets back for one invoke.
+  Result<json> invoke(const std::string& label, const std::string& cmd, json args = json::object()) {
+    std::optional<Result<std::string>> answer;
+    sim_->page_message(label, json{{"type", "invoke"}, {"cmd", cmd}, {"args", args}}.dump(),
+                       [&](Result<std::string> r) { answer = std::move(r); });
+    if (!answer) return Result<json>::failure("<no answer>");
+    if (!answer->ok()) return Result<json>::failure(answer->error());
+    return json::parse(answer->value());
+  }
+  void ready(const std::string& label) {
+    sim_->page_message(label, R"({"type":"ready"})", [](Result<std::string>) {});
+  }
+
+  testing::TempDir temp_;
+  std::unique_ptr<platform::SimPlatform> sim_ = platform::make_sim_platform();
+  std::unique_ptr<App> app_;
+};
+
+TEST_F(AppTest, CreatesTheFiveWindowsInOrderWithOnlyMainVisible) {
+  start();
+  std::vector<std::string> labels;
+  for (platform::Window* w : sim_->desktop().windows()) {
+    labels.push_back(w->label());
+    EXPECT_EQ(w->is_visible().value(), w->label() == "main") << w->label();
+  }
+  EXPECT_THAT(labels, ElementsAre("main", "quick", "popup", "island", "toasts"));
+  EXPECT_EQ(sim_->page_url("quick"), "index.html?w=quick");
+}
+
+TEST_F(AppTest, UnknownProgramCommandsAreNotFound) {
+  start();
+  EXPECT_EQ(invoke("main", "list_monitors").error(), "Command list_monitors not found");
+}
+
+TEST_F(AppTest, ErrorTextsOfCommandsTravelUnchanged) {
+  AppBuilder builder;
+  builder.invoke_handler([](App&, const Invocation& inv, Reply reply) {
+    if (inv.cmd == "oauth_refresh") return reply(Result<json>::failure("NO_SESSION"));
+    reply(json{{"label", inv.label}, {"args", inv.args}});
+  });
+  start(std::move(builder));
+  EXPECT_EQ(invoke("popup", "oauth_refresh").error(), "NO_SESSION");
+  EXPECT_EQ(invoke("toasts", "show_toasts", {{"w", "ñandú"}}).value(),
+            (json{{"label", "toasts"}, {"args", {{"w", "ñandú"}}}}));
+}
+
+TEST_F(AppTest, FrameworkOperationsAreCheckedPerWindowLabel) {
+  start();
+  const CommandPermissionTable table = make_command_permission_table();
+  for (const char* label : {"main", "quick", "popup", "island", "toasts"}) {
+    SCOPED_TRACE(label);
+    for (const char* refused : {"process.exit", "window.set_size", "window.close", "app.exit",
+                                "shortcut.register_all", "store.nonsense"}) {
+      EXPECT_EQ(invoke(label, refused).error(), table.check(label, refused).error()) << refused;
+    }
+    EXPECT_EQ(invoke(label, "app.version").value(), "0.1.5");
+    EXPECT_EQ(invoke(label, "window.is_visible").value(), std::string(label) == "main");
+  }
+  EXPECT_EQ(invoke("main", "app.name").value(), "Vindle");
+  EXPECT_EQ(invoke("main", "app.identifier").value(), "app.vindle.desktop");
+}
+
+TEST_F(AppTest, ServicesMissingFromThisBuildFailClearly) {
+  AppBuilder builder;
+  builder.service(make_unavailable_url_opener()).service(make_unavailable_updater());
+  start(std::move(builder));
+  EXPECT_THAT(invoke("main", "opener.open_url", {{"url", "https://example.com"}}).error(),
+              ::testing::HasSubstr("not available"));
+  EXPECT_THAT(invoke("main", "updater.check", {{"timeoutMs", 1000}}).error(),
+              ::testing::HasSubstr("updater"));
+  EXPECT_THAT(invoke("main", "autostart.enable").error(), ::testing::HasSubstr("not available"));
+}
+
+TEST_F(AppTest, WindowOperationsActOnTheCallingWindow) {
+  start();
+  sim_->clear_calls();
+  EXPECT_TRUE(invoke("popup", "window.set_always_on_top", {{"on", false}}).value().is_null());
+  EXPECT_TRUE(invoke("popup", "window.show").ok());
+  EXPECT_EQ(invoke("popup", "window.is_focused").value(), true);
+  EXPECT_EQ(invoke("popup", "window.scale_factor").value(), 1.0);
+  EXPECT_THAT(invoke("popup", "window.set_always_on_top", {{"on", "yes"}}).error(),
+              ::testing::HasSubstr("\"on\" must be a boolean"));
+  EXPECT_THAT(sim_->calls(), ElementsAre("popup.set_always_on_top false", "popup.show"));
+}
+
+TEST_F(AppTest, StoreOperationsReachTheFile) {
+  start();
+  EXPECT_TRUE(invoke("main", "store.load", {{"name", "vindle.json"}, {"autoSave", false}}).ok());
+  EXPECT_TRUE(invoke("main", "store.set", {{"name", "vindle.json"}, {"key", "state"}, {"value", {{"a", 1}}}}).ok());
+  EXPECT_EQ(invoke("main", "store.get", {{"name", "vindle.json"}, {"key", "state"}}).value(), (json{{"a", 1}}));
+  EXPECT_EQ(invoke("main", "store.has", {{"name", "vindle.json"}, {"key", "nope"}}).value(), false);
+  EXPECT_EQ(invoke("main", "store.entries", {{"name", "vindle.json"}}).value(), json::parse(R"([["state",{"a":1}]])"));
+  EXPECT_EQ(invoke("main", "store.length", {{"name", "vindle.json"}}).value(), 1);
+  EXPECT_TRUE(invoke("main", "store.save", {{"name", "vindle.json"}}).ok());
+  EXPECT_TRUE(std::filesystem::exists(temp_.path() / "vindle.json"));
+  EXPECT_THAT(invoke("main", "store.load", {{"name", "../x"}}).error(), ::testing::HasSubstr("invalid store name"));
+}
+
+TEST_F(AppTest, EventsReachEveryPageOnceItIsReady) {
+  start();
+  EXPECT_TRUE(invoke("popup", "event.emit", {{"event", "popup-action"}, {"payload", {{"id", 3}}}}).ok());
+  EXPECT_TRUE(invoke("main", "event.emit_to", {{"label", "island"}, {"event", "island-update"}}).ok());
+  EXPECT_THAT(invoke("main", "event.emit_to", {{"label", "nope"}, {"event", "x"}}).error(),
+              ::testing::HasSubstr("nope"));
+  EXPECT_TRUE(sim_->page_events("main").empty());
+  ready("main");
+  ready("island");
+  // "main" took focus at creation; that event waited for its page too.
+  EXPECT_EQ(sim_->page_events("main"),
+            (Events{{"window:focus", "null"}, {"popup-action", R"({"id":3})"}}));
+  EXPECT_EQ(sim_->page_events("island"),
+            (Events{{"popup-action", R"({"id":3})"}, {"island-update", "null"}}));
+  app_->emit("tray", "note");
+  EXPECT_EQ(sim_->page_events("main").back(), (std::pair<std::string, std::string>("tray", "\"note\"")));
+}
+
+TEST_F(AppTest, FocusChangesReachTheWindowsOwnPage) {
+  std::vector<std::string> hooked;
+  AppBuilder builder;
+  builder.on_window_event([&](App&, platform::Window& w, platform::WindowEvent& e) {
+    if (e.kind == platform::WindowEventKind::kBlurred) hooked.push_back(w.label());
+  });
+  start(std::move(builder));
+  ready("main");
+  ready("quick");
+  ASSERT_TRUE(sim_->desktop().window("quick")->show().ok());
+  EXPECT_EQ(sim_->page_events("main"), (Events{{"window:focus", "null"}, {"window:blur", "null"}}));
+  EXPECT_EQ(sim_->page_events("quick"), (Events{{"window:focus", "null"}}));
+  EXPECT_THAT(hooked, ElementsAre("main"));
+}
+
+TEST_F(AppTest, MalformedMessagesAreRefused) {
+  start();
+  for (const char* body : {"not json", "[]", R"({"type":"invoke"})", R"({"type":"invoke","cmd":"x","args":[1]})",
+                           R"({"type":"other"})"}) {
+    std::optional<Result<std::string>> answer;
+    sim_->page_message("main", body, [&](Result<std::string> r) { answer = std::move(r); });
+    ASSERT_TRUE(answer.has_value()) << body;
+    EXPECT_FALSE(answer->ok()) << body;
+  }
+}
+
+TEST_F(AppTest, LinksLeavingThePagesGoToTheOpener) {
+  class Opener final : public UrlOpenerService {
+   public:
+    explicit Opener(std::vector<std::string>& opened) : opened_(opened) {}
+    Status open_url(std::string_view url) override {
+      opened_.emplace_back(url);
+      return ok_status();
+    }
+    std::vector<std::string>& opened_;
+  };
+  std::vector<std::string> opened;
+  AppBuilder builder;
+  builder.service(std::make_unique<Opener>(opened));
+  start(std::move(builder));
+  sim_->page_navigate("main", "https://example.com/a");
+  sim_->page_navigate("main", "file:///etc/passwd");
+  EXPECT_THAT(opened, ElementsAre("https://example.com/a"));
+  EXPECT_TRUE(invoke("main", "opener.open_url", {{"url", "mailto:a@b.c"}}).ok());
+  EXPECT_THAT(opened, ElementsAre("https://example.com/a", "mailto:a@b.c"));
+}
+
+TEST(StateRegistryTest, StatesAreFoundByTypeAndMissingOnesAreFatal) {
+  struct Flag { bool on = false; };
+  StateRegistry states;
+  states.manage(std::make_shared<Flag>(Flag{true}));
+  states.manage(std::make_shared<Flag>(Flag{false}));  // never replaced
+  EXPECT_TRUE(states.get<Flag>().on);
+  EXPECT_EQ(states.try_get<int>(), nullptr);
+  EXPECT_DEATH(states.get<int>(), "state used before it was registered");
+}
+
+}  // namespace
+}  // namespace vindle

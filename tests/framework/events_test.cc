@@ -1,0 +1,56 @@
+#include "framework/events.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace vindle {
+namespace {
+
+using ::testing::ElementsAre;
+
+class EventHubTest : public ::testing::Test {
+ protected:
+  EventHubTest()
+      : hub_([this](std::string_view label, std::string_view event, std::string_view json) {
+          delivered_.push_back(std::string(label) + " " + std::string(event) + " " +
+                               std::string(json));
+        }) {
+    hub_.add_view("main");
+    hub_.add_view("popup");
+  }
+  std::vector<std::string> delivered_;
+  EventHub hub_;
+};
+
+TEST_F(EventHubTest, QueuesUntilEachPageIsReadyThenDeliversInOrder) {
+  hub_.emit("tray", "\"note\"");
+  EXPECT_TRUE(hub_.emit_to("popup", "popup-open", "{}"));
+  EXPECT_TRUE(delivered_.empty());
+  hub_.page_ready("popup");
+  EXPECT_THAT(delivered_, ElementsAre("popup tray \"note\"", "popup popup-open {}"));
+  hub_.emit("tray", "\"quick\"");
+  hub_.page_ready("main");
+  EXPECT_THAT(delivered_, ElementsAre("popup tray \"note\"", "popup popup-open {}",
+                                      "popup tray \"quick\"", "main tray \"note\"",
+                                      "main tray \"quick\""));
+}
+
+TEST_F(EventHubTest, AReloadingPageIsNotReadyAgain) {
+  hub_.page_ready("main");
+  hub_.page_started("main");
+  hub_.emit_to("main", "x", "1");
+  EXPECT_TRUE(delivered_.empty());
+  hub_.page_ready("main");
+  EXPECT_THAT(delivered_, ElementsAre("main x 1"));
+}
+
+TEST_F(EventHubTest, UnknownLabelsAreRefusedAndQueuesAreBounded) {
+  EXPECT_FALSE(hub_.emit_to("nope", "x", "1"));
+  for (size_t i = 0; i < EventHub::kMaxQueued + 3; ++i) hub_.emit_to("main", "e", std::to_string(i));
+  hub_.page_ready("main");
+  ASSERT_EQ(delivered_.size(), EventHub::kMaxQueued);
+  EXPECT_EQ(delivered_.front(), "main e 3");
+}
+
+}  // namespace
+}  // namespace vindle

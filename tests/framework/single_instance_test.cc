@@ -1,0 +1,150 @@
+// The single-instance hand-over between two real processes: this test binary is the first copy,
+// and it starts itself again as the second copy (the test SingleInstanceSecondCopy, which only
+// runs with VINDLE_SECOND_COPY_DIR set).
+#include "framework/single_instance.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "framework/app_builder.h"
+#include "framework/test_dirs.h"
+#include "platform/sim/sim_platform.h"
+
+extern char** environ;
+
+namespace vindle {
+namespace {
+
+namespace fs = std::filesystem;
+const EmbeddedAssetTable kNoAssets{};
+
+// Builds an application whose only service is the single instance claimed in `dir`.
+Result<std::unique_ptr<App>> build_with_single_instance(platform::Platform& platform,
+                                                        const fs::path& dir,
+                                                        SecondInstanceCallback on_second) {
+  AppBuilder builder;
+  builder.service(make_single_instance_service(std::move(on_second), dir));
+  return builder.build(platform, build_app_context(AssetProvider(kNoAssets)));
+}
+
+TEST(SingleInstanceSecondCopy, HandsOverAndEndsBeforeAnyWindow) {
+  const char* dir = std::getenv("VINDLE_SECOND_COPY_DIR");
+  if (!dir) GTEST_SKIP() << "runs only as the second copy started by SingleInstanceTest";
+  auto sim = platform::make_sim_platform();
+  auto app = build_with_single_instance(*sim, dir, [](App&, CommandLine) {});
+  // Reaching this line means the hand-over did not end the process.
+  ADD_FAILURE() << (app.ok() ? "the second copy kept running" : app.error());
+  std::exit(3);
+}
+
+int run_second_copy(const fs::path& dir, const fs::path& cwd) {
+  const std::string filter = "--gtest_filter=SingleInstanceSecondCopy.*";
+  const std::string exe = fs::read_symlink("/proc/self/exe");
+  std::vector<std::string> env_text = {"VINDLE_SECOND_COPY_DIR=" + dir.string()};
+  for (char** e = environ; *e; ++e) env_text.emplace_back(*e);
+  std::vector<char*> env;
+  for (auto& e : env_text) env.push_back(e.data());
+  env.push_back(nullptr);
+  std::vector<char*> argv = {const_cast<char*>(exe.c_str()), const_cast<char*>(filter.c_str()),
+                             const_cast<char*>("--autostart"), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(SingleInstanceTest, ASecondCopyHandsItsCommandLineToTheFirstAndExitsZero) {
+  testing::TempDir temp;
+  const fs::path dir = temp.path() / "run";
+  auto sim = platform::make_sim_platform();
+  std::vector<CommandLine> received;
+  App* called_with = nullptr;
+  auto app = build_with_single_instance(*sim, dir, [&](App& a, CommandLine command) {
+    called_with = &a;
+    received.push_back(std::move(command));
+  });
+  ASSERT_TRUE(app.ok()) << app.error();
+
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(run_second_copy(dir, temp.path()), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_TRUE(received.empty());  // delivered on the main thread only
+  sim->run_pending();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(called_with, app.value().get());
+  EXPECT_THAT(received[0].argv, ::testing::ElementsAre(::testing::_, "--gtest_filter=SingleInstanceSecondCopy.*", "--autostart"));
+  EXPECT_EQ(received[0].cwd, temp.path().string());
+
+  struct stat info {};
+  ASSERT_EQ(stat(dir.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST(SingleInstanceTest, TheLockIsFreeAgainOnceTheFirstCopyIsGone) {
+  testing::TempDir temp;
+  const fs::path dir = temp.path() / "run";
+  // A copy that died leaves its socket file behind; the lock itself dies with the process.
+  pid_t pid = fork();
+  if (pid == 0) {
+    auto sim = platform::make_sim_platform();
+    auto claim = claim_single_instance(dir, {}, sim->loop(), [](CommandLine) {});
+    _exit(claim.ok() && claim.value().server ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(fs::exists(dir / "instance.sock"));
+  auto sim = platform::make_sim_platform();
+  auto claim = claim_single_instance(dir, {}, sim->loop(), [](CommandLine) {});
+  ASSERT_TRUE(claim.ok()) << claim.error();
+  EXPECT_NE(claim.value().server, nullptr);
+}
+
+TEST(SingleInstanceTest, RefusesARuntimeDirectoryOthersCanReach) {
+  testing::TempDir temp;
+  auto sim = platform::make_sim_platform();
+  const fs::path open_dir = temp.path() / "open";
+  fs::create_directory(open_dir);
+  chmod(open_dir.c_str(), 0755);
+  const fs::path link = temp.path() / "link";
+  const fs::path target = temp.path() / "target";
+  fs::create_directory(target);
+  chmod(target.c_str(), 0700);
+  fs::create_directory_symlink(target, link);
+  for (const fs::path& dir : {open_dir, link}) {
+    auto claim = claim_single_instance(dir, {}, sim->loop(), [](CommandLine) {});
+    ASSERT_FALSE(claim.ok()) << dir;
+    EXPECT_THAT(claim.error(), ::testing::HasSubstr("not a private directory"));
+  }
+}
+
+TEST(SingleInstanceTest, RuntimeDirectoryFollowsXdgRuntimeDir) {
+  testing::TempDir temp;
+  const char* saved = std::getenv("XDG_RUNTIME_DIR");
+  const std::string keep = saved ? saved : "";
+  setenv("XDG_RUNTIME_DIR", temp.path().c_str(), 1);
+  EXPECT_EQ(runtime_directory("app.vindle.desktop").value(), temp.path() / "app.vindle.desktop");
+  unsetenv("XDG_RUNTIME_DIR");
+  const fs::path fallback = runtime_directory("app.vindle.desktop.test").value();
+  EXPECT_EQ(fallback.parent_path(), fs::temp_directory_path());
+  EXPECT_THAT(fallback.filename().string(), ::testing::StartsWith("app.vindle.desktop.test-"));
+  fs::remove_all(fallback);
+  if (saved) setenv("XDG_RUNTIME_DIR", keep.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace vindle

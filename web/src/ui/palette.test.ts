@@ -1,0 +1,79 @@
+// @vitest-environment jsdom
+import { afterEach, describe, expect, it } from "vitest";
+import { useStore } from "../store";
+import { byId, makeItem, makeList, makeNote } from "../views/testing/fixtures";
+import { buildPaletteEntries, filterPaletteEntries } from "./palette";
+
+const initial = useStore.getState();
+afterEach(() => useStore.setState(initial, true));
+
+function seed(noteCount: number, itemCount = 0) {
+  const notes = Array.from({ length: noteCount }, (_, i) =>
+    makeNote({ id: `n${i}`, title: i === 0 ? "Canción de cuna" : `Nota ${i}`, updatedAt: 1000 + i, html: `<p>cuerpo ${i}</p>` }),
+  );
+  const lists = [makeList({ id: "l1", name: "Trabajo", type: "trabajos", icon: "briefcase", order: 1 }), makeList({ id: "l0", name: "Casa", order: 0 })];
+  const items = Array.from({ length: itemCount }, (_, i) => makeItem({ id: `i${i}`, listId: "l1", title: `Tarea ${i}` }));
+  useStore.setState({ data: { folders: {}, lists: byId(...lists), items: byId(...items), notes: byId(...notes) } });
+}
+
+describe("palette entries", () => {
+  it("builds actions, notes newest first, items and lists, keyed in build order", () => {
+    seed(2, 1);
+    const rows = buildPaletteEntries();
+    expect(rows.map((r) => [r.key, r.g, r.l])).toEqual([
+      ["p0", "Acciones", "Nueva nota"],
+      ["p1", "Acciones", "Nueva lista"],
+      ["p2", "Acciones", "Captura rápida"],
+      ["p3", "Acciones", "Ir a Hoy"],
+      ["p4", "Acciones", "Cambiar el tema"],
+      ["p5", "Acciones", "Comprimir el panel"],
+      ["p6", "Acciones", "Abrir ajustes"],
+      ["p7", "Notas", "Nota 1"],
+      ["p8", "Notas", "Canción de cuna"],
+      ["p9", "Tareas y elementos", "Tarea 0"],
+      ["p10", "Listas", "Casa"],
+      ["p11", "Listas", "Trabajo"],
+    ]);
+    expect(rows[2].sub).toMatch(/Alt/);
+    expect(rows[9]).toMatchObject({ icon: "briefcase", sub: "Trabajo" });
+    expect(rows[11].sub).toBe("Trabajos");
+    expect(rows[8].text).toBe("cuerpo 0");
+  });
+
+  it("an empty query shows the seven actions and at most four notes", () => {
+    seed(6, 3);
+    const rows = filterPaletteEntries(buildPaletteEntries(), "   ");
+    expect(rows.map((r) => r.g)).toEqual([...Array(7).fill("Acciones"), ...Array(4).fill("Notas")]);
+    seed(0);
+    expect(filterPaletteEntries(buildPaletteEntries(), "")).toHaveLength(7);
+  });
+
+  it.each(["cancion", "CANCIÓN", " canción "])("finds Canción with %j", (q) => {
+    seed(3);
+    expect(filterPaletteEntries(buildPaletteEntries(), q).map((r) => r.l)).toEqual(["Canción de cuna"]);
+  });
+
+  it("finds an untitled note by words of its body", () => {
+    useStore.setState({ data: { folders: {}, lists: {}, items: {}, notes: { n: makeNote({ id: "n", html: "<p>receta de <b>pan</b> casero</p>" }) } } });
+    expect(filterPaletteEntries(buildPaletteEntries(), "pan casero").map((r) => r.l)).toEqual(["Sin título"]);
+  });
+
+  it("shows at most the first 16 matches in build order", () => {
+    seed(20, 5);
+    const rows = filterPaletteEntries(buildPaletteEntries(), "a");
+    expect(rows).toHaveLength(16);
+    expect(rows.some((r) => r.g === "Tareas y elementos" || r.g === "Listas")).toBe(false);
+  });
+
+  it("item rows open their list with the item's sheet; the collapse row flips at run time", () => {
+    seed(0, 1);
+    const rows = buildPaletteEntries();
+    rows.find((r) => r.l === "Tarea 0")!.run();
+    expect(useStore.getState()).toMatchObject({ view: "list:l1", taskOpen: "i0" });
+    const collapse = rows.find((r) => r.l === "Comprimir el panel")!;
+    useStore.setState({ collapsed: true });
+    collapse.run();
+    expect(useStore.getState().collapsed).toBe(false);
+    expect(buildPaletteEntries().find((r) => r.key === "p5")!.l).toBe("Comprimir el panel");
+  });
+});

@@ -1,0 +1,106 @@
+// Shell functions that navigation, views, overlays and the palette share: popovers, the palette,
+// the list modal, new notes, the sync status line and HTML escaping.
+import { isNativeShell } from "../bridge";
+import { TYPES } from "../data/constants";
+import { relativeTime } from "../data/dates";
+import { useStore } from "../store";
+import type { SyncState } from "../store";
+import { popupOpeners } from "./popupOpeners";
+
+/** Opens (or, on a second click, closes) the in-panel popover of a type for the clicked element. */
+export function openPopover(type: string, el: Element, id: string | null = null): void {
+  const s = useStore.getState();
+  if (isNativeShell && s.collapsed && (type === "account" || type === "add") && popupOpeners.menu) {
+    popupOpeners.menu(type, el);
+    return;
+  }
+  if (s.pop && s.pop.type === type && s.pop.id === id) {
+    s.set({ pop: null });
+    return;
+  }
+  const r = el.getBoundingClientRect();
+  s.set({ pop: { type, id, x: r.left, y: r.bottom + 6, ay: r.top } });
+}
+
+/** Opens the search palette: in the popup window inside the program, in the panel elsewhere. */
+export function openPalette(): void {
+  if (isNativeShell && popupOpeners.palette) {
+    popupOpeners.palette();
+    return;
+  }
+  useStore.getState().set({ palette: { q: "", i: 0 }, pop: null });
+}
+
+/** Opens the list modal to edit a list, or to create one when no id is given. */
+export function openListModal(listId?: string | null): void {
+  const s = useStore.getState();
+  if (listId) {
+    const l = Object.prototype.hasOwnProperty.call(s.data.lists, listId) ? s.data.lists[listId] : undefined;
+    if (!l) return;
+    s.set({
+      modal: {
+        type: "list",
+        editId: l.id,
+        name: l.name,
+        ltype: l.type,
+        icon: l.icon,
+        color: l.color,
+        folderId: l.folderId,
+        iconSet: true,
+        colorSet: true,
+      },
+      pop: null,
+      palette: null,
+    });
+    return;
+  }
+  const t = TYPES.personalizada;
+  s.set({
+    modal: { type: "list", name: "", ltype: "personalizada", icon: t.icon, color: t.color, folderId: null, autoName: true },
+    pop: null,
+    palette: null,
+  });
+}
+
+/** Creates an empty note, shows it in the editor and focuses its title. Returns the note's id. */
+export function newNote(): string {
+  const s = useStore.getState();
+  const id = s.addNote();
+  s.set({ view: `note:${id}`, pop: null, palette: null, hidden: false, collapsed: false });
+  setTimeout(() => {
+    const title = document.getElementById("note-title");
+    if (title) title.focus();
+  }, 60);
+  return id;
+}
+
+/** The one-line sync status shown in navigation, menus and settings. */
+export function syncStatusText(sync: SyncState | string, syncAt: number): string {
+  switch (sync) {
+    case "syncing":
+      return "Sincronizando…";
+    case "paused":
+      return "Sincronización en pausa";
+    case "offline":
+      return "Sin conexión · se guarda en este equipo";
+    case "error":
+      return "No se pudo sincronizar";
+    case "local":
+      return "Solo en este equipo";
+    default:
+      return syncAt ? `Sincronizado · ${relativeTime(syncAt)}` : "Sincronizado";
+  }
+}
+
+const HTML_ESCAPES: Record<string, string> = { "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;", "'": "&#39;" };
+
+/** Text made safe to place inside HTML. */
+export function escapeHtml(text: string): string {
+  return text.replace(/[&<>"']/g, (c) => HTML_ESCAPES[c]);
+}
+
+/** Initials of a name for the avatar: first letters of its first two words, or "V". */
+export function initials(name: string | null | undefined): string {
+  const parts = (name ?? "Vindle").split(/\s+/).filter(Boolean).slice(0, 2);
+  return parts.map((p) => (Array.from(p)[0] ?? "").toUpperCase()).join("") || "V";
+}

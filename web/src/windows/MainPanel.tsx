@@ -1,0 +1,261 @@
+// The panel root: loads and saves the persisted state, applies the theme and glass, places and
+// shows the panel window, and renders the navigation with the detail pane beside it.
+import { useEffect, useRef, useState } from "react";
+import type { CSSProperties } from "react";
+import { useShallow } from "zustand/react/shallow";
+import {
+  hideMain, isNativeShell, markReady, onFocusChanged, osKind, setAlwaysOnTop, setAutostart,
+  setCenteredWindow, setGlass, setPanelLayout, showMain, storeGet, storeSet,
+} from "../bridge";
+import { useMood, useStore } from "../store";
+import "../styles/index.css";
+import { EmptyState } from "../ui/EmptyState";
+import { Tooltip } from "../ui/Tooltip";
+import { IslandPill } from "../views/island/IslandPill";
+import { CollapsedRail } from "../views/nav/CollapsedRail";
+import { useTimerBadge } from "../views/nav/hooks";
+import { SideNav } from "../views/nav/SideNav";
+import { TopBar } from "../views/nav/TopBar";
+import { Onboarding } from "../views/onboarding/Onboarding";
+import { Overlays } from "../views/overlays/Overlays";
+import { DetailRouter } from "../views/panel/DetailRouter";
+import { autohideLeave, onPanelFocus } from "../views/panel/focusRules";
+import { AUTOHIDE_LEAVE_MS, panelSizes, windowRequest } from "../views/panel/layout";
+import { loadedFields, startSaveRule } from "../views/panel/persist";
+import { hasSession } from "../views/panel/session";
+import { applyTheme } from "../views/panel/theme";
+
+const DARK_QUERY = "(prefers-color-scheme: dark)";
+
+function systemDark(): boolean {
+  return typeof window.matchMedia === "function" && window.matchMedia(DARK_QUERY).matches;
+}
+
+function useLoad(): string | null {
+  const [error, setError] = useState<string | null>(null);
+  useEffect(() => {
+    let live = true;
+    (async () => {
+      const stored = await storeGet("state");
+      const fields = await loadedFields(stored, { inShell: isNativeShell, hasSession });
+      if (!live) return;
+      if (fields) useStore.setState(fields);
+      useStore.setState({ loaded: true });
+    })().catch((e: unknown) => {
+      // The store could not be read: stay unloaded, so nothing is ever written over the file.
+      if (live) setError(e instanceof Error ? e.message : String(e));
+    });
+    return () => {
+      live = false;
+    };
+  }, []);
+  return error;
+}
+
+function useSaveRule(loaded: boolean) {
+  useEffect(() => {
+    if (!loaded) return;
+    return startSaveRule(useStore, storeSet);
+  }, [loaded]);
+}
+
+function useTheme() {
+  const s = useStore((st) => st.settings);
+  const { theme, textSize, density, reduceTransparency, glass, toneDark, toneLight, mascotAnim } = s;
+  useEffect(() => {
+    const settings = { theme, textSize, density, reduceTransparency, glass, toneDark, toneLight, mascotAnim };
+    const apply = () => {
+      const dark = applyTheme(document.documentElement, settings, systemDark());
+      void setGlass(dark, reduceTransparency);
+    };
+    apply();
+    const mq = typeof window.matchMedia === "function" ? window.matchMedia(DARK_QUERY) : null;
+    mq?.addEventListener("change", apply);
+    return () => mq?.removeEventListener("change", apply);
+  }, [theme, textSize, density, reduceTransparency, glass, toneDark, toneLight, mascotAnim]);
+}
+
+function useWindowPlacement(loaded: boolean) {
+  const stage = useStore((s) => s.stage);
+  const settings = useStore((s) => s.settings);
+  const sizes = useStore(useShallow((s) => panelSizes(s, isNativeShell)));
+  const hidden = useStore((s) => s.hidden);
+  const quiet = useStore((s) => s.quiet);
+  const { monitor, side, mode, onTop, autostart } = settings;
+  const { top, panelWidth, navWidth, strip } = sizes;
+
+  useEffect(() => {
+    if (!loaded) return;
+    const req = windowRequest(useStore.getState(), { ...sizes });
+    if (req.kind === "centered") {
+      setCenteredWindow(req.width, req.height).catch(() => undefined);
+      setAlwaysOnTop(false).catch(() => undefined);
+      return;
+    }
+    setPanelLayout(req.layout).catch((e: unknown) => console.error("[vindle] set_panel_layout:", e));
+    setAlwaysOnTop(req.onTop).catch(() => undefined);
+    // sizes is rebuilt on every render; its fields are the dependencies.
+  }, [loaded, stage, top, monitor, side, mode, onTop, panelWidth, navWidth, strip]);
+
+  useEffect(() => {
+    if (!loaded || stage !== "app") return;
+    (hidden ? hideMain() : showMain(!(top && quiet))).catch(() => undefined);
+  }, [loaded, stage, hidden, quiet, top]);
+
+  useEffect(() => {
+    if (!loaded || stage !== "app") return;
+    setAutostart(autostart).catch(() => undefined);
+  }, [loaded, stage, autostart]);
+}
+
+function useShellEvents() {
+  useEffect(() => {
+    document.body.classList.toggle("web", !isNativeShell);
+    let off: (() => void) | null = null;
+    let live = true;
+    void onFocusChanged((focused) => onPanelFocus(useStore, focused)).then((u) => {
+      if (live) off = u;
+      else u();
+    });
+    markReady();
+    return () => {
+      live = false;
+      off?.();
+    };
+  }, []);
+}
+
+function useAutohideTimer() {
+  const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  useEffect(() => () => {
+    if (timer.current) clearTimeout(timer.current);
+  }, []);
+  return {
+    onPointerEnter: () => {
+      if (timer.current) clearTimeout(timer.current);
+      timer.current = null;
+    },
+    onPointerLeave: () => {
+      if (timer.current) clearTimeout(timer.current);
+      timer.current = setTimeout(() => {
+        timer.current = null;
+        const s = useStore.getState();
+        if (s.settings.mode === "autohide" && s.settings.place !== "top") autohideLeave(useStore, document.activeElement);
+      }, AUTOHIDE_LEAVE_MS);
+    },
+  };
+}
+
+function TopPanel() {
+  const hidden = useStore((s) => s.hidden);
+  const mood = useMood();
+  const badge = useTimerBadge();
+  const set = useStore((s) => s.set);
+  return (
+    <>
+      {!isNativeShell && (
+        <div className="web-island">
+          <IslandPill
+            os={osKind}
+            mood={mood}
+            right={badge ? badge.text : "Vindle"}
+            ticking={!!badge}
+            brk={badge?.brk}
+            onPointerEnter={() => {
+              const s = useStore.getState();
+              if (s.hidden && s.settings.islandHover) set({ hidden: false, quiet: true });
+            }}
+            onClick={() => set({ hidden: false, quiet: false })}
+          />
+        </div>
+      )}
+      {(isNativeShell || !hidden) && (
+        <div
+          className="panel top"
+          onMouseDown={() => {
+            if (useStore.getState().quiet) set({ quiet: false });
+          }}
+        >
+          <TopBar />
+          <section id="detail">
+            <div className="dwrap">
+              <DetailRouter top />
+            </div>
+          </section>
+          <Overlays />
+        </div>
+      )}
+    </>
+  );
+}
+
+function SidePanel() {
+  const collapsed = useStore((s) => s.collapsed);
+  const side = useStore((s) => s.settings.side);
+  const mode = useStore((s) => s.settings.mode);
+  const sizes = useStore(useShallow((s) => panelSizes(s, isNativeShell)));
+  const leave = useAutohideTimer();
+
+  if (sizes.strip) {
+    const reveal = () => useStore.getState().set({ revealed: true });
+    return (
+      <div className="edge-strip" role="button" aria-label="Mostrar Vindle" onPointerEnter={reveal} onClick={reveal}>
+        <i />
+      </div>
+    );
+  }
+  const cls = ["panel", `side-${side}`, mode === "docked" && "docked"].filter(Boolean).join(" ");
+  const style = { "--navw": `${sizes.navWidth}px`, "--panel-w": `${sizes.panelWidth}px` } as CSSProperties;
+  return (
+    <div className={cls} style={style} {...leave}>
+      <nav id="nav" aria-label="Navegación de Vindle">
+        {collapsed ? <CollapsedRail /> : <SideNav />}
+      </nav>
+      {sizes.detailOpen && (
+        <section id="detail">
+          <div className="dwrap">
+            <DetailRouter top={false} />
+          </div>
+        </section>
+      )}
+      <Overlays />
+    </div>
+  );
+}
+
+export function MainPanel() {
+  const loadError = useLoad();
+  const loaded = useStore((s) => s.loaded);
+  const stage = useStore((s) => s.stage);
+  const top = useStore((s) => s.settings.place === "top");
+  useSaveRule(loaded);
+  useTheme();
+  useShellEvents();
+  useWindowPlacement(loaded);
+
+  if (!loaded) {
+    if (!loadError) return null;
+    return (
+      <div className="panel load-error">
+        <div className="d-body center">
+          <EmptyState title="No se pudieron leer tus datos" text="Cerrá Vindle y volvé a abrirlo. No se guardó nada encima." />
+        </div>
+      </div>
+    );
+  }
+  if (stage !== "app") {
+    return (
+      <>
+        <Onboarding />
+        <Overlays />
+        <Tooltip />
+      </>
+    );
+  }
+  return (
+    <>
+      {top ? <TopPanel /> : <SidePanel />}
+      <Tooltip />
+    </>
+  );
+}
