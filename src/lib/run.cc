@@ -5,10 +5,15 @@
 #include <optional>
 
 #include "framework/asset_provider.h"
+#include "framework/autostart.h"
 #include "framework/context_thread.h"
+#include "framework/opener.h"
+#include "framework/process.h"
 #include "framework/settings_store.h"
+#include "framework/shortcuts.h"
 #include "framework/single_instance.h"
 #include "layout/window_events.h"
+#include "lib/second_instance.h"
 #include "platform/gtk/gtk_platform.h"
 
 namespace vindle {
@@ -17,15 +22,6 @@ namespace {
 void print_line(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
-}
-
-// A second start shows the panel of this copy: shown without activation, restored, focused.
-void show_panel(App& app, const CommandLine&) {
-  platform::Window* main = app.window("main");
-  if (!main) return;
-  (void)main->show_inactive();
-  (void)main->unminimize();
-  (void)main->set_focus();
 }
 
 }  // namespace
@@ -40,13 +36,13 @@ std::string run_failure_text(std::string_view error) {
 
 AppBuilder assemble_app(const StartupOptions& options) {
   AppBuilder builder;
-  builder.service(make_single_instance_service(show_panel, options.runtime_directory))
-      .service(make_unavailable_url_opener())
+  builder.service(make_single_instance_service(on_second_instance, options.runtime_directory))
+      .service(make_url_opener_service())
       .service(make_settings_store_service(options.store_directory))
-      .service(make_unavailable_autostart())
-      .service(make_unavailable_shortcuts())
+      .service(make_autostart_service())
+      .service(make_shortcut_service())
       .service(make_unavailable_updater())
-      .service(make_unavailable_process());
+      .service(make_process_service());
   // AppBarState and Placements join here, in that order, from the placement module.
   SetupSteps setup = options.setup;
   builder.invoke_handler(reject_unknown_command)
@@ -94,7 +90,9 @@ void run() {
     print_line(startup_failure_text(platform.error()));
     std::exit(kStartupFailureExitCode);
   }
-  std::exit(run_app(std::move(builder), *platform.value(), std::move(context.value())));
+  const int code = run_app(std::move(builder), *platform.value(), std::move(context.value()));
+  if (code == 0) finish_pending_restart();
+  std::exit(code);
 }
 
 }  // namespace vindle

@@ -1,16 +1,16 @@
 #include "lib/setup.h"
 
 #include "glass/glass.h"
+#include "lib/tray.h"
 #include "platform/gtk/backdrop_gtk.h"
 
 namespace vindle {
 
 SetupSteps default_setup_steps() {
-  // The tray is built by its own module; until it is wired in here, its steps succeed without
-  // doing anything.
+  // The tray's menu is put up together with its icon, by build_tray.
   return SetupSteps{
-      [](App&) { return ok_status(); },
-      [](App&) { return ok_status(); },
+      nullptr,
+      [](App& app) { return build_tray(app); },
       [](App& app, platform::Window& window) {
         const auto backdrop = platform::make_gtk_backdrop(app.platform().desktop());
         Glass(*backdrop).apply_glass(window.label(), true, false);
