@@ -4,19 +4,17 @@
 #include <memory>
 
 #include "framework/fatal.h"
+#include "glass/glass.h"
 #include "lib/args.h"
 #include "lib/commands_app.h"
 #include "lib/commands_panel.h"
 #include "lib/commands_pool.h"
 #include "lib/floating.h"
+#include "oauth/commands.h"
+#include "platform/gtk/backdrop_gtk.h"
 
 namespace vindle {
 namespace {
-
-// Placeholder answer of the sign-in and glass commands until their bodies are wired in.
-Answer not_available(std::string_view command) {
-  return Error{"Función no disponible: " + std::string(command)};
-}
 
 // One call being served: its name, arguments and caller.
 struct Call {
@@ -59,8 +57,9 @@ Answer run_set_glass(const Call& c) {
   VINDLE_TAKE(window, c.calling_window());
   VINDLE_TAKE(dark, c.args.boolean("dark"));
   VINDLE_TAKE(reduce, c.args.boolean("reduce"));
-  (void)window, (void)dark, (void)reduce;
-  return not_available(c.command);
+  const auto backdrop = platform::make_gtk_backdrop(c.commands().platform.desktop());
+  Glass(*backdrop).apply_glass(window->label(), dark, reduce);
+  return null_answer();
 }
 
 Answer run_show_popup(const Call& c) {
@@ -89,7 +88,16 @@ Answer run_show_island(const Call& c) {
 
 Answer run_hide_island(const Call& c) { return hide_island(c.commands()); }
 
-Answer run_oauth_listen(const Call& c) { return not_available(c.command); }
+Answer run_oauth_listen(const Call& c) {
+  // The listener's thread hands its one event to the main thread, where the pages live.
+  platform::MainLoop& loop = c.commands().platform.loop();
+  return oauth_listen([&loop, emit = c.commands().emit_to_all](const std::string& event,
+                                                               const std::string& payload) {
+    (void)loop.post([emit, event, payload] {
+      if (emit) emit(event, nlohmann::json::parse(payload, nullptr, false));
+    });
+  });
+}
 
 Answer run_resize_popup(const Call& c) {
   VINDLE_TAKE(width, c.args.number("width"));
@@ -106,11 +114,12 @@ Answer run_list_monitors(const Call& c) {
 Answer run_oauth_refresh(const Call& c) {
   VINDLE_TAKE(client_id, c.args.text("clientId"));
   VINDLE_TAKE(client_secret, c.args.text("clientSecret"));
-  (void)client_id, (void)client_secret;
-  return not_available(c.command);
+  return oauth_refresh(desktop_oauth_session(), {client_id, client_secret});
 }
 
-Answer run_oauth_signout(const Call& c) { return not_available(c.command); }
+Answer run_oauth_signout(const Call& c) {
+  return oauth_signout(desktop_oauth_session(), c.ctx.run_on_pool);
+}
 
 // Runs on the worker pool.
 Answer run_oauth_exchange(const Call& c) {
@@ -119,8 +128,8 @@ Answer run_oauth_exchange(const Call& c) {
   VINDLE_TAKE(redirect_uri, c.args.text("redirectUri"));
   VINDLE_TAKE(client_id, c.args.text("clientId"));
   VINDLE_TAKE(client_secret, c.args.text("clientSecret"));
-  (void)code, (void)verifier, (void)redirect_uri, (void)client_id, (void)client_secret;
-  return not_available(c.command);
+  return oauth_exchange(desktop_oauth_session(),
+                        {code, verifier, redirect_uri, client_id, client_secret});
 }
 
 Answer run_set_panel_layout(const Call& c) {
@@ -130,7 +139,7 @@ Answer run_set_panel_layout(const Call& c) {
   return set_panel_layout(c.commands(), *window, app_bar, layout);
 }
 
-Answer run_oauth_has_session(const Call& c) { return not_available(c.command); }
+Answer run_oauth_has_session(const Call&) { return oauth_has_session(desktop_oauth_session()); }
 
 Answer run_show_quick_window(const Call& c) { return show_quick_window(c.commands()); }
 
