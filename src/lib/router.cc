@@ -16,6 +16,11 @@
 namespace vindle {
 namespace {
 
+// The answer of a sign-in command while sign-in is not set up.
+Answer not_available(std::string_view command) {
+  return Error{"Función no disponible: " + std::string(command)};
+}
+
 // One call being served: its name, arguments and caller.
 struct Call {
   const RouterContext& ctx;
@@ -57,8 +62,8 @@ Answer run_set_glass(const Call& c) {
   VINDLE_TAKE(window, c.calling_window());
   VINDLE_TAKE(dark, c.args.boolean("dark"));
   VINDLE_TAKE(reduce, c.args.boolean("reduce"));
-  const auto backdrop = platform::make_gtk_backdrop(c.commands().platform.desktop());
-  Glass(*backdrop).apply_glass(window->label(), dark, reduce);
+  // A failure of the backdrop is not the page's concern.
+  if (c.ctx.apply_glass) c.ctx.apply_glass(*window, dark, reduce);
   return null_answer();
 }
 
@@ -89,14 +94,8 @@ Answer run_show_island(const Call& c) {
 Answer run_hide_island(const Call& c) { return hide_island(c.commands()); }
 
 Answer run_oauth_listen(const Call& c) {
-  // The listener's thread hands its one event to the main thread, where the pages live.
-  platform::MainLoop& loop = c.commands().platform.loop();
-  return oauth_listen([&loop, emit = c.commands().emit_to_all](const std::string& event,
-                                                               const std::string& payload) {
-    (void)loop.post([emit, event, payload] {
-      if (emit) emit(event, nlohmann::json::parse(payload, nullptr, false));
-    });
-  });
+  if (!c.ctx.emit_from_any_thread) return not_available(c.command);
+  return oauth_listen(c.ctx.emit_from_any_thread);
 }
 
 Answer run_resize_popup(const Call& c) {
@@ -114,11 +113,13 @@ Answer run_list_monitors(const Call& c) {
 Answer run_oauth_refresh(const Call& c) {
   VINDLE_TAKE(client_id, c.args.text("clientId"));
   VINDLE_TAKE(client_secret, c.args.text("clientSecret"));
-  return oauth_refresh(desktop_oauth_session(), {client_id, client_secret});
+  if (c.ctx.oauth == nullptr) return not_available(c.command);
+  return oauth_refresh(*c.ctx.oauth, RefreshRequest{client_id, client_secret});
 }
 
 Answer run_oauth_signout(const Call& c) {
-  return oauth_signout(desktop_oauth_session(), c.ctx.run_on_pool);
+  if (c.ctx.oauth == nullptr) return null_answer();
+  return oauth_signout(*c.ctx.oauth, c.ctx.run_on_pool);
 }
 
 // Runs on the worker pool.
@@ -128,8 +129,9 @@ Answer run_oauth_exchange(const Call& c) {
   VINDLE_TAKE(redirect_uri, c.args.text("redirectUri"));
   VINDLE_TAKE(client_id, c.args.text("clientId"));
   VINDLE_TAKE(client_secret, c.args.text("clientSecret"));
-  return oauth_exchange(desktop_oauth_session(),
-                        {code, verifier, redirect_uri, client_id, client_secret});
+  if (c.ctx.oauth == nullptr) return not_available(c.command);
+  return oauth_exchange(*c.ctx.oauth,
+                        ExchangeRequest{code, verifier, redirect_uri, client_id, client_secret});
 }
 
 Answer run_set_panel_layout(const Call& c) {
@@ -139,7 +141,10 @@ Answer run_set_panel_layout(const Call& c) {
   return set_panel_layout(c.commands(), *window, app_bar, layout);
 }
 
-Answer run_oauth_has_session(const Call&) { return oauth_has_session(desktop_oauth_session()); }
+Answer run_oauth_has_session(const Call& c) {
+  if (c.ctx.oauth == nullptr) return nlohmann::ordered_json(false);
+  return oauth_has_session(*c.ctx.oauth);
+}
 
 Answer run_show_quick_window(const Call& c) { return show_quick_window(c.commands()); }
 
@@ -247,7 +252,20 @@ bool route_command(const RouterContext& ctx, CommandCall& command_call) {
 }
 
 void invoke_handler(App& app, const Invocation& invocation, Reply reply) {
-  const RouterContext ctx{command_context(app), run_on_worker_pool};
+  RouterContext ctx{command_context(app), run_on_worker_pool};
+  ctx.oauth = app.try_state<OAuthSession>();
+  ctx.emit_from_any_thread = [&app](const std::string& event, const std::string& payload) {
+    (void)app.post([&app, event, payload] {
+      app.emit(event, nlohmann::json::parse(payload, nullptr, false));
+    });
+  };
+  ctx.apply_glass = [&app](platform::Window& window, bool dark, bool reduce) {
+    // One backdrop and one Glass for the process: Glass reads the system's build only once.
+    static const std::unique_ptr<platform::GtkBackdrop> backdrop =
+        platform::make_gtk_backdrop(app.platform().desktop());
+    static Glass glass(*backdrop);
+    glass.apply_glass(window.label(), dark, reduce);
+  };
   CommandCall call{invocation.cmd, invocation.args, invocation.label, Responder(reply)};
   if (!route_command(ctx, call))
     reply(Result<nlohmann::json>::failure(command_not_found(invocation.cmd)));

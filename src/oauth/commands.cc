@@ -11,13 +11,6 @@ Result<nlohmann::ordered_json> answer(Result<Tokens> tokens) {
 
 }  // namespace
 
-OAuthSession desktop_oauth_session() {
-  // Never destroyed: pool jobs may still use it while the process exits.
-  static platform::CredentialStore* const keyring =
-      platform::make_libsecret_credential_store().release();
-  return OAuthSession{.credentials = keyring};
-}
-
 Result<nlohmann::ordered_json> oauth_listen(EventEmitter emit, ListenerOptions options) {
   Result<std::uint16_t> port = spawn_oauth_listener(std::move(emit), options);
   if (!port) return Result<nlohmann::ordered_json>::failure(port.error());

@@ -21,11 +21,6 @@ struct RefreshRequest {
   std::string client_secret;
 };
 
-// The sign-in state of this desktop: the refresh token in the desktop keyring (libsecret), Google's
-// endpoints as the environment sets them. The keyring client is created on first use and shared
-// by every call; it holds nothing but its time limit.
-OAuthSession desktop_oauth_session();
-
 // The port of a new loopback listener, whose redirect arrives later as "oauth-callback" through
 // `emit` (called on the listener's thread).
 Result<nlohmann::ordered_json> oauth_listen(EventEmitter emit, ListenerOptions options = {});
