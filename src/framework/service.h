@@ -28,6 +28,12 @@ class Service {
   // Runs once while the application is built, before any window exists. An error stops start-up.
   virtual Status init(App& app) { return ok_status(); }
 
+  // Script added to every page after the host object (top frame, our scheme only); empty: none.
+  virtual std::string_view page_script() const { return {}; }
+
+  // Runs once on the main thread after the event loop has ended, in registration order.
+  virtual void after_loop(App& app) {}
+
   // `operation` is the part after the dot; the permission check has been made already.
   virtual void call(App& app, const Invocation& invocation, std::string_view operation,
                     Reply reply) {
@@ -86,12 +92,7 @@ class ProcessService : public Service {
             Reply reply) override;
 };
 
-// Stand-ins for services that are not part of this build yet: every operation fails with a
-// clear error naming the service.
-std::unique_ptr<UrlOpenerService> make_unavailable_url_opener();
-std::unique_ptr<AutostartService> make_unavailable_autostart();
-std::unique_ptr<ShortcutService> make_unavailable_shortcuts();
+// The updater until it is built: every operation fails with a clear error.
 std::unique_ptr<UpdaterService> make_unavailable_updater();
-std::unique_ptr<ProcessService> make_unavailable_process();
 
 }  // namespace vindle
