@@ -1,7 +1,8 @@
-// The GTK backdrop on a real X display (the test command's Xvfb): the corners it cuts are what a
-// person sees, read back from the screen.
+// The GTK backdrop on a real X display (the test command's Xvfb): the bounding shape the X server
+// gives the window, which is what a person sees of it, with or without a compositor.
 #include "platform/gtk/backdrop_gtk.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -10,19 +11,60 @@
 
 #include "glass/glass.h"
 
+// Xlib's macros (None, Bool, ...) clash with GoogleTest's names, so it comes last.
+// clang-format off
+#include <gdk/gdkx.h>
+// clang-format on
+
 namespace vindle {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool is_red(int x, int y) {
-  GdkPixbuf* pixel = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, 1, 1);
-  if (pixel == nullptr) return false;
-  const guchar* rgb = gdk_pixbuf_read_pixels(pixel);
-  const bool red = rgb[0] > 200 && rgb[1] < 50 && rgb[2] < 50;
-  g_object_unref(pixel);
-  return red;
-}
+// The window's bounding shape as the X server holds it, read through the Shape extension's
+// client library (loaded here, since only this test needs it).
+class ShapeReader {
+ public:
+  ShapeReader() {
+    xext_ = ::dlopen("libXext.so.6", RTLD_NOW);
+    x11_ = ::dlopen("libX11.so.6", RTLD_NOW);
+    if (xext_ != nullptr && x11_ != nullptr) {
+      get_rectangles_ = reinterpret_cast<GetRectangles>(::dlsym(xext_, "XShapeGetRectangles"));
+      free_ = reinterpret_cast<Free>(::dlsym(x11_, "XFree"));
+    }
+  }
+  ~ShapeReader() {
+    if (xext_ != nullptr) ::dlclose(xext_);
+    if (x11_ != nullptr) ::dlclose(x11_);
+  }
+  bool usable() const { return get_rectangles_ != nullptr && free_ != nullptr; }
+
+  // Whether the pixel (x, y) of the window belongs to its bounding shape.
+  bool covers(GtkWidget* widget, int x, int y) const {
+    GdkWindow* window = gtk_widget_get_window(widget);
+    int count = 0, ordering = 0;
+    XRectangle* rectangles =
+        get_rectangles_(gdk_x11_display_get_xdisplay(gdk_window_get_display(window)),
+                        gdk_x11_window_get_xid(window), kShapeBounding, &count, &ordering);
+    bool inside = false;
+    for (int i = 0; i < count; ++i) {
+      const XRectangle& r = rectangles[i];
+      inside = inside || (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height);
+    }
+    if (rectangles != nullptr) free_(rectangles);
+    return inside;
+  }
+
+ private:
+  static constexpr int kShapeBounding = 0;
+  using GetRectangles = XRectangle* (*)(Display*, ::Window, int, int*, int*);
+  using Free = int (*)(void*);
+
+  void* xext_ = nullptr;
+  void* x11_ = nullptr;
+  GetRectangles get_rectangles_ = nullptr;
+  Free free_ = nullptr;
+};
 
 void pump_until(const std::function<bool()>& done) {
   const auto until = Clock::now() + std::chrono::seconds(5);
@@ -37,14 +79,13 @@ TEST(GtkBackdrop, CutsRoundedCornersOutOfTheWindow) {
   if (display == nullptr || *display == '\0' || !gtk_init_check(nullptr, nullptr)) {
     GTEST_SKIP() << "no X display: run inside scripts/with-session.sh";
   }
+  ShapeReader shape;
+  ASSERT_TRUE(shape.usable());
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
   gtk_window_set_default_size(GTK_WINDOW(window), 200, 120);
-  GtkCssProvider* css = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(css, "window { background: #ff0000; }", -1, nullptr);
-  gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(css),
-                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   gtk_widget_show_all(window);
+  pump_until([&] { return gtk_widget_get_allocated_width(window) == 200; });
 
   auto backdrop = platform::make_gtk_backdrop(
       [&](std::string_view label) { return label == "main" ? GTK_WINDOW(window) : nullptr; });
@@ -52,26 +93,22 @@ TEST(GtkBackdrop, CutsRoundedCornersOutOfTheWindow) {
   glass.apply_glass("main", true, false);
   EXPECT_EQ(backdrop->calls(), std::vector<std::string>{"attribute main 33 2"});
 
-  int x = 0, y = 0;
-  pump_until([&] {
-    gdk_window_get_origin(gtk_widget_get_window(window), &x, &y);
-    return is_red(x + 100, y + 60) && !is_red(x, y);
-  });
-  EXPECT_TRUE(is_red(x + 100, y + 60)) << "the middle is the window";
-  EXPECT_TRUE(is_red(x, y + 60)) << "the edges stay";
-  EXPECT_TRUE(is_red(x + 8, y + 1));
-  for (const auto& [cx, cy] : {std::pair{x, y}, {x + 199, y}, {x, y + 119}, {x + 199, y + 119}}) {
-    EXPECT_FALSE(is_red(cx, cy)) << "corner " << cx - x << "," << cy - y << " is cut away";
+  pump_until([&] { return !shape.covers(window, 0, 0); });
+  EXPECT_TRUE(shape.covers(window, 100, 60)) << "the middle is the window";
+  EXPECT_TRUE(shape.covers(window, 0, 60)) << "the edges stay";
+  EXPECT_TRUE(shape.covers(window, 8, 0));
+  EXPECT_TRUE(shape.covers(window, 2, 2)) << "the curve is 8 pixels wide, not a square notch";
+  for (const auto& [x, y] : {std::pair{0, 0}, {199, 0}, {0, 119}, {199, 119}, {1, 1}}) {
+    EXPECT_FALSE(shape.covers(window, x, y)) << "corner pixel " << x << "," << y << " is cut";
   }
 
   // A later size keeps its corners round.
   gtk_window_resize(GTK_WINDOW(window), 260, 160);
-  pump_until([&] { return is_red(x + 230, y + 140) && !is_red(x + 259, y + 159); });
-  EXPECT_TRUE(is_red(x + 230, y + 140));
-  EXPECT_FALSE(is_red(x + 259, y + 159));
+  pump_until([&] { return shape.covers(window, 230, 140) && !shape.covers(window, 259, 159); });
+  EXPECT_TRUE(shape.covers(window, 230, 140));
+  EXPECT_FALSE(shape.covers(window, 259, 159));
 
   gtk_widget_destroy(window);
-  g_object_unref(css);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "oauth/keyring.h"
 #include "platform/sim/credential_store_sim.h"
 
@@ -62,6 +64,29 @@ INSTANTIATE_TEST_SUITE_P(Backends, CredentialStoreContract,
                          [](const auto& info) {
                            return info.param == Backend::kSim ? "Sim" : "Libsecret";
                          });
+
+// What other keyring tools see of the item: its label and attributes.
+TEST(LibsecretCredentialStore, StoresTheItemUnderItsLabelAndAttributes) {
+  if (!testing::has_session_bus()) GTEST_SKIP() << testing::kNoSessionBus;
+  const auto store = make_libsecret_credential_store();
+  const SecretAddress address = testing::private_address("label");
+  ASSERT_TRUE(store->write_secret(address, "1//visible").ok());
+  const std::string command =
+      "secret-tool search --all service '" + address.service + "' user '" + address.user + "' 2>&1";
+  std::string listing;
+  if (FILE* tool = ::popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, tool) != nullptr) listing += buffer;
+    ::pclose(tool);
+  }
+  static_cast<void>(store->delete_secret(address));
+  EXPECT_NE(listing.find("label = google-refresh-token." + address.service + "\n"),
+            std::string::npos)
+      << listing;
+  EXPECT_NE(listing.find("attribute.service = " + address.service + "\n"), std::string::npos);
+  EXPECT_NE(listing.find("attribute.user = google-refresh-token\n"), std::string::npos);
+  EXPECT_NE(listing.find("secret = 1//visible\n"), std::string::npos);
+}
 
 TEST(SimCredentialStore, InjectsFaultsAndLogsCallsWithoutSecrets) {
   auto store = make_sim_credential_store();
