@@ -1,0 +1,129 @@
+// The panel root inside a stand-in for the program: a host object injected before the page's
+// scripts records every call, so the placement, glass, visibility, start-at-login and saving calls
+// the panel makes can be checked as the native side would receive them.
+import assert from "node:assert/strict";
+
+function state(over = {}, settings = {}) {
+  const now = Date.now();
+  return {
+    data: {
+      folders: {},
+      lists: { l1: { name: "Tareas", type: "tareas", icon: "listTodo", color: "violeta", folderId: null, id: "l1", order: 0, updatedAt: now } },
+      items: {},
+      notes: {},
+    },
+    settings: { theme: "dark", ...settings },
+    account: { name: "Lucía Fernández", email: "lucia@example.com" },
+    stage: "app",
+    localOnly: false,
+    collapsed: false,
+    listMode: {},
+    focus: { phase: "idle", endAt: 0, left: null, len: 25, brk: 5, longBrk: 15, block: 1, taskId: null },
+    timers: [],
+    focusLog: {},
+    ...over,
+  };
+}
+
+// Runs in the page before its scripts: a host object that answers every call and records it.
+function fakeHost({ stored, session }) {
+  const calls = [];
+  const listeners = new Map();
+  window.__calls = calls;
+  window.__VINDLE_HOST__ = {
+    label: "main",
+    invoke(cmd, args) {
+      calls.push({ cmd, args: args ?? null });
+      if (cmd === "store.get") return Promise.resolve(args?.key === "state" ? stored : null);
+      if (cmd === "oauth_has_session") return Promise.resolve(session);
+      if (cmd === "autostart.is_enabled") return Promise.resolve(false);
+      return Promise.resolve(null);
+    },
+    listen(event, cb) {
+      if (!listeners.has(event)) listeners.set(event, new Set());
+      listeners.get(event).add(cb);
+      return () => listeners.get(event).delete(cb);
+    },
+    emit: () => Promise.resolve(),
+    emitTo: () => Promise.resolve(),
+    ready() {
+      calls.push({ cmd: "ready" });
+    },
+    __dispatch(event, payloadJson) {
+      for (const cb of listeners.get(event) ?? []) cb(JSON.parse(payloadJson));
+    },
+  };
+}
+
+async function inShell(browser, baseUrl, stored, session, fn) {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 760 } });
+  try {
+    const page = await context.newPage();
+    const errors = [];
+    page.on("pageerror", (e) => errors.push(String(e)));
+    await page.addInitScript(fakeHost, { stored, session });
+    await page.goto(baseUrl);
+    await page.locator("#root > *").first().waitFor({ timeout: 10_000 });
+    const calls = () => page.evaluate(() => window.__calls);
+    const last = async (cmd) => (await calls()).filter((c) => c.cmd === cmd).at(-1)?.args;
+    await fn(page, calls, last);
+    assert.deepEqual(errors, [], "the page raised no error");
+  } finally {
+    await context.close();
+  }
+}
+
+export const tests = {
+  "placement, glass, visibility and start at login follow the store": async ({ browser, baseUrl }) => {
+    await inShell(browser, baseUrl, state({}, { autostart: true }), true, async (page, calls, last) => {
+      await page.locator("#nav").waitFor();
+      await page.waitForFunction(() => window.__calls.some((c) => c.cmd === "set_panel_visible"));
+      const all = await calls();
+      const order = all.map((c) => c.cmd);
+      assert.ok(order.indexOf("set_glass") < order.indexOf("set_panel_layout"), "the glass is applied before the placement");
+      assert.deepEqual(await last("set_glass"), { dark: true, reduce: false });
+      assert.deepEqual(await last("set_panel_layout"), { layout: { monitor: 0, side: "right", mode: "floating", width: 728, reserve: 288, strip: false } });
+      assert.deepEqual(await last("window.set_always_on_top"), { on: true });
+      assert.deepEqual(await last("set_panel_visible"), { visible: true, focus: true });
+      assert.ok(order.includes("oauth_has_session"), "a signed-in user's session is checked");
+      assert.ok(order.includes("autostart.enable"), "start at login is switched on");
+      assert.equal(order.filter((c) => c === "store.set").length, 0, "loading writes nothing");
+
+      await page.getByRole("button", { name: "Comprimir panel" }).click();
+      await page.waitForFunction(() => window.__calls.filter((c) => c.cmd === "set_panel_layout").at(-1).args.layout.width === 516);
+      assert.deepEqual((await last("set_panel_layout")).layout, { monitor: 0, side: "right", mode: "floating", width: 516, reserve: 76, strip: false });
+      await page.getByRole("button", { name: "Hoy", exact: true }).click();
+      await page.waitForFunction(() => window.__calls.filter((c) => c.cmd === "set_panel_layout").at(-1).args.layout.width === 76);
+
+      await page.waitForFunction(() => window.__calls.some((c) => c.cmd === "store.save"));
+      const saving = (await calls()).filter((c) => c.cmd.startsWith("store.set") || c.cmd === "store.save");
+      assert.equal(saving.length, 2, "one set and one save");
+      assert.equal(saving[0].args.key, "state");
+      assert.equal(saving[0].args.value.collapsed, true);
+      assert.equal(saving[1].cmd, "store.save");
+    });
+  },
+
+  "a sign-in that is no longer stored brings back the welcome window": async ({ browser, baseUrl }) => {
+    await inShell(browser, baseUrl, state(), false, async (page, calls, last) => {
+      await page.waitForFunction(() => window.__calls.some((c) => c.cmd === "set_centered_window"));
+      assert.deepEqual(await last("set_centered_window"), { width: 560, height: 640 });
+      assert.deepEqual(await last("window.set_always_on_top"), { on: false });
+      const order = (await calls()).map((c) => c.cmd);
+      assert.ok(!order.includes("set_panel_layout"), "no panel placement during onboarding");
+      assert.ok(!order.includes("set_panel_visible"));
+      assert.equal(await page.locator("#nav").count(), 0);
+    });
+  },
+
+  "losing the focus collapses a panel set to collapse": async ({ browser, baseUrl }) => {
+    await inShell(browser, baseUrl, state({ localOnly: true }, { autoCollapse: true, mode: "docked", onTop: false }), true, async (page, calls, last) => {
+      await page.locator("#nav .nav-head").waitFor();
+      assert.ok(!(await calls()).some((c) => c.cmd === "oauth_has_session"), "a local-only user is not checked");
+      assert.deepEqual(await last("window.set_always_on_top"), { on: true }, "a docked panel is always on top");
+      await page.evaluate(() => window.__VINDLE_HOST__.__dispatch("window:blur", "null"));
+      await page.locator(".rail").waitFor();
+      assert.equal(await page.locator("#detail").count(), 0, "the view is closed");
+    });
+  },
+};

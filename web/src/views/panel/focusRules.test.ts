@@ -1,0 +1,68 @@
+import { afterEach, describe, expect, it } from "vitest";
+import { createAppStore, defaultSettings } from "../../store";
+import type { Settings, StoreFields } from "../../store";
+import { popupState } from "../../ui/popupOpeners";
+import { autohideLeave, onPanelFocus } from "./focusRules";
+
+function storeWith(over: Partial<StoreFields>, settings: Partial<Settings> = {}) {
+  const store = createAppStore();
+  store.setState({ stage: "app", view: "notes", revealed: true, ...over, settings: { ...defaultSettings(), ...settings } });
+  return store;
+}
+
+const pop = { type: "add", id: null, x: 0, y: 0, ay: 0 };
+const palette = { q: "", i: 0 };
+const modal = { type: "list" };
+
+afterEach(() => {
+  popupState.isOpen = () => false;
+});
+
+describe("losing the focus", () => {
+  it.each([
+    // settings, fields → expected fields
+    ["side, nothing special", {}, {}, { collapsed: false, view: "notes", revealed: true }],
+    ["autoCollapse", { autoCollapse: true }, { pop }, { collapsed: true, view: null, pop: null }],
+    ["autoCollapse with a modal open", { autoCollapse: true }, { modal }, { collapsed: true, view: null, modal }],
+    ["autohide", { mode: "autohide" as const }, { pop, palette }, { revealed: false, pop: null, palette: null }],
+    ["autohide with a modal open", { mode: "autohide" as const }, { modal }, { revealed: true, modal }],
+    ["top", { place: "top" as const }, { pop, palette }, { hidden: true, pop: null, palette: null }],
+    ["top with a modal open", { place: "top" as const }, { modal }, { hidden: false }],
+    ["top, opened quietly", { place: "top" as const }, { quiet: true }, { hidden: false, quiet: true }],
+    ["onboarding", { autoCollapse: true, mode: "autohide" as const }, { stage: "setup" as const }, { collapsed: false, revealed: true }],
+  ])("%s", (_, settings, over, want) => {
+    const store = storeWith(over, settings);
+    onPanelFocus(store, false);
+    expect(store.getState()).toMatchObject(want);
+  });
+
+  it("changes nothing while the popup window is open", () => {
+    popupState.isOpen = () => true;
+    const store = storeWith({}, { autoCollapse: true, mode: "autohide" });
+    onPanelFocus(store, false);
+    expect(store.getState()).toMatchObject({ collapsed: false, revealed: true, view: "notes" });
+  });
+
+  it("gaining the focus ends a quiet opening", () => {
+    const store = storeWith({ quiet: true }, { place: "top" });
+    onPanelFocus(store, true);
+    expect(store.getState().quiet).toBe(false);
+  });
+});
+
+describe("the autohide leave timer firing", () => {
+  const input = { tagName: "INPUT" } as Element;
+  const editable = { tagName: "DIV", isContentEditable: true } as unknown as Element;
+  it.each([
+    ["nothing open", {}, null, false],
+    ["a modal", { modal }, null, true],
+    ["a popover", { pop }, null, true],
+    ["the palette", { palette }, null, true],
+    ["a focused input", {}, input, true],
+    ["focused editable content", {}, editable, true],
+  ])("with %s the panel stays out: %s", (_, over, active, staysOut) => {
+    const store = storeWith(over, { mode: "autohide" });
+    autohideLeave(store, active);
+    expect(store.getState().revealed).toBe(staysOut);
+  });
+});
