@@ -133,16 +133,10 @@ Status App::create_windows() {
   desktop.set_page_host(bridge_.get());
   desktop.set_event_handler(
       [this](platform::Window& w, platform::WindowEvent& e) { on_window_event(w, e); });
-  std::string page_script;
-  for (const auto& service : services_) {
-    if (!service->page_script().empty()) page_script.append(service->page_script()).append("\n");
-  }
   for (const WindowDefinition& definition : context_.windows) {
     if (!definition.create) continue;
     events_.add_view(definition.label);
-    platform::WindowOptions options = window_options(definition);
-    options.page_script = page_script;
-    Result<platform::Window*> created = desktop.create_window(options);
+    Result<platform::Window*> created = desktop.create_window(window_options(definition));
     if (!created.ok()) {
       return Status::failure("cannot create the window \"" + definition.label +
                              "\": " + created.error());
@@ -161,7 +155,6 @@ Result<int> App::run() {
       request_exit(1);
     }
   });
-  for (const auto& service : services_) service->after_loop(*this);
   if (failed) return Result<int>::failure(*failed);
   return code;
 }

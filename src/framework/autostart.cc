@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "framework/process.h"
+#include "framework/service.h"
 
 namespace vindle {
 namespace {
@@ -123,6 +124,28 @@ Status write_atomically(const std::string& path, const std::string& text) {
   }
   return ok_status();
 }
+
+class StartAtLogin final : public AutostartService {
+ public:
+  explicit StartAtLogin(std::function<Result<Autostart>()> entry) : entry_(std::move(entry)) {}
+
+  Result<bool> is_enabled() override {
+    Result<Autostart> entry = entry_();
+    if (!entry) return Result<bool>::failure(entry.error());
+    return entry.value().is_enabled();
+  }
+  Status enable() override {
+    Result<Autostart> entry = entry_();
+    return entry ? entry.value().enable() : Status::failure(entry.error());
+  }
+  Status disable() override {
+    Result<Autostart> entry = entry_();
+    return entry ? entry.value().disable() : Status::failure(entry.error());
+  }
+
+ private:
+  std::function<Result<Autostart>()> entry_;
+};
 
 std::string home_directory() {
   const char* home = std::getenv("HOME");
@@ -239,6 +262,10 @@ Status Autostart::disable() const {
                            errno_text());
   }
   return ok_status();
+}
+
+std::unique_ptr<AutostartService> make_autostart_service(std::function<Result<Autostart>()> entry) {
+  return std::make_unique<StartAtLogin>(std::move(entry));
 }
 
 }  // namespace vindle

@@ -8,6 +8,8 @@
 // beyond the file.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -50,5 +52,12 @@ class Autostart final {
   std::string entry_path_;
   std::string program_;
 };
+
+class AutostartService;
+
+// The framework's "autostart" service. `entry` gives the entry to act on at each call (the
+// current user's for the running executable by default), so a change of the environment is seen.
+std::unique_ptr<AutostartService> make_autostart_service(
+    std::function<Result<Autostart>()> entry = &Autostart::for_current_user);
 
 }  // namespace vindle

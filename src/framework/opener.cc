@@ -1,4 +1,4 @@
-// The scheme table, the GIO launcher and the click-rule script. GIO is GLib's, not the toolkit's:
+// The scheme table and the GIO launcher. GIO is GLib's, not the toolkit's:
 // the default-handler lookup needs no display and no GTK.
 #include "framework/opener.h"
 
@@ -9,10 +9,21 @@
 #include <cctype>
 #include <utility>
 
+#include "framework/service.h"
+
 namespace vindle {
 namespace {
 
 constexpr std::array<std::string_view, 4> kOpenableSchemes = {"http", "https", "mailto", "tel"};
+
+class OpenerService final : public UrlOpenerService {
+ public:
+  explicit OpenerService(UrlLauncher launch) : opener_(std::move(launch)) {}
+  Status open_url(std::string_view url) override { return opener_.open_url(std::string(url)); }
+
+ private:
+  Opener opener_;
+};
 
 constexpr char kRefused[] =
     "No se puede abrir esta dirección: solo se abren direcciones web (http, https), de correo "
@@ -65,27 +76,8 @@ Status Opener::open_url(const std::string& url) const {
   return launch_(url);
 }
 
-const char kOpenerClickScript[] = R"js((() => {
-  const host = window.__VINDLE_HOST__;
-  if (!host) return;
-  const schemes = ['http:', 'https:', 'mailto:', 'tel:'];
-  window.addEventListener('click', (event) => {
-    if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
-    const node = event.target;
-    const start = node instanceof Element ? node : node && node.parentElement;
-    const link = start ? start.closest('a[href]') : null;
-    if (!link) return;
-    if (link.getAttribute('target') !== '_blank' && !event.ctrlKey && !event.shiftKey) return;
-    let url;
-    try {
-      url = new URL(link.getAttribute('href'), document.baseURI);
-    } catch {
-      return;
-    }
-    if (!schemes.includes(url.protocol)) return;
-    event.preventDefault();
-    host.invoke('opener.open_url', { url: url.href }).catch(() => {});
-  });
-})();)js";
+std::unique_ptr<UrlOpenerService> make_url_opener_service(UrlLauncher launch) {
+  return std::make_unique<OpenerService>(std::move(launch));
+}
 
 }  // namespace vindle

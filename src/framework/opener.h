@@ -1,5 +1,7 @@
-// The URL opener behind the framework operation opener.open_url, and the click rule that sends
-// qualifying link clicks of our pages to it.
+// The URL opener behind the framework operation opener.open_url. It also takes the links of our
+// pages that are not followed inside the view: the web views never navigate away from our own
+// scheme, so a click on a link with target "_blank", or with Ctrl or Shift held, reaches the
+// opener through the views' navigation policy instead of a script on the page.
 //
 // Only web, mail and telephone addresses leave the program: the scheme (case aside) must be http,
 // https, mailto or tel. The address goes to the desktop's default handler as one argument through
@@ -7,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -36,12 +39,10 @@ class Opener final {
   UrlLauncher launch_;
 };
 
-// The click rule, as a page script that runs after the host object exists (the framework injects
-// it with the host script). A click is taken over when it is made with the primary button,
-// without Meta or Alt, has not been handled by the page (not default-prevented once it bubbles
-// to the window), and lands on or inside a link with an address; the link's target is "_blank"
-// or Ctrl or Shift is held; and the address is http, https, mailto or tel. The page then does not
-// follow it: the address goes to opener.open_url.
-extern const char kOpenerClickScript[];
+class UrlOpenerService;
+
+// The framework's "opener" service over `launch`.
+std::unique_ptr<UrlOpenerService> make_url_opener_service(
+    UrlLauncher launch = make_gio_url_launcher());
 
 }  // namespace vindle

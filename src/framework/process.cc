@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -11,9 +12,35 @@
 #include <string_view>
 #include <utility>
 
+#include "framework/app.h"
 #include "framework/fatal.h"
+#include "framework/service.h"
 
 namespace vindle {
+namespace {
+
+// Outlives the application: it is read after the loop has ended and the services are gone.
+std::atomic<bool> g_restart_pending{false};
+
+class Restart final : public ProcessService {
+ public:
+  Status init(App& app) override {
+    app_ = &app;
+    return ok_status();
+  }
+
+  Status restart() override {
+    if (app_ == nullptr) fatal("the process service was used before it was initialised");
+    g_restart_pending = true;
+    app_->request_exit(0);
+    return ok_status();
+  }
+
+ private:
+  App* app_ = nullptr;
+};
+
+}  // namespace
 
 Result<std::string> own_executable_path() {
   std::string buffer(4096, '\0');
@@ -66,16 +93,12 @@ Status exec_replacing_self(const std::string& path, const std::vector<std::strin
   return Status::failure("no se pudo volver a iniciar " + path + ": " + std::strerror(errno));
 }
 
-Restarter::Restarter(std::function<void(int)> request_exit)
-    : request_exit_(std::move(request_exit)) {}
+std::unique_ptr<ProcessService> make_process_service() { return std::make_unique<Restart>(); }
 
-void Restarter::restart() {
-  restart_requested_ = true;
-  request_exit_(0);
-}
+bool restart_pending() { return g_restart_pending.load(); }
 
-void Restarter::finish() {
-  if (!restart_requested_) return;
+void finish_pending_restart() {
+  if (!g_restart_pending.load()) return;
   Result<std::string> path = own_executable_path();
   if (!path) fatal(path.error());
   Result<std::vector<std::string>> args = own_arguments();

@@ -1,12 +1,14 @@
-// The process service behind the framework operations process.restart and app.version, and the
-// facts about the running program that other services need (its own executable and arguments).
+// The process service behind the framework operation process.restart, the application version
+// that app.version answers, and the facts about the running program that other services need
+// (its own executable and arguments).
 //
 // A restart is two steps: process.restart asks the event loop to end with code 0, and once the
-// loop has ended cleanly, start-up calls finish(), which replaces the process with a fresh start
-// of the same executable with the same arguments. Main thread only.
+// loop has ended and the application is gone, start-up calls finish_pending_restart(), which
+// replaces the process with a fresh start of the same executable with the same arguments. Main
+// thread only.
 #pragma once
 
-#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,23 +31,17 @@ Result<std::vector<std::string>> own_arguments();
 // closed and the caller has to stop.
 Status exec_replacing_self(const std::string& path, const std::vector<std::string>& args);
 
-class Restarter final {
- public:
-  // `request_exit` asks the event loop to end with the given code.
-  explicit Restarter(std::function<void(int)> request_exit);
+class ProcessService;
 
-  // process.restart: remembers the request and asks the loop to end with code 0.
-  void restart();
-  bool restart_requested() const { return restart_requested_; }
+// The framework's "process" service: restart() marks the restart as pending and asks the loop to
+// end with code 0.
+std::unique_ptr<ProcessService> make_process_service();
 
-  // Called by start-up after the event loop has ended. Without a pending restart it returns at
-  // once; with one it starts the program afresh and never returns, or stops the process through
-  // fatal() when that cannot be done.
-  void finish();
+bool restart_pending();
 
- private:
-  std::function<void(int)> request_exit_;
-  bool restart_requested_ = false;
-};
+// Called by start-up once the event loop has ended and the application is destroyed. Without a
+// pending restart it returns at once; with one it starts the program afresh and never returns, or
+// stops the process through fatal() when that cannot be done.
+void finish_pending_restart();
 
 }  // namespace vindle

@@ -28,12 +28,6 @@ class Service {
   // Runs once while the application is built, before any window exists. An error stops start-up.
   virtual Status init(App& app) { return ok_status(); }
 
-  // Script added to every page after the host object (top frame, our scheme only); empty: none.
-  virtual std::string_view page_script() const { return {}; }
-
-  // Runs once on the main thread after the event loop has ended, in registration order.
-  virtual void after_loop(App& app) {}
-
   // `operation` is the part after the dot; the permission check has been made already.
   virtual void call(App& app, const Invocation& invocation, std::string_view operation,
                     Reply reply) {

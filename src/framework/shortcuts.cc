@@ -5,8 +5,14 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
 #include <utility>
 #include <vector>
+
+#include "framework/app.h"
+#include "framework/fatal.h"
+#include "framework/log.h"
+#include "framework/service.h"
 
 namespace vindle {
 namespace {
@@ -111,6 +117,41 @@ std::string keysym_of(const std::string& name) {
   return {};
 }
 
+class GlobalShortcuts final : public ShortcutService {
+ public:
+  Status init(App& app) override {
+    registry_.emplace(
+        app.platform().hotkeys(),
+        [&app](const std::string& label, const std::string& event, const nlohmann::json& payload) {
+          log_debug("shortcut pressed: " + payload.value("accelerator", "") + " -> " + label);
+          app.emit_to(label, event, payload);
+        });
+    return ok_status();
+  }
+
+  Status register_shortcut(App&, std::string_view label, std::string_view accelerator) override {
+    return registry().register_shortcut(std::string(label), std::string(accelerator));
+  }
+  Status unregister_shortcut(std::string_view accelerator) override {
+    return registry().unregister(std::string(accelerator));
+  }
+  Status unregister_all() override {
+    registry().unregister_all();
+    return ok_status();
+  }
+  Result<bool> is_registered(std::string_view accelerator) override {
+    return registry().is_registered(std::string(accelerator));
+  }
+
+ private:
+  ShortcutRegistry& registry() {
+    if (!registry_) fatal("the shortcut service was used before it was initialised");
+    return *registry_;
+  }
+
+  std::optional<ShortcutRegistry> registry_;
+};
+
 std::vector<std::string_view> split_plus(std::string_view text) {
   std::vector<std::string_view> parts;
   size_t start = 0;
@@ -189,6 +230,10 @@ Result<bool> ShortcutRegistry::is_registered(const std::string& accelerator) con
   Result<std::string> keystring = accelerator_to_keystring(accelerator);
   if (!keystring) return Result<bool>::failure(keystring.error());
   return held_.count(keystring.value()) != 0;
+}
+
+std::unique_ptr<ShortcutService> make_shortcut_service() {
+  return std::make_unique<GlobalShortcuts>();
 }
 
 }  // namespace vindle

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -62,5 +63,12 @@ class ShortcutRegistry final {
   EmitTo emit_to_;
   std::map<std::string, Held> held_;  // by hot-key combination
 };
+
+class ShortcutService;
+
+// The framework's "shortcut" service over the platform's hot keys; presses reach the registering
+// view through the application's events (and a debug line, "shortcut pressed: ACCELERATOR ->
+// LABEL").
+std::unique_ptr<ShortcutService> make_shortcut_service();
 
 }  // namespace vindle

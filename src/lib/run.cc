@@ -5,16 +5,15 @@
 #include <optional>
 
 #include "framework/asset_provider.h"
+#include "framework/autostart.h"
 #include "framework/context_thread.h"
-#include "framework/service_adapters.h"
+#include "framework/opener.h"
+#include "framework/process.h"
 #include "framework/settings_store.h"
+#include "framework/shortcuts.h"
 #include "framework/single_instance.h"
-#include "glass/glass.h"
 #include "layout/window_events.h"
-#include "lib/quit.h"
 #include "lib/second_instance.h"
-#include "lib/tray.h"
-#include "platform/gtk/backdrop_gtk.h"
 #include "platform/gtk/gtk_platform.h"
 
 namespace vindle {
@@ -25,49 +24,7 @@ void print_line(const std::string& line) {
   std::fflush(stderr);
 }
 
-// The tray and the glass live from setup to the end of the process.
-struct SetupParts {
-  std::unique_ptr<platform::Tray> tray;
-  std::unique_ptr<platform::Backdrop> backdrop;
-  std::unique_ptr<Glass> glass;
-};
-
-SetupSteps program_setup_steps(const StartupOptions& options) {
-  auto parts = std::make_shared<SetupParts>();
-  auto make_tray = options.make_tray ? options.make_tray : [] { return platform::make_gtk_tray(); };
-  auto make_backdrop = options.make_backdrop
-                           ? options.make_backdrop
-                           : [](platform::Desktop& desktop) -> std::unique_ptr<platform::Backdrop> {
-                               return platform::make_gtk_backdrop(desktop);
-                             };
-  return SetupSteps{
-      [parts, make_tray](App& app) {
-        parts->tray = make_tray();
-        TrayActions actions;
-        actions.show_main_window = [&app] { show_panel(app); };
-        actions.quit = [&app] { quit(app); };
-        actions.emit = [&app](const std::string& event, const nlohmann::json& payload) {
-          app.emit(event, payload);
-        };
-        return build_tray(*parts->tray, std::move(actions));
-      },
-      [parts, make_backdrop](App& app, platform::Window& main) {
-        parts->backdrop = make_backdrop(app.platform().desktop());
-        parts->glass = std::make_unique<Glass>(*parts->backdrop);
-        parts->glass->apply_glass(main.label(), /*dark=*/true, /*reduce=*/false);
-      },
-  };
-}
-
 }  // namespace
-
-void show_panel(App& app) {
-  platform::Window* main = app.window("main");
-  if (!main) return;
-  (void)main->show_inactive();
-  (void)main->unminimize();
-  (void)main->set_focus();
-}
 
 std::string startup_failure_text(std::string_view error) {
   return "no se pudo iniciar Vindle: " + std::string(error);
@@ -79,21 +36,15 @@ std::string run_failure_text(std::string_view error) {
 
 AppBuilder assemble_app(const StartupOptions& options) {
   AppBuilder builder;
-  auto on_second = [](App& app, CommandLine command) {
-    on_second_instance([&app] { show_panel(app); }, command.argv, command.cwd);
-  };
-  auto make_hotkeys = options.make_hotkeys ? options.make_hotkeys
-                                           : [] { return platform::make_gtk_hotkeys(); };
-  builder.service(make_single_instance_service(on_second, options.runtime_directory))
-      .service(options.launch_url ? make_url_opener_service(options.launch_url)
-                                  : make_url_opener_service())
+  builder.service(make_single_instance_service(on_second_instance, options.runtime_directory))
+      .service(make_url_opener_service())
       .service(make_settings_store_service(options.store_directory))
       .service(make_autostart_service())
-      .service(make_shortcut_service(make_hotkeys))
+      .service(make_shortcut_service())
       .service(make_unavailable_updater())
       .service(make_process_service());
   // AppBarState and Placements join here, in that order, from the placement module.
-  SetupSteps setup = options.setup ? *options.setup : program_setup_steps(options);
+  SetupSteps setup = options.setup;
   builder.invoke_handler(reject_unknown_command)
       .setup([setup](App& app) { return setup_app(app, setup); })
       .on_window_event([](App& app, platform::Window& window, platform::WindowEvent& event) {
@@ -139,7 +90,9 @@ void run() {
     print_line(startup_failure_text(platform.error()));
     std::exit(kStartupFailureExitCode);
   }
-  std::exit(run_app(std::move(builder), *platform.value(), std::move(context.value())));
+  const int code = run_app(std::move(builder), *platform.value(), std::move(context.value()));
+  if (code == 0) finish_pending_restart();
+  std::exit(code);
 }
 
 }  // namespace vindle

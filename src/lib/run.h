@@ -8,19 +8,13 @@
 
 #include <filesystem>
 #include <functional>
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "config/app_context.h"
 #include "framework/app_builder.h"
-#include "framework/opener.h"
 #include "lib/setup.h"
-#include "platform/backdrop.h"
-#include "platform/hotkeys.h"
 #include "platform/platform.h"
-#include "platform/tray.h"
 
 namespace vindle {
 
@@ -37,17 +31,8 @@ struct StartupOptions {
   std::filesystem::path runtime_directory;  // empty: the per-user runtime directory
   std::filesystem::path store_directory;    // empty: $XDG_DATA_HOME/app.vindle.desktop
   std::function<AppContext()> build_context;  // empty: the manifest over the embedded pages
-  // The parts of the desktop made once the toolkit runs; empty: the GTK ones.
-  std::function<std::unique_ptr<platform::Hotkeys>()> make_hotkeys;
-  std::function<std::unique_ptr<platform::Tray>()> make_tray;
-  std::function<std::unique_ptr<platform::Backdrop>(platform::Desktop&)> make_backdrop;
-  UrlLauncher launch_url;  // empty: the desktop's default handlers
-  // Empty: the program's own setup (tray, then glass) over the parts above.
-  std::optional<SetupSteps> setup;
+  SetupSteps setup = default_setup_steps();
 };
-
-// Shows the panel without activating it, restores it and gives it focus; failures are ignored.
-void show_panel(App& app);
 
 // Steps 1 to 4: the builder with the seven services, the states and the three hooks.
 AppBuilder assemble_app(const StartupOptions& options);

@@ -1,10 +1,29 @@
 #include "lib/setup.h"
 
+#include "glass/glass.h"
+#include "lib/tray.h"
+#include "platform/gtk/backdrop_gtk.h"
+
 namespace vindle {
 
+SetupSteps default_setup_steps() {
+  // The tray's menu is put up together with its icon, by build_tray.
+  return SetupSteps{
+      nullptr,
+      [](App& app) { return build_tray(app); },
+      [](App& app, platform::Window& window) {
+        const auto backdrop = platform::make_gtk_backdrop(app.platform().desktop());
+        Glass(*backdrop).apply_glass(window.label(), true, false);
+      },
+  };
+}
+
 Status setup_app(App& app, const SetupSteps& steps) {
-  if (steps.build_tray) {
-    if (Status tray = steps.build_tray(app); !tray.ok()) return tray;
+  if (steps.build_tray_menu) {
+    if (Status menu = steps.build_tray_menu(app); !menu.ok()) return menu;
+  }
+  if (steps.build_tray_icon) {
+    if (Status icon = steps.build_tray_icon(app); !icon.ok()) return icon;
   }
   if (platform::Window* main = app.window("main"); main && steps.apply_glass) {
     steps.apply_glass(app, *main);

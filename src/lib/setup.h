@@ -1,7 +1,7 @@
 // setup_app: the setup hook, run once on the main thread after the windows exist. It puts up the
-// tray (its menu, then its icon) and gives the panel window its dark glass backdrop. A tray
-// failure is returned at once (the program stops) and the glass step does not run; the glass
-// outcome is ignored, and without a window "main" the glass step does nothing.
+// tray (menu, then icon) and gives the panel window its dark glass backdrop. A tray failure is
+// returned at once (the program stops); the glass outcome is ignored, and without a window "main"
+// the glass step does nothing.
 #pragma once
 
 #include <functional>
@@ -11,11 +11,16 @@
 namespace vindle {
 
 struct SetupSteps {
-  std::function<Status(App&)> build_tray;
+  std::function<Status(App&)> build_tray_menu;
+  std::function<Status(App&)> build_tray_icon;
   // Applies the glass with dark = true, reduce = false.
   std::function<void(App&, platform::Window&)> apply_glass;
 };
 
+// The program's steps.
+SetupSteps default_setup_steps();
+
 Status setup_app(App& app, const SetupSteps& steps);
+inline Status setup_app(App& app) { return setup_app(app, default_setup_steps()); }
 
 }  // namespace vindle

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <utility>
 
+#include "lib/quit.h"
+#include "lib/second_instance.h"
+
 namespace vindle {
 namespace {
 
@@ -117,6 +120,14 @@ Status build_tray(Tray& tray, TrayActions actions) {
   return tray.show(
       vindle_tray_icon(), [shared](const std::string& id) { handle_tray_menu_event(*shared, id); },
       [shared](const TrayPointerEvent& event) { handle_tray_icon_event(*shared, event); });
+}
+
+Status build_tray(App& app) {
+  return build_tray(app.platform().tray(),
+                    {[&app] { bring_panel_forward(app); }, [&app] { quit(app); },
+                     [&app](const std::string& event, const nlohmann::json& payload) {
+                       app.emit(event, payload);
+                     }});
 }
 
 }  // namespace vindle

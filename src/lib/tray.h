@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "framework/app.h"
 #include "framework/result.h"
 #include "platform/tray.h"
 
@@ -56,5 +57,9 @@ void handle_tray_icon_event(const TrayActions& actions, const TrayPointerEvent& 
 
 // Puts up the icon with its menu and both handlers. An error is the setup hook's error.
 Status build_tray(Tray& tray, TrayActions actions);
+
+// The same on the application's platform tray: the panel is brought forward through
+// bring_panel_forward, quitting is the quit path, and events go to every view.
+Status build_tray(App& app);
 
 }  // namespace vindle

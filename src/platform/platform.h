@@ -7,7 +7,9 @@
 #pragma once
 
 #include "platform/desktop.h"
+#include "platform/hotkeys.h"
 #include "platform/main_loop.h"
+#include "platform/tray.h"
 
 namespace vindle::platform {
 
@@ -17,6 +19,9 @@ class Platform {
 
   virtual MainLoop& loop() = 0;
   virtual Desktop& desktop() = 0;
+  // The notification-area icon (one per platform) and the system-wide key combinations.
+  virtual Tray& tray() = 0;
+  virtual Hotkeys& hotkeys() = 0;
 };
 
 }  // namespace vindle::platform

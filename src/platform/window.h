@@ -33,8 +33,6 @@ struct WindowOptions {
   bool transparent = false;     // the page's transparent areas show what lies behind
   bool decorations = true;      // false: frameless, no title bar and no system frame
   bool resizable = true;        // by the user; the program can always set the size
-  // Runs in the page right after the host object is defined (top frame, our scheme only).
-  std::string page_script;
 };
 
 enum class WindowEventKind {

@@ -43,8 +43,7 @@ grep -q "invoke main: store.load$" "$work/log" || fail "the panel did not open i
 grep -q "invoke main: store.get$" "$work/log" || fail "the panel did not read its state"
 ! grep -q "not found: vindle://" "$work/log" || fail "a page asked for a file the table does not hold"
 
-# Our top-level windows, by title ("Vindle" for main, popup and island, "Captura rápida", "Avisos
-# de Vindle") and class ("Vindle"; the tray's own window is of class "vindle").
+# Our top-level windows, by title: "Vindle" (main, popup, island), "Captura rápida", "Avisos de Vindle".
 windows() { xwininfo -root -children | grep -E '"(Vindle|Captura rápida|Avisos de Vindle)": \("vindle" "Vindle"\)' || true; }
 [ "$(windows | wc -l)" -eq 5 ] || { windows; fail "expected five windows"; }
 state() { local info; info=$(xwininfo -id "$1"); [[ $info == *"Map State: $2"* ]]; }

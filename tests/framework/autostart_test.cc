@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/service_sim_app.h"
+#include "framework/test_dirs.h"
+
 namespace vindle {
 namespace {
 
@@ -200,6 +203,23 @@ TEST_F(AutostartTest, ADesktopStartsTheProgramAtAnAwkwardPathWithTheOneArgument)
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
   EXPECT_EQ(read_file(out), program.string() + "\n--autostart\n");
+}
+
+class AutostartPagesTest : public testing::SimApp {};
+
+TEST_F(AutostartPagesTest, PagesQueryEnableAndDisable) {
+  ::vindle::testing::TempDir dir;
+  const std::string entry = (dir.path() / "autostart/vindle.desktop").string();
+  AppBuilder builder;
+  builder.service(make_autostart_service([entry] { return Autostart(entry, "/usr/bin/vindle"); }));
+  start(std::move(builder));
+
+  EXPECT_EQ(invoke("main", "autostart.is_enabled").value(), false);
+  EXPECT_TRUE(invoke("main", "autostart.enable").ok());
+  EXPECT_EQ(invoke("main", "autostart.is_enabled").value(), true);
+  EXPECT_TRUE(fs::exists(entry));
+  EXPECT_TRUE(invoke("main", "autostart.disable").ok());
+  EXPECT_EQ(invoke("main", "autostart.is_enabled").value(), false);
 }
 
 }  // namespace

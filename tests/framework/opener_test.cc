@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "framework/service_sim_app.h"
+
 namespace vindle {
 namespace {
 
@@ -69,6 +71,33 @@ TEST(Opener, HandsOnlyAllowedAddressesToTheLauncher) {
   Status opened = failing.open_url("mailto:ana@example.com");
   ASSERT_FALSE(opened.ok());
   EXPECT_EQ(opened.error(), "No se pudo abrir: sin navegador");
+}
+
+// Through the bridge and through the views' navigation policy, which takes the links that leave
+// our pages (target "_blank", Ctrl or Shift held, or none of these).
+class OpenerPagesTest : public testing::SimApp {
+ protected:
+  void SetUp() override {
+    AppBuilder builder;
+    builder.service(make_url_opener_service([this](const std::string& url) {
+      launched_.push_back(url);
+      return ok_status();
+    }));
+    start(std::move(builder));
+  }
+  std::vector<std::string> launched_;
+};
+
+TEST_F(OpenerPagesTest, PagesAndLinksReachTheDesktopOnlyWithAllowedAddresses) {
+  EXPECT_TRUE(invoke("main", "opener.open_url", {{"url", "https://example.com/"}}).ok());
+  EXPECT_EQ(invoke("main", "opener.open_url", {{"url", "file:///etc/passwd"}})
+                .error()
+                .rfind("No se puede abrir esta dirección", 0),
+            0u);
+  sim_->page_navigate("main", "mailto:ana@example.com");
+  sim_->page_navigate("main", "javascript:alert(1)");
+  EXPECT_EQ(launched_,
+            (std::vector<std::string>{"https://example.com/", "mailto:ana@example.com"}));
 }
 
 // The GIO launcher with a default handler of our own for https, declared the way desktops do

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/service_sim_app.h"
+
 namespace vindle {
 namespace {
 
@@ -53,15 +55,18 @@ TEST(Process, ExecOfAMissingProgramFailsBeforeClosingAnything) {
   close(fd);
 }
 
-TEST(Restarter, RestartAsksTheLoopToEndWithZero) {
-  std::vector<int> exits;
-  Restarter service([&](int code) { exits.push_back(code); });
-  service.finish();  // nothing pending: returns
-  EXPECT_FALSE(service.restart_requested());
+class ProcessServiceTest : public testing::SimApp {};
 
-  service.restart();
-  EXPECT_TRUE(service.restart_requested());
-  EXPECT_EQ(exits, std::vector<int>{0});
+TEST_F(ProcessServiceTest, RestartMarksItselfPendingAndEndsTheLoopWithZero) {
+  AppBuilder builder;
+  builder.service(make_process_service());
+  start(std::move(builder));
+  EXPECT_FALSE(restart_pending());
+
+  ASSERT_TRUE(invoke("main", "process.restart").ok());
+  EXPECT_EQ(sim_->exit_code(), 0);
+  EXPECT_TRUE(restart_pending());
+  EXPECT_EQ(invoke("popup", "app.version").value(), "0.1.5");
 }
 
 }  // namespace

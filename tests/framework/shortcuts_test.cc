@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/service_sim_app.h"
+
 namespace vindle {
 namespace {
 
@@ -139,6 +141,53 @@ TEST_F(ShortcutServiceTest, UnregisteringWhatIsNotHeldIsFineButBadTextIsNot) {
   Status bad = service_.register_shortcut("main", "Ctrl+Alt");
   ASSERT_FALSE(bad.ok());
   EXPECT_EQ(bad.error(), "Atajo no válido: \"Ctrl+Alt\"");
+}
+
+// The service as the pages reach it: through the bridge, with presses queued for the
+// registering view until it is ready.
+class ShortcutPagesTest : public testing::SimApp {
+ protected:
+  void SetUp() override {
+    AppBuilder builder;
+    builder.service(make_shortcut_service());
+    start(std::move(builder));
+  }
+  std::vector<std::pair<std::string, std::string>> pressed(const std::string& label) {
+    std::vector<std::pair<std::string, std::string>> found;
+    for (const auto& event : sim_->page_events(label)) {
+      if (event.first == "shortcut:pressed") found.push_back(event);
+    }
+    return found;
+  }
+};
+
+TEST_F(ShortcutPagesTest, PressesReachOnlyTheRegisteringView) {
+  ASSERT_TRUE(
+      invoke("main", "shortcut.register", {{"accelerator", "CommandOrControl+Alt+T"}}).ok());
+  EXPECT_EQ(invoke("quick", "shortcut.is_registered", {{"accelerator", "Ctrl+Alt+T"}}).value(),
+            true);
+  ASSERT_TRUE(sim_->sim_hotkeys().press("<Ctrl><Alt>t"));
+  EXPECT_TRUE(pressed("main").empty());  // not ready yet: queued
+
+  ready("main");
+  ready("quick");
+  ASSERT_EQ(pressed("main").size(), 1u);
+  EXPECT_EQ(nlohmann::json::parse(pressed("main")[0].second),
+            nlohmann::json({{"accelerator", "CommandOrControl+Alt+T"}, {"state", "Pressed"}}));
+  EXPECT_TRUE(pressed("quick").empty());
+}
+
+TEST_F(ShortcutPagesTest, TheErrorsThePageShows) {
+  sim_->sim_hotkeys().hold_elsewhere("<Ctrl><Alt>n");
+  EXPECT_EQ(
+      invoke("main", "shortcut.register", {{"accelerator", "CommandOrControl+Alt+N"}}).error(),
+      "No se pudo registrar el atajo CommandOrControl+Alt+N: otro programa ya lo usa");
+  EXPECT_EQ(invoke("main", "shortcut.register", {{"accelerator", "Ctrl+Alt"}}).error(),
+            "Atajo no válido: \"Ctrl+Alt\"");
+  ASSERT_TRUE(
+      invoke("main", "shortcut.register", {{"accelerator", "CommandOrControl+Alt+T"}}).ok());
+  ASSERT_TRUE(invoke("main", "shortcut.unregister_all").ok());
+  EXPECT_FALSE(sim_->sim_hotkeys().is_bound("<Ctrl><Alt>t"));
 }
 
 }  // namespace

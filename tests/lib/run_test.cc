@@ -26,15 +26,14 @@ class StartupTest : public ::testing::Test {
     o.runtime_directory = temp_.path() / "run";
     o.store_directory = temp_.path() / "data";
     o.build_context = [] { return build_app_context(AssetProvider(kNoAssets)); };
-    o.make_hotkeys = [] { return platform::make_sim_hotkeys(); };
-    o.launch_url = [this](const std::string& url) {
-      steps_.push_back("open " + url);
-      return ok_status();
-    };
     o.setup = SetupSteps{
         [this](App&) {
-          steps_.push_back("tray");
-          return tray_result_;
+          steps_.push_back("menu");
+          return menu_result_;
+        },
+        [this](App&) {
+          steps_.push_back("icon");
+          return ok_status();
         },
         [this](App&, platform::Window& w) { steps_.push_back("glass " + w.label()); },
     };
@@ -55,7 +54,7 @@ class StartupTest : public ::testing::Test {
   testing::TempDir temp_;
   std::unique_ptr<platform::SimPlatform> sim_ = platform::make_sim_platform();
   std::vector<std::string> steps_;
-  Status tray_result_ = ok_status();
+  Status menu_result_ = ok_status();
 };
 
 TEST_F(StartupTest, RegistersTheServicesInOrder) {
@@ -77,20 +76,20 @@ TEST_F(StartupTest, CreatesTheWindowsThenRunsSetupInOrder) {
     if (call.rfind("create_window ", 0) == 0) created.push_back(call.substr(14));
   }
   EXPECT_THAT(created, ElementsAre("main", "quick", "popup", "island", "toasts"));
-  EXPECT_THAT(steps_, ElementsAre("tray", "glass main", "running"));
+  EXPECT_THAT(steps_, ElementsAre("menu", "icon", "glass main", "running"));
   for (platform::Window* w : sim_->desktop().windows()) {
     EXPECT_EQ(w->is_visible().value(), w->label() == "main") << w->label();
   }
 }
 
 TEST_F(StartupTest, ASetupFailureStopsWithTheFrameworksMessage) {
-  tray_result_ = Status::failure("cannot make the menu");
+  menu_result_ = Status::failure("cannot make the menu");
   ::testing::internal::CaptureStderr();
   const int code = start([](App*) {}, options());
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(code, kStartupFailureExitCode);
   EXPECT_EQ(err, run_failure_text("cannot make the menu") + "\n");
-  EXPECT_THAT(steps_, ElementsAre("tray"));
+  EXPECT_THAT(steps_, ElementsAre("menu"));
 }
 
 TEST_F(StartupTest, AWindowThatCannotBeMadeStopsStartUp) {
@@ -131,47 +130,6 @@ TEST_F(StartupTest, ClosingWindowsHidesThemAndTheProgramRunsOn) {
   EXPECT_FALSE(sim_->desktop().window("main")->is_visible().value());
   EXPECT_THAT(sim_->calls(), ::testing::Contains("main.hide"));
   ASSERT_TRUE(sim_->desktop().window("main")->show().ok());
-}
-
-TEST_F(StartupTest, PagesReachTheProgramsServices) {
-  platform::SimHotkeys* hotkeys = nullptr;
-  StartupOptions o = options();
-  o.make_hotkeys = [&hotkeys] {
-    auto made = platform::make_sim_hotkeys();
-    hotkeys = made.get();
-    return made;
-  };
-  std::vector<std::string> answers;
-  start(
-      [&](App*) {
-        sim_->page_message("main", R"({"type":"ready"})", [](Result<std::string>) {});
-        const char* calls[] = {
-            R"({"type":"invoke","cmd":"shortcut.register","args":{"accelerator":"CommandOrControl+Alt+T"}})",
-            R"({"type":"invoke","cmd":"opener.open_url","args":{"url":"file:///etc/passwd"}})",
-            R"({"type":"invoke","cmd":"autostart.is_enabled","args":{}})",
-            R"({"type":"invoke","cmd":"updater.check","args":{"timeoutMs":100}})",
-        };
-        for (const char* body : calls) {
-          sim_->page_message("main", body, [&](Result<std::string> r) {
-            answers.push_back(r.ok() ? r.value() : "error: " + r.error());
-          });
-        }
-        ASSERT_NE(hotkeys, nullptr);
-        EXPECT_TRUE(hotkeys->press("<Ctrl><Alt>t"));
-        sim_->page_navigate("main", "https://example.com/");
-      },
-      o);
-  ASSERT_EQ(answers.size(), 4u);
-  EXPECT_EQ(answers[0], "null");
-  EXPECT_THAT(answers[1], ::testing::StartsWith("error: "));
-  EXPECT_EQ(answers[2], "false");
-  EXPECT_THAT(answers[3], ::testing::HasSubstr("updater"));
-  bool pressed = false;
-  for (const auto& [event, payload] : sim_->page_events("main")) {
-    if (event == "shortcut:pressed") pressed = true;
-  }
-  EXPECT_TRUE(pressed);
-  EXPECT_THAT(steps_, ::testing::Contains("open https://example.com/"));
 }
 
 TEST(QuitTest, QuitsWithCodeZeroWithOrWithoutThePanelWindow) {

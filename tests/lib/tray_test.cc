@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "framework/service_sim_app.h"
+
 namespace vindle {
 namespace {
 
@@ -102,6 +104,57 @@ TEST_F(TrayTest, OnlyALeftButtonReleaseOnTheIconSendsToggle) {
 TEST_F(TrayTest, ATrayThatCannotBePutUpIsTheSetupsError) {
   ASSERT_TRUE(build_tray(*tray_, actions()).ok());
   EXPECT_FALSE(build_tray(*tray_, actions()).ok());
+}
+
+// The tray as the setup hook puts it up on the application: choices reach every page as "tray",
+// the panel comes forward first except for "quick", and "quit" ends the loop with code 0.
+class TrayOnTheApplication : public testing::SimApp {
+ protected:
+  void SetUp() override {
+    AppBuilder builder;
+    builder.setup([](App& app) { return build_tray(app); });
+    start(std::move(builder));
+    for (const char* label : kLabels) ready(label);
+  }
+  // The "tray" payloads each page got, all pages alike.
+  std::vector<std::string> tray_events() {
+    std::vector<std::string> seen;
+    for (const char* label : kLabels) {
+      std::vector<std::string> page;
+      for (const auto& [event, payload] : sim_->page_events(label)) {
+        if (event == "tray") page.push_back(payload);
+      }
+      if (seen.empty()) seen = page;
+      EXPECT_EQ(page, seen) << label;
+    }
+    return seen;
+  }
+  static constexpr const char* kLabels[] = {"main", "quick", "popup", "island", "toasts"};
+};
+
+TEST_F(TrayOnTheApplication, MenuChoicesShowThePanelAndTellThePages) {
+  ASSERT_TRUE(sim_->sim_tray().icon().has_value());
+  platform::Window* main = app_->window("main");
+
+  ASSERT_TRUE(main->hide().ok());
+  ASSERT_TRUE(sim_->sim_tray().choose("quick"));
+  EXPECT_FALSE(main->is_visible().value());
+  EXPECT_EQ(tray_events(), std::vector<std::string>{"\"quick\""});
+
+  ASSERT_TRUE(sim_->sim_tray().choose("settings"));
+  EXPECT_TRUE(main->is_visible().value());
+  EXPECT_TRUE(main->is_focused().value());
+
+  ASSERT_TRUE(main->hide().ok());
+  ASSERT_TRUE(sim_->sim_tray().point(
+      {TrayPointerEvent::Kind::kClick, PointerButton::kLeft, ButtonState::kUp}));
+  EXPECT_FALSE(main->is_visible().value());
+  EXPECT_EQ(tray_events(), (std::vector<std::string>{"\"quick\"", "\"settings\"", "\"toggle\""}));
+
+  EXPECT_FALSE(sim_->exit_code().has_value());
+  ASSERT_TRUE(sim_->sim_tray().choose("quit"));
+  EXPECT_EQ(sim_->exit_code(), 0);
+  EXPECT_EQ(tray_events().size(), 3u);
 }
 
 TEST(TrayImage, IsAVioletBubbleWithTwoWhiteEyesOnTransparency) {

@@ -14,10 +14,14 @@ class GtkPlatform final : public Platform {
   GtkPlatform(GdkDisplay* display, ScaleTable scales) : desktop_(display, std::move(scales)) {}
   MainLoop& loop() override { return loop_; }
   Desktop& desktop() override { return desktop_; }
+  Tray& tray() override { return *tray_; }
+  Hotkeys& hotkeys() override { return *hotkeys_; }
 
  private:
   gtk::GtkLoop loop_;
   gtk::GtkDesktop desktop_;
+  std::unique_ptr<Tray> tray_ = make_gtk_tray();
+  std::unique_ptr<Hotkeys> hotkeys_ = make_gtk_hotkeys();
 };
 
 }  // namespace

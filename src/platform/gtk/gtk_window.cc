@@ -113,15 +113,6 @@ GtkWindowImpl::GtkWindowImpl(GtkDesktop& desktop, const WindowOptions& options,
       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content_, script);
   webkit_user_script_unref(script);
-  if (!options_.page_script.empty()) {
-    const std::string guarded = "if (window.top === window && location.protocol === \"vindle:\") {\n" +
-                                options_.page_script + "\n}";
-    WebKitUserScript* extra = webkit_user_script_new(
-        guarded.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content_, extra);
-    webkit_user_script_unref(extra);
-  }
   g_signal_connect(content_, "script-message-with-reply-received::vindle",
                    G_CALLBACK(&GtkWindowImpl::on_message), this);
   webkit_user_content_manager_register_script_message_handler_with_reply(content_, "vindle",

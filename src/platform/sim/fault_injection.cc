@@ -112,6 +112,8 @@ class FaultPlatform final : public FaultInjectingPlatform, public Desktop, publi
   }
   MainLoop& loop() override { return *this; }
   Desktop& desktop() override { return *this; }
+  Tray& tray() override { return inner_.tray(); }
+  Hotkeys& hotkeys() override { return inner_.hotkeys(); }
 
   // MainLoop
   std::chrono::milliseconds now() const override { return inner_.loop().now(); }

@@ -97,6 +97,10 @@ class SimPlatformImpl final : public SimPlatform, public MainLoop, public Deskto
   // Platform
   MainLoop& loop() override { return *this; }
   Desktop& desktop() override { return *this; }
+  Tray& tray() override { return *tray_; }
+  Hotkeys& hotkeys() override { return *hotkeys_; }
+  SimTray& sim_tray() override { return *tray_; }
+  SimHotkeys& sim_hotkeys() override { return *hotkeys_; }
 
   // MainLoop
   milliseconds now() const override { return now_; }
@@ -333,6 +337,8 @@ class SimPlatformImpl final : public SimPlatform, public MainLoop, public Deskto
   }
 
   std::vector<Monitor> monitors_;
+  std::unique_ptr<SimTray> tray_ = make_sim_tray();
+  std::unique_ptr<SimHotkeys> hotkeys_ = make_sim_hotkeys();
   std::vector<std::unique_ptr<SimWindow>> windows_;
   SimWindow* focused_ = nullptr;
   PageHost* host_ = nullptr;

@@ -35,6 +35,10 @@ class SimPlatform : public Platform {
   // bottom. set_monitors() replaces it; the first monitor listed is the primary.
   virtual void set_monitors(std::vector<Monitor> monitors) = 0;
 
+  // tray() and hotkeys() as a test drives them: choose a menu item, press a combination.
+  virtual SimTray& sim_tray() = 0;
+  virtual SimHotkeys& sim_hotkeys() = 0;
+
   virtual void set_driver(std::function<void()> driver) = 0;
   // Moves the clock forward, firing every timer that falls due (in due order, each with the
   // clock set to its due time) and running posted tasks.

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The real program's tray under trayer: the XEmbed icon appears, its menu is exported on the
+# session bus, "Captura rápida" chosen through com.canonical.dbusmenu reaches the pages as "tray"
+# without mapping the hidden panel, "Nueva nota" maps it, a second launch of the program maps it
+# after it was hidden again, and "Salir de Vindle" ends the program with exit code 0.
+#   tray_program_e2e.sh VINDLE_BINARY
+set -euo pipefail
+binary=$1
+here=$(cd "$(dirname "$0")" && pwd)
+
+work=$(mktemp -d /tmp/vindle-tray-e2e.XXXXXX)
+pid= trayer_pid=
+cleanup() {
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
+  if [ -n "$trayer_pid" ]; then kill "$trayer_pid" 2>/dev/null || true; wait "$trayer_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
+export XDG_RUNTIME_DIR="$work/run" VINDLE_LOG=debug
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+cd "$work"
+
+fail() { echo "FAIL: $*"; echo "--- program log"; cat "$work/log" || true; exit 1; }
+wait_for() {  # wait_for SECONDS COMMAND...
+  local until=$((SECONDS + $1)); shift
+  until "$@"; do [ $SECONDS -lt $until ] || return 1; sleep 0.2; done
+}
+
+trayer --edge top --align right --widthtype pixel --width 200 --height 32 >/dev/null 2>&1 &
+trayer_pid=$!
+
+"$binary" >"$work/log" 2>&1 &
+pid=$!
+wait_for 40 grep -q "page ready: main$" "$work/log" || fail "the panel page did not say ready"
+
+# The program's unique name on the session bus, found by its process id.
+bus_name() {
+  local names n owner
+  names=$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.ListNames | grep -o "':[0-9.]*'" | tr -d "'")
+  for n in $names; do
+    owner=$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+      --method org.freedesktop.DBus.GetConnectionUnixProcessID "$n" 2>/dev/null |
+      grep -o '[0-9]*,' | tr -d , || true)
+    if [ "$owner" = "$pid" ]; then echo "$n"; return 0; fi
+  done
+  return 1
+}
+menu=/org/ayatana/NotificationItem/vindle/Menu
+layout() { gdbus call --session --dest "$name" --object-path "$menu" \
+  --method com.canonical.dbusmenu.GetLayout -- 0 -1 '["label"]'; }
+name=
+find_menu() { name=$(bus_name) && layout >/dev/null 2>&1; }
+wait_for 10 find_menu || fail "the tray menu is not on the session bus"
+icon_embedded() { xwininfo -root -tree | grep -q '"Vindle": ("vindle" "vindle")'; }
+wait_for 10 icon_embedded || fail "the tray icon did not appear under trayer"
+
+# Menu item ids by label, from the layout.
+item_id() {
+  layout | python3 -c '
+import re, sys
+for m in re.finditer(r"<\((\d+), \{.label.: <.(.*?).>\}", sys.stdin.read()):
+    if m.group(2) == sys.argv[1]:
+        print(m.group(1))
+' "$1"
+}
+click() {
+  local id; id=$(item_id "$1")
+  [ -n "$id" ] || fail "no menu item \"$1\""
+  gdbus call --session --dest "$name" --object-path "$menu" \
+    --method com.canonical.dbusmenu.Event -- "$id" clicked '<"">' 0 >/dev/null
+}
+labels=$(layout | grep -o "'label': <'[^']*'>" | tail -n +2 | sed "s/'label': <'//; s/'>//" | paste -sd '|')
+[ "$labels" = "Mostrar u ocultar Vindle|Captura rápida|Nueva nota|Pausar o reanudar sincronización|Ajustes|Salir de Vindle" ] ||
+  fail "menu labels: $labels"
+
+# The panel window: the mapped top-level of ours (the tray's own icon window aside).
+panel=
+for id in $(xwininfo -root -children | grep -E '"Vindle": \("vindle" "Vindle"\)' | awk '{print $1}'); do
+  if [[ $(xwininfo -id "$id") == *"IsViewable"* ]]; then panel=$id; break; fi
+done
+[ -n "$panel" ] || fail "no mapped panel window"
+state() { local info; info=$(xwininfo -id "$panel"); [[ $info == *"Map State: $1"* ]]; }
+# Closed the way a window manager's close button does: the program hides it.
+hide_panel() { python3 "$here/close_window.py" "$panel"; wait_for 5 state IsUnMapped || fail "closing did not hide the panel"; }
+
+hide_panel
+click "Captura rápida"
+sleep 1
+state IsUnMapped || fail "\"Captura rápida\" mapped the panel"
+click "Nueva nota"
+wait_for 5 state IsViewable || fail "\"Nueva nota\" did not map the panel"
+
+hide_panel
+timeout 5 "$binary" >"$work/second.log" 2>&1 || fail "second launch: exit $? ($(cat "$work/second.log"))"
+wait_for 5 state IsViewable || fail "a second launch did not map the hidden panel"
+
+click "Salir de Vindle"
+code=0
+wait_for 10 bash -c "! kill -0 $pid 2>/dev/null" || fail "\"Salir de Vindle\" did not end the program"
+wait "$pid" || code=$?
+pid=
+[ "$code" -eq 0 ] || fail "the program ended with code $code"
+echo "PASS"
