@@ -125,7 +125,7 @@ export const tests = {
     }
   },
 
-  "inside the program: store and ready calls reach the host object": async ({ browser, baseUrl }) => {
+  "inside the program: commands, store and ready calls reach the host object": async ({ browser, baseUrl }) => {
     await withPage(browser, {}, async (page) => {
       await page.addInitScript(fakeHost, { state: seededState() });
       await page.goto(baseUrl);
@@ -139,6 +139,13 @@ export const tests = {
       assert.equal(invokes.filter((c) => c.cmd === "store.load").length, 1, "the store is opened once per page");
       assert.ok(invokes.some((c) => c.cmd === "store.get" && c.args.name === "vindle.json" && c.args.key === "state"));
       assert.equal(calls.filter((c) => c.kind === "ready").length, 1, "ready is sent once");
+      const ready = calls.findIndex((c) => c.kind === "ready");
+      const focusListener = calls.findIndex((c) => c.kind === "listen" && c.event === "window:focus");
+      assert.ok(focusListener >= 0 && focusListener < ready, "the panel's listeners are in place before it says ready");
+      await page.waitForFunction(() => window.__hostCalls.some((c) => c.cmd === "set_panel_layout"), null, { timeout: 10_000 });
+      const after = await page.evaluate(() => window.__hostCalls);
+      const layout = after.find((c) => c.cmd === "set_panel_layout");
+      assert.equal(typeof layout.args.layout, "object", "program commands reach the host with their argument records");
       assert.equal(localStorageKeys(await page.evaluate(() => Object.keys(localStorage))).length, 0, "nothing goes to local storage");
     });
   },
