@@ -64,7 +64,11 @@ async function openPanel(browser, baseUrl, state, { viewport = { width: 1100, he
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(e));
-  if (clock) await page.clock.install({ time: NOW });
+  // The page starts with its clock stopped at NOW; time then moves only when a test says so.
+  if (clock) {
+    await page.clock.install({ time: NOW - 1000 });
+    await page.clock.pauseAt(NOW);
+  }
   await page.addInitScript((s) => {
     if (!sessionStorage.getItem("seeded")) {
       localStorage.setItem("vindle:state", JSON.stringify(s));
@@ -74,8 +78,6 @@ async function openPanel(browser, baseUrl, state, { viewport = { width: 1100, he
   await page.goto(baseUrl);
   await page.locator("#nav, .panel.top, .web-island").first().waitFor({ timeout: 10_000 });
   await page.evaluate(() => document.fonts.ready);
-  // From here on time moves only when a test says so.
-  if (clock) await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 50);
   return {
     page,
     stored: () => page.evaluate(() => JSON.parse(localStorage.getItem("vindle:state") ?? "null")),

@@ -4,9 +4,13 @@ import type { TodayStats } from "./figures";
 const R = 18;
 const CIRC = 2 * Math.PI * R;
 
+// The es-AR short names without full stops, written out so every engine shows the same text.
+const WEEKDAYS = ["dom", "lun", "mar", "mié", "jue", "vie", "sáb"];
+const MONTHS = ["ene", "feb", "mar", "abr", "may", "jun", "jul", "ago", "sept", "oct", "nov", "dic"];
+
+/** "Hoy · jue, 5 mar": today's date as the es-AR locale writes it, without its full stops. */
 export function todayHeading(now: Date = new Date()): string {
-  const date = now.toLocaleDateString("es-AR", { weekday: "short", day: "numeric", month: "short" });
-  return `Hoy · ${date.replace(/\./g, "")}`;
+  return `Hoy · ${WEEKDAYS[now.getDay()]}, ${now.getDate()} ${MONTHS[now.getMonth()]}`;
 }
 
 export function TodayCard({ stats, on, onClick }: { stats: TodayStats; on: boolean; onClick: () => void }) {

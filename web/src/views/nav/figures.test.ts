@@ -3,6 +3,7 @@ import { defaultFocus } from "../../data/focus";
 import type { Timer } from "../../data/focus";
 import { byId, makeItem, makeList } from "../testing/fixtures";
 import { formatClock, somethingRuns, timerBadge, todayStats } from "./figures";
+import { todayHeading } from "./TodayCard";
 
 const NOW = new Date(2026, 2, 5, 10, 0).getTime();
 const timer = (over: Partial<Timer> & { id: string }): Timer => ({ name: "T", total: 600_000, endAt: 0, left: null, done: false, ...over });
@@ -90,5 +91,19 @@ describe("today figures", () => {
     d.items.m2 = { ...d.items.m2, done: true };
     d.items.m3 = { ...d.items.m3, time: "09:00" };
     expect(todayStats(d, new Date(NOW)).next).toBeNull();
+  });
+});
+
+describe("the Today card's heading", () => {
+  it.each([
+    [new Date(2026, 2, 5, 10), "Hoy · jue, 5 mar"],
+    [new Date(2026, 8, 13, 23, 59), "Hoy · dom, 13 sept"],
+    [new Date(2027, 0, 1, 0, 0), "Hoy · vie, 1 ene"],
+  ])("%s → %s", (d, want) => expect(todayHeading(d)).toBe(want));
+
+  it("matches the engine's es-AR text with its full stops removed", () => {
+    const d = new Date(2026, 2, 5, 10);
+    const engine = d.toLocaleDateString("es-AR", { weekday: "short", day: "numeric", month: "short" }).replace(/\./g, "");
+    expect(todayHeading(d)).toBe(`Hoy · ${engine}`);
   });
 });
