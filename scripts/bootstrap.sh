@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nodejs npm chromium
   xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick trayer
+  xserver-xorg-core xserver-xorg-video-dummy
   dbus dbus-x11 gnome-keyring libsecret-tools minisign librsvg2-bin ca-certificates fonts-dejavu-core
 )
 

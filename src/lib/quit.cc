@@ -1,17 +1,10 @@
 #include "lib/quit.h"
 
+#include "lib/commands_app.h"
+#include "lib/commands_panel.h"
+
 namespace vindle {
-namespace {
 
-// No application bar is ever registered on this desktop; the panel placement code supplies the
-// release once it keeps that state.
-void release_app_bar(App&, platform::Window&) {}
-
-}  // namespace
-
-void quit(App& app) {
-  if (platform::Window* main = app.window("main")) release_app_bar(app, *main);
-  app.request_exit(kQuitExitCode);
-}
+void quit(App& app) { quit_app(command_context(app)); }
 
 }  // namespace vindle

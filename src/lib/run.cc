@@ -12,7 +12,9 @@
 #include "framework/settings_store.h"
 #include "framework/shortcuts.h"
 #include "framework/single_instance.h"
+#include "layout/placements.h"
 #include "layout/window_events.h"
+#include "lib/router.h"
 #include "lib/second_instance.h"
 #include "platform/gtk/gtk_platform.h"
 
@@ -43,12 +45,12 @@ AppBuilder assemble_app(const StartupOptions& options) {
       .service(make_shortcut_service())
       .service(make_unavailable_updater())
       .service(make_process_service());
-  // AppBarState and Placements join here, in that order, from the placement module.
+  builder.manage(std::make_shared<AppBarState>()).manage(std::make_shared<Placements>());
   SetupSteps setup = options.setup;
-  builder.invoke_handler(reject_unknown_command)
+  builder.invoke_handler(invoke_handler)
       .setup([setup](App& app) { return setup_app(app, setup); })
       .on_window_event([](App& app, platform::Window& window, platform::WindowEvent& event) {
-        handle_window_event(app.platform(), window, event);
+        handle_window_event(app, window, event);
       });
   return builder;
 }

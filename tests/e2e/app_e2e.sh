@@ -51,7 +51,8 @@ mapped() { for id in $(windows | awk '{print $1}'); do if state "$id" IsViewable
 [ "$(mapped | wc -l)" -eq 1 ] || fail "expected one mapped window, got $(mapped | wc -l)"
 main=$(mapped)
 info=$(xwininfo -id "$main")
-[[ $info == *"Width: 560"* && $info == *"Height: 700"* ]] || fail "the mapped window is not the 560 x 700 panel"
+# A first start shows onboarding, whose page asks for a centred 560 x 640 window.
+[[ $info == *"Width: 560"* && $info == *"Height: 640"* ]] || fail "the mapped window is not the 560 x 640 onboarding panel"
 
 [ "$(pgrep -P "$pid" -f WebKitWebProcess | wc -l || true)" -eq 1 ] || fail "expected one shared web process"
 

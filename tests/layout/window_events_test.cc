@@ -1,40 +1,130 @@
 #include "layout/window_events.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/sim/sim_platform.h"
+#include "lib/commands_panel.h"
+#include "lib/floating.h"
+#include "tests/lib/command_fixture.h"
 
 namespace vindle {
 namespace {
 
-class NoPages final : public platform::PageHost {
- public:
-  std::optional<platform::PageAsset> serve(std::string_view) override { return std::nullopt; }
-  void on_message(std::string_view, std::string, platform::PageReply reply) override {
-    reply(std::string("null"));
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Pair;
+
+class WindowEventsTest : public testing::CommandTest {
+ protected:
+  WindowEventsTest() {
+    desktop().set_event_handler(
+        [this](platform::Window& w, platform::WindowEvent& e) { handle_window_event(ctx_, w, e); });
   }
-  void on_page_started(std::string_view) override {}
-  void on_page_loaded(std::string_view) override {}
-  void open_external(std::string) override {}
+  PopupReq popup(std::string kind) { return PopupReq{std::move(kind), 300, 200, 22, {}, "right"}; }
 };
 
-TEST(WindowEventsTest, ACloseRequestHidesTheWindowInsteadOfClosingIt) {
-  auto sim = platform::make_sim_platform();
-  NoPages pages;
-  sim->desktop().set_page_host(&pages);
-  sim->desktop().set_event_handler(
-      [&](platform::Window& w, platform::WindowEvent& e) { handle_window_event(*sim, w, e); });
-  for (const char* label : {"main", "island"}) {
-    platform::WindowOptions o;
-    o.label = label;
-    ASSERT_TRUE(sim->desktop().create_window(o).ok());
-    sim->user_close(label);
-    platform::Window* w = sim->desktop().window(label);
-    ASSERT_NE(w, nullptr) << label;
-    EXPECT_FALSE(w->is_visible().value());
-    sim->user_close(label);  // closing a hidden window again changes nothing
-    EXPECT_NE(sim->desktop().window(label), nullptr);
+TEST_F(WindowEventsTest, ClosingAnyWindowHidesIt) {
+  for (const char* label : {"main", "quick", "popup", "island", "toasts"}) {
+    SCOPED_TRACE(label);
+    ASSERT_TRUE(window(label).show_inactive().ok());
+    sim_->user_close(label);
+    ASSERT_NE(desktop().window(label), nullptr);
+    EXPECT_FALSE(visible(label));
+    ASSERT_TRUE(window(label).show_inactive().ok());  // and it can be shown again
+    EXPECT_TRUE(visible(label));
   }
+  EXPECT_FALSE(sim_->exit_code().has_value());
+  // A hide that fails still keeps the window.
+  faults_->fail_next("main.hide", "no");
+  sim_->user_close("main");
+  EXPECT_NE(desktop().window("main"), nullptr);
+}
+
+TEST_F(WindowEventsTest, LosingFocus) {
+  struct Case {
+    const char* what;
+    const char* kind;  // popup kind, or "" to open the quick window
+    bool hidden;
+    bool event;
+  };
+  const Case cases[] = {
+      {"quick capture hides", "", true, false},
+      {"the palette hides and says so", "palette", true, true},
+      {"a menu hides and says so", "menu", true, true},
+      {"a check result hides", "notice", true, true},
+      {"an update offer stays", "update", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    events_.clear();
+    const std::string label = *c.kind ? "popup" : "quick";
+    ASSERT_TRUE((*c.kind ? show_popup(ctx_, popup(c.kind)) : show_quick_window(ctx_)).ok());
+    ASSERT_TRUE(window(label).is_focused().value());
+    sim_->user_focus("main");
+    EXPECT_EQ(visible(label), !c.hidden);
+    if (c.event) {
+      EXPECT_THAT(events_, ElementsAre(Pair("popup-closed", "null")));
+    } else {
+      EXPECT_THAT(events_, IsEmpty());
+    }
+    (void)hide_popup(ctx_);
+    (void)hide_quick_window(ctx_);
+  }
+}
+
+TEST_F(WindowEventsTest, LosingFocusLeavesTheOtherWindowsAlone) {
+  ASSERT_TRUE(show_island(ctx_, 392, 76, 0).ok());
+  ASSERT_TRUE(window("toasts").show_inactive().ok());
+  ASSERT_TRUE(show_quick_window(ctx_).ok());  // main loses focus to quick
+  sim_->user_focus("popup");                  // quick loses focus: hidden
+  sim_->user_focus("main");                   // popup (never shown) loses focus: no event
+  EXPECT_TRUE(visible("main"));
+  EXPECT_TRUE(visible("island"));
+  EXPECT_TRUE(visible("toasts"));
+  EXPECT_FALSE(visible("quick"));
+  EXPECT_THAT(events_, IsEmpty());
+}
+
+TEST_F(WindowEventsTest, AScaleChangeReappliesTheRecordedBoundsLater) {
+  ASSERT_TRUE(set_panel_layout(ctx_, window("main"), app_bar_,
+                               PanelLayout{0, "right", "floating", 288, 0, false, {}})
+                  .ok());
+  advance_to(5000);  // past the follow-up checks
+  take_calls();
+  sim_->user_move("main", {-1500, 100});  // onto the monitor at scale 1
+  EXPECT_THAT(take_calls(), IsEmpty());   // not from inside the handler
+  sim_->run_pending();
+  // The recorded physical values, unchanged. Moving back onto the primary monitor changes the
+  // scale once more, which applies the same values a second time and then settles.
+  const std::vector<std::string> apply = {"main.set_position 2110,18", "main.set_size 432x1364",
+                                          "main.set_position 2110,18"};
+  std::vector<std::string> twice = apply;
+  twice.insert(twice.end(), apply.begin(), apply.end());
+  EXPECT_EQ(take_calls(), twice);
+  EXPECT_EQ(rect("main"), (platform::Rect{2110, 18, 432, 1364}));
+  // No follow-up checks were started: a drag now stays.
+  sim_->user_move("main", {100, 100});
+  advance_to(10000);
+  EXPECT_THAT(take_calls(), IsEmpty());
+  EXPECT_EQ(rect("main").x, 100);
+}
+
+TEST_F(WindowEventsTest, AScaleChangeOfAWindowNeverPlacedDoesNothing) {
+  ASSERT_TRUE(show_quick_window(ctx_).ok());
+  take_calls();
+  sim_->user_move("quick", {-1500, 100});
+  sim_->run_pending();
+  EXPECT_THAT(take_calls(), IsEmpty());
+}
+
+TEST_F(WindowEventsTest, AFailedPostIsIgnored) {
+  ASSERT_TRUE(show_island(ctx_, 392, 76, 0).ok());
+  advance_to(5000);
+  take_calls();
+  faults_->fail_next("post", "the event loop has ended");
+  sim_->user_move("island", {-1500, 0});
+  sim_->run_pending();
+  EXPECT_THAT(take_calls(), IsEmpty());
 }
 
 }  // namespace

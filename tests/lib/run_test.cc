@@ -8,6 +8,7 @@
 
 #include "framework/test_dirs.h"
 #include "framework/context_thread.h"
+#include "layout/placements.h"
 #include "lib/quit.h"
 #include "platform/sim/sim_platform.h"
 
@@ -138,7 +139,8 @@ TEST(QuitTest, QuitsWithCodeZeroWithOrWithoutThePanelWindow) {
     auto sim = platform::make_sim_platform();
     AppContext context = build_app_context(AssetProvider(kNoAssets));
     if (!with_main) context.windows.erase(context.windows.begin());
-    auto app = AppBuilder().build(*sim, std::move(context));
+    // The quit routine needs AppBarState, which run() always registers.
+    auto app = AppBuilder().manage(std::make_shared<AppBarState>()).build(*sim, std::move(context));
     sim->set_driver([&] { quit(*app.value()); });
     EXPECT_EQ(app.value()->run().value(), 0);
     EXPECT_EQ(sim->exit_code(), 0);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/service_sim_app.h"
+#include "layout/placements.h"
 
 namespace vindle {
 namespace {
@@ -112,6 +113,8 @@ class TrayOnTheApplication : public testing::SimApp {
  protected:
   void SetUp() override {
     AppBuilder builder;
+    // The quit path releases the application bar through AppBarState, which run() registers.
+    builder.manage(std::make_shared<AppBarState>());
     builder.setup([](App& app) { return build_tray(app); });
     start(std::move(builder));
     for (const char* label : kLabels) ready(label);

@@ -1,0 +1,34 @@
+// What the bodies of the program's own commands reach, and the shape of their answers.
+//
+// A body runs on the main thread, answers one JSON value or fails with one error text (the
+// program's own Spanish sentence, or the platform's text passed on unchanged), and leaves done
+// whatever it did before a failure.
+#pragma once
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+#include "framework/result.h"
+#include "layout/placements.h"
+#include "platform/platform.h"
+
+namespace vindle {
+
+struct CommandContext {
+  platform::Platform& platform;
+  // The managed states; null when not registered.
+  Placements* placements = nullptr;
+  AppBarState* app_bar = nullptr;
+  // Sends an event with its JSON payload to the page of every window.
+  std::function<void(std::string_view event, const nlohmann::json& payload)> emit_to_all;
+  // Writes one line (with its line feed) to standard error.
+  std::function<void(std::string_view line)> diagnostic;
+};
+
+// The JSON value a command answers; object keys keep the order the body wrote them in.
+using Answer = Result<nlohmann::ordered_json>;
+
+inline Answer null_answer() { return nlohmann::ordered_json(); }
+
+}  // namespace vindle

@@ -1,0 +1,21 @@
+#include "lib/commands_app.h"
+
+#include <cstdio>
+#include <string>
+
+namespace vindle {
+
+CommandContext command_context(App& app) {
+  return CommandContext{
+      app.platform(),
+      app.try_state<Placements>(),
+      app.try_state<AppBarState>(),
+      [&app](std::string_view event, const nlohmann::json& payload) { app.emit(event, payload); },
+      [](std::string_view line) {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
+      },
+  };
+}
+
+}  // namespace vindle

@@ -1,0 +1,35 @@
+// The floating windows' commands: the popup ("popup"), the island ("island"), the toasts
+// ("toasts"), quick capture ("quick"), and showing or hiding the panel ("main"). Placed windows go
+// through place_window(), so their bounds are recorded and re-asserted; quick capture is only
+// moved. Also the "popup-closed" event and show_main_window() for the tray and a second start.
+//
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "lib/commands.h"
+#include "lib/records.h"
+
+namespace vindle {
+
+Answer show_popup(const CommandContext& ctx, const PopupReq& req);
+// Also records the new size in the popup's placement, so that the checks that follow showing the
+// popup keep it instead of undoing it.
+Answer resize_popup(const CommandContext& ctx, double width, double height);
+// Hides a visible popup and tells every page "popup-closed"; an already hidden popup stays quiet.
+Answer hide_popup(const CommandContext& ctx);
+Answer show_island(const CommandContext& ctx, double width, double height, std::uint64_t monitor);
+Answer hide_island(const CommandContext& ctx);
+Answer show_toasts(const CommandContext& ctx, double width, double height, double pad,
+                   const std::string& side);
+Answer hide_toasts(const CommandContext& ctx);
+Answer show_quick_window(const CommandContext& ctx);
+Answer hide_quick_window(const CommandContext& ctx);
+Answer set_panel_visible(const CommandContext& ctx, bool visible, bool focus);
+
+// Brings the panel forward: shown without activation, unminimised, focused; errors are ignored.
+void show_main_window(const CommandContext& ctx);
+
+}  // namespace vindle

@@ -1,0 +1,260 @@
+#include "lib/router.h"
+
+#include <array>
+#include <memory>
+
+#include "framework/fatal.h"
+#include "lib/args.h"
+#include "lib/commands_app.h"
+#include "lib/commands_panel.h"
+#include "lib/commands_pool.h"
+#include "lib/floating.h"
+
+namespace vindle {
+namespace {
+
+// Placeholder answer of the sign-in and glass commands until their bodies are wired in.
+Answer not_available(std::string_view command) {
+  return Error{"Función no disponible: " + std::string(command)};
+}
+
+// One call being served: its name, arguments and caller.
+struct Call {
+  const RouterContext& ctx;
+  std::string_view command;
+  Args args;
+  std::string_view caller;
+
+  const CommandContext& commands() const { return ctx.commands; }
+
+  // The argument "the calling window": the window of the page that called.
+  Result<platform::Window*> calling_window() const {
+    platform::Window* window = ctx.commands.platform.desktop().window(caller);
+    if (window == nullptr) {
+      return Error{"window `" + std::string(caller) + "` of command `" + std::string(command) +
+                   "` not found"};
+    }
+    return window;
+  }
+
+  // The state argument "appbar": registered at start-up, never read from the payload.
+  AppBarState& app_bar() const {
+    if (ctx.commands.app_bar == nullptr) fatal("state AppBarState used before it was registered");
+    return *ctx.commands.app_bar;
+  }
+};
+
+// Takes one argument into `var`, or ends the command with the argument's error text.
+#define VINDLE_TAKE(var, expr)                              \
+  auto var##_taken = (expr);                                \
+  if (!var##_taken.ok()) return Error{var##_taken.error()}; \
+  auto var = std::move(var##_taken).value()
+
+Answer run_quit_app(const Call& c) {
+  quit_app(c.commands());
+  return null_answer();
+}
+
+Answer run_set_glass(const Call& c) {
+  VINDLE_TAKE(window, c.calling_window());
+  VINDLE_TAKE(dark, c.args.boolean("dark"));
+  VINDLE_TAKE(reduce, c.args.boolean("reduce"));
+  (void)window, (void)dark, (void)reduce;
+  return not_available(c.command);
+}
+
+Answer run_show_popup(const Call& c) {
+  VINDLE_TAKE(req, c.args.popup_req("req"));
+  return show_popup(c.commands(), req);
+}
+
+Answer run_hide_popup(const Call& c) { return hide_popup(c.commands()); }
+
+Answer run_show_toasts(const Call& c) {
+  VINDLE_TAKE(width, c.args.number("width"));
+  VINDLE_TAKE(height, c.args.number("height"));
+  VINDLE_TAKE(pad, c.args.number("pad"));
+  VINDLE_TAKE(side, c.args.text("side"));
+  return show_toasts(c.commands(), width, height, pad, side);
+}
+
+Answer run_hide_toasts(const Call& c) { return hide_toasts(c.commands()); }
+
+Answer run_show_island(const Call& c) {
+  VINDLE_TAKE(width, c.args.number("width"));
+  VINDLE_TAKE(height, c.args.number("height"));
+  VINDLE_TAKE(monitor, c.args.index("monitor"));
+  return show_island(c.commands(), width, height, monitor);
+}
+
+Answer run_hide_island(const Call& c) { return hide_island(c.commands()); }
+
+Answer run_oauth_listen(const Call& c) { return not_available(c.command); }
+
+Answer run_resize_popup(const Call& c) {
+  VINDLE_TAKE(width, c.args.number("width"));
+  VINDLE_TAKE(height, c.args.number("height"));
+  return resize_popup(c.commands(), width, height);
+}
+
+Answer run_list_monitors(const Call& c) {
+  VINDLE_TAKE(window, c.calling_window());
+  return list_monitors(c.commands(), *window);
+}
+
+// Runs on the worker pool.
+Answer run_oauth_refresh(const Call& c) {
+  VINDLE_TAKE(client_id, c.args.text("clientId"));
+  VINDLE_TAKE(client_secret, c.args.text("clientSecret"));
+  (void)client_id, (void)client_secret;
+  return not_available(c.command);
+}
+
+Answer run_oauth_signout(const Call& c) { return not_available(c.command); }
+
+// Runs on the worker pool.
+Answer run_oauth_exchange(const Call& c) {
+  VINDLE_TAKE(code, c.args.text("code"));
+  VINDLE_TAKE(verifier, c.args.text("verifier"));
+  VINDLE_TAKE(redirect_uri, c.args.text("redirectUri"));
+  VINDLE_TAKE(client_id, c.args.text("clientId"));
+  VINDLE_TAKE(client_secret, c.args.text("clientSecret"));
+  (void)code, (void)verifier, (void)redirect_uri, (void)client_id, (void)client_secret;
+  return not_available(c.command);
+}
+
+Answer run_set_panel_layout(const Call& c) {
+  VINDLE_TAKE(window, c.calling_window());
+  AppBarState& app_bar = c.app_bar();
+  VINDLE_TAKE(layout, c.args.panel_layout("layout"));
+  return set_panel_layout(c.commands(), *window, app_bar, layout);
+}
+
+Answer run_oauth_has_session(const Call& c) { return not_available(c.command); }
+
+Answer run_show_quick_window(const Call& c) { return show_quick_window(c.commands()); }
+
+Answer run_hide_quick_window(const Call& c) { return hide_quick_window(c.commands()); }
+
+Answer run_set_panel_visible(const Call& c) {
+  VINDLE_TAKE(visible, c.args.boolean("visible"));
+  VINDLE_TAKE(focus, c.args.boolean("focus"));
+  return set_panel_visible(c.commands(), visible, focus);
+}
+
+Answer run_set_centered_window(const Call& c) {
+  VINDLE_TAKE(window, c.calling_window());
+  AppBarState& app_bar = c.app_bar();
+  VINDLE_TAKE(width, c.args.number("width"));
+  VINDLE_TAKE(height, c.args.number("height"));
+  return set_centered_window(c.commands(), *window, app_bar, width, height);
+}
+
+#undef VINDLE_TAKE
+
+struct Route {
+  std::string_view name;
+  Answer (*run)(const Call&);
+  bool on_pool;
+};
+
+constexpr std::array<Route, 20> kRoutes = {{
+    {"quit_app", run_quit_app, false},
+    {"set_glass", run_set_glass, false},
+    {"show_popup", run_show_popup, false},
+    {"hide_popup", run_hide_popup, false},
+    {"show_toasts", run_show_toasts, false},
+    {"hide_toasts", run_hide_toasts, false},
+    {"show_island", run_show_island, false},
+    {"hide_island", run_hide_island, false},
+    {"oauth_listen", run_oauth_listen, false},
+    {"resize_popup", run_resize_popup, false},
+    {"list_monitors", run_list_monitors, false},
+    {"oauth_refresh", run_oauth_refresh, true},
+    {"oauth_signout", run_oauth_signout, false},
+    {"oauth_exchange", run_oauth_exchange, true},
+    {"set_panel_layout", run_set_panel_layout, false},
+    {"oauth_has_session", run_oauth_has_session, false},
+    {"show_quick_window", run_show_quick_window, false},
+    {"hide_quick_window", run_hide_quick_window, false},
+    {"set_panel_visible", run_set_panel_visible, false},
+    {"set_centered_window", run_set_centered_window, false},
+}};
+
+const nlohmann::json* json_payload(const CommandCall& command_call) {
+  return std::get_if<nlohmann::json>(&command_call.payload);
+}
+
+void respond(Responder& responder, Answer answer) {
+  if (answer.ok()) {
+    responder.answer(answer.value());
+  } else {
+    responder.reject(answer.error());
+  }
+}
+
+void run_on_pool(const RouterContext& ctx, const Route& route, CommandCall& command_call) {
+  if (!ctx.run_on_pool) fatal("the worker pool was used before it was registered");
+  auto owned = std::make_shared<CommandCall>(std::move(command_call));
+  ctx.run_on_pool([ctx, &route, owned] {
+    const Call call{ctx, route.name, Args(route.name, json_payload(*owned)), owned->caller};
+    auto answer = std::make_shared<Answer>(route.run(call));
+    // Pages are answered on the main thread only. Once the loop has ended nobody is listening.
+    (void)ctx.commands.platform.loop().post(
+        [owned, answer] { respond(owned->responder, std::move(*answer)); });
+  });
+}
+
+}  // namespace
+
+void Responder::answer(const nlohmann::ordered_json& value) {
+  if (!reply_) fatal("a command was answered twice");
+  Reply reply = std::move(reply_);
+  reply_ = nullptr;
+  reply(nlohmann::json(value));
+}
+
+void Responder::reject(std::string message) {
+  if (!reply_) fatal("a command was answered twice");
+  Reply reply = std::move(reply_);
+  reply_ = nullptr;
+  reply(Result<nlohmann::json>::failure(std::move(message)));
+}
+
+bool route_command(const RouterContext& ctx, CommandCall& command_call) {
+  for (const Route& route : kRoutes) {
+    if (route.name != command_call.command) continue;
+    if (route.on_pool) {
+      run_on_pool(ctx, route, command_call);
+      return true;
+    }
+    const Call call{ctx, route.name, Args(route.name, json_payload(command_call)),
+                    command_call.caller};
+    Responder responder = std::move(command_call.responder);
+    respond(responder, route.run(call));
+    return true;
+  }
+  return false;
+}
+
+void invoke_handler(App& app, const Invocation& invocation, Reply reply) {
+  const RouterContext ctx{command_context(app), run_on_worker_pool};
+  CommandCall call{invocation.cmd, invocation.args, invocation.label, Responder(reply)};
+  if (!route_command(ctx, call))
+    reply(Result<nlohmann::json>::failure(command_not_found(invocation.cmd)));
+}
+
+std::string command_not_found(std::string_view command) {
+  return "Command " + std::string(command) + " not found";
+}
+
+const std::vector<std::string_view>& command_names() {
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> out;
+    for (const Route& route : kRoutes) out.push_back(route.name);
+    return out;
+  }();
+  return names;
+}
+
+}  // namespace vindle

@@ -1,0 +1,74 @@
+// The command router: the one native entry point of the program's own twenty commands.
+//
+// route_command() matches the command name byte for byte, takes the named arguments in the
+// command's order (the first failure rejects with the argument error text), runs the body and
+// answers exactly once. A name that is no command is left unanswered and reported as not
+// handled; invoke_handler(), the hook the framework installs, then rejects it with "Command NAME
+// not found". oauth_exchange and oauth_refresh
+// are reported handled at once and run on the worker pool; their answers are posted back to the
+// main thread.
+//
+// Thread rules: route_command(), invoke_handler() and every answer run on the main thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "framework/app.h"
+#include "framework/invocation.h"
+#include "framework/result.h"
+#include "lib/commands.h"
+
+namespace vindle {
+
+// Answers one call exactly once: with a JSON value, or with an error text. Move-only; answering a
+// second time is a broken expectation and stops the process.
+class Responder final {
+ public:
+  explicit Responder(Reply reply) : reply_(std::move(reply)) {}
+  Responder(Responder&&) = default;
+  Responder& operator=(Responder&&) = default;
+
+  void answer(const nlohmann::ordered_json& value);
+  void reject(std::string message);
+  bool answered() const { return !reply_; }
+
+ private:
+  Reply reply_;
+};
+
+// Raw bytes sent instead of a JSON payload.
+using BytesPayload = std::vector<std::uint8_t>;
+
+struct CommandCall {
+  std::string command;
+  std::variant<nlohmann::json, BytesPayload> payload;
+  std::string caller;  // label of the calling page's window
+  Responder responder;
+};
+
+struct RouterContext {
+  CommandContext commands;
+  // Runs a job on the worker pool and returns at once.
+  std::function<void(std::function<void()>)> run_on_pool;
+};
+
+// true: the call is the router's and is (or will be) answered through its responder, which has
+// been moved out of `command_call`. false: no such command; `command_call` is untouched.
+bool route_command(const RouterContext& ctx, CommandCall& command_call);
+
+// The router as the framework calls it, with the application's context and worker pool.
+void invoke_handler(App& app, const Invocation& invocation, Reply reply);
+
+// The rejection of a call that no one handles: "Command NAME not found".
+std::string command_not_found(std::string_view command);
+
+// The names the router answers, in its table's order.
+const std::vector<std::string_view>& command_names();
+
+}  // namespace vindle
