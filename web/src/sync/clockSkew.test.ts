@@ -4,7 +4,7 @@
 // At the end every machine must hold the same document, no record that was never deleted may be
 // missing, and every edit made on top of the newest version of a record must survive (it, or a
 // later change of the same record, is what every machine ends with).
-import { describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { emptyData, fingerprint, mergeData, purgeOld } from "../data/dataHelpers";
 import type { AppData } from "../data/records";
 import { createAppStore } from "../store";
@@ -30,8 +30,22 @@ function versionKey(r: AnyRec): string {
   return `${r.updatedAt}|${r.deleted === true}|${r.title ?? ""}|${r.name ?? ""}|${r.html ?? ""}`;
 }
 
+// The stamps' random part comes from the secure random source; drawing it from the seed as well makes
+// every run of a seed replay the same history, so a failure can be reproduced.
+function seedSecureRandom(seed: number) {
+  const r = rng(seed ^ 0x5bd1e995);
+  vi.spyOn(globalThis.crypto, "getRandomValues").mockImplementation(<T extends ArrayBufferView | null>(array: T): T => {
+    if (array) {
+      const bytes = new Uint8Array(array.buffer, array.byteOffset, array.byteLength);
+      for (let i = 0; i < bytes.length; i++) bytes[i] = r.int(256);
+    }
+    return array;
+  });
+}
+
 function simulate(seed: number, steps: number) {
   const r = rng(seed);
+  seedSecureRandom(seed);
   let globalNow = Date.UTC(2026, 2, 28, 20);
   let remote: string | null = null;
   const devices = [0, 1, 2].map((i) => {
@@ -133,6 +147,8 @@ function simulate(seed: number, steps: number) {
 }
 
 describe("three machines with skewed clocks", () => {
+  afterEach(() => vi.restoreAllMocks());
+
   it.each(Array.from({ length: 40 }, (_, i) => i + 1))("seed %i converges without losing edits", (seed) => {
     const { devices, versions, lastOnTop, created } = simulate(seed, 400);
     const [first, ...rest] = devices;
