@@ -10,7 +10,7 @@
 namespace vindle {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 Result<json> failure(std::string message) { return Result<json>::failure(std::move(message)); }
 

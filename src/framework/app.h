@@ -44,9 +44,9 @@ class App final {
   platform::Window* window(std::string_view label) const;
 
   // Events to the pages; payloads are JSON. Queued for a page until it is ready.
-  void emit(std::string_view event, const nlohmann::json& payload);
+  void emit(std::string_view event, const nlohmann::ordered_json& payload);
   // False when no window has that label.
-  bool emit_to(std::string_view label, std::string_view event, const nlohmann::json& payload);
+  bool emit_to(std::string_view label, std::string_view event, const nlohmann::ordered_json& payload);
 
   Status post(platform::Task task) { return platform_.loop().post(std::move(task)); }
   void request_exit(int code) { platform_.loop().request_exit(code); }
@@ -80,9 +80,9 @@ class App final {
   Status create_windows();
   void on_window_event(platform::Window& window, platform::WindowEvent& event);
   void call_framework(const Invocation& invocation, Reply reply);
-  Result<nlohmann::json> window_operation(const Invocation& invocation, std::string_view op);
-  Result<nlohmann::json> app_operation(const Invocation& invocation, std::string_view op);
-  Result<nlohmann::json> event_operation(const Invocation& invocation, std::string_view op);
+  Result<nlohmann::ordered_json> window_operation(const Invocation& invocation, std::string_view op);
+  Result<nlohmann::ordered_json> app_operation(const Invocation& invocation, std::string_view op);
+  Result<nlohmann::ordered_json> event_operation(const Invocation& invocation, std::string_view op);
 
   platform::Platform& platform_;
   AppContext context_;

@@ -26,13 +26,13 @@ Result<bool> bool_arg(const Invocation& invocation, std::string_view key) {
   return it->get<bool>();
 }
 
-nlohmann::json value_arg(const Invocation& invocation, std::string_view key) {
+nlohmann::ordered_json value_arg(const Invocation& invocation, std::string_view key) {
   const auto it = invocation.args.find(key);
-  return it == invocation.args.end() ? nlohmann::json() : *it;
+  return it == invocation.args.end() ? nlohmann::ordered_json() : *it;
 }
 
-std::string to_json_text(const nlohmann::json& value, int indent) {
-  return value.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+std::string to_json_text(const nlohmann::ordered_json& value, int indent) {
+  return value.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace vindle

@@ -13,9 +13,9 @@ namespace vindle {
 Result<std::string> string_arg(const Invocation& invocation, std::string_view key);
 Result<bool> bool_arg(const Invocation& invocation, std::string_view key);
 // The argument's value; JSON null when it is absent.
-nlohmann::json value_arg(const Invocation& invocation, std::string_view key);
+nlohmann::ordered_json value_arg(const Invocation& invocation, std::string_view key);
 
 // Serialises an answer for the page: never throws (invalid UTF-8 is replaced).
-std::string to_json_text(const nlohmann::json& value, int indent = -1);
+std::string to_json_text(const nlohmann::ordered_json& value, int indent = -1);
 
 }  // namespace vindle

@@ -17,9 +17,9 @@ namespace vindle {
 struct Invocation {
   std::string label;  // the calling window
   std::string cmd;
-  nlohmann::json args = nlohmann::json::object();
+  nlohmann::ordered_json args = nlohmann::ordered_json::object();
 };
 
-using Reply = std::function<void(Result<nlohmann::json>)>;
+using Reply = std::function<void(Result<nlohmann::ordered_json>)>;
 
 }  // namespace vindle

@@ -7,7 +7,7 @@
 namespace vindle {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 void answer(Reply& reply, const Status& status) {
   if (status.ok()) return reply(json());

@@ -31,7 +31,7 @@ class Service {
   // `operation` is the part after the dot; the permission check has been made already.
   virtual void call(App& app, const Invocation& invocation, std::string_view operation,
                     Reply reply) {
-    reply(Result<nlohmann::json>::failure("operation " + invocation.cmd + " not available"));
+    reply(Result<nlohmann::ordered_json>::failure("operation " + invocation.cmd + " not available"));
   }
 };
 

@@ -18,7 +18,7 @@
 namespace vindle {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
 std::string errno_text(const std::string& what) { return what + ": " + std::strerror(errno); }

@@ -37,8 +37,8 @@ class SettingsStore final {
   Status load(std::string_view name, bool auto_save);
   bool is_loaded(std::string_view name) const;
 
-  Result<nlohmann::json> get(std::string_view name, std::string_view key) const;
-  Status set(std::string_view name, std::string_view key, nlohmann::json value);
+  Result<nlohmann::ordered_json> get(std::string_view name, std::string_view key) const;
+  Status set(std::string_view name, std::string_view key, nlohmann::ordered_json value);
   Result<bool> has(std::string_view name, std::string_view key) const;
   Result<bool> erase(std::string_view name, std::string_view key);
   Status clear(std::string_view name);
@@ -46,18 +46,18 @@ class SettingsStore final {
   Status reload(std::string_view name);
   Status save(std::string_view name);
   // The whole object (keys, values, entries and length are views of it).
-  Result<nlohmann::json> contents(std::string_view name) const;
+  Result<nlohmann::ordered_json> contents(std::string_view name) const;
 
   const std::filesystem::path& directory() const { return directory_; }
 
  private:
   struct Store {
-    nlohmann::json data = nlohmann::json::object();
+    nlohmann::ordered_json data = nlohmann::ordered_json::object();
     bool auto_save = false;
   };
   Result<Store*> find(std::string_view name);
   Result<const Store*> find(std::string_view name) const;
-  Result<nlohmann::json> read_file(std::string_view name) const;
+  Result<nlohmann::ordered_json> read_file(std::string_view name) const;
   Status changed(std::string_view name, Store& store);
 
   std::filesystem::path directory_;

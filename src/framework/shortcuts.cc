@@ -122,7 +122,7 @@ class GlobalShortcuts final : public ShortcutService {
   Status init(App& app) override {
     registry_.emplace(
         app.platform().hotkeys(),
-        [&app](const std::string& label, const std::string& event, const nlohmann::json& payload) {
+        [&app](const std::string& label, const std::string& event, const nlohmann::ordered_json& payload) {
           log_debug("shortcut pressed: " + payload.value("accelerator", "") + " -> " + label);
           app.emit_to(label, event, payload);
         });

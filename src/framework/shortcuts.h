@@ -33,7 +33,7 @@ class ShortcutRegistry final {
  public:
   // Delivers one event to the one view labelled `label`.
   using EmitTo = std::function<void(const std::string& label, const std::string& event,
-                                    const nlohmann::json& payload)>;
+                                    const nlohmann::ordered_json& payload)>;
 
   ShortcutRegistry(platform::Hotkeys& hotkeys, EmitTo emit_to);
   ~ShortcutRegistry();

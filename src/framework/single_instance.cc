@@ -24,7 +24,7 @@ namespace vindle {
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 std::string errno_text(const std::string& what) { return what + ": " + std::strerror(errno); }
 

@@ -5,7 +5,7 @@
 namespace vindle {
 
 template <typename T>
-Result<T> Args::take(std::string_view name, Result<T> (*decode)(const nlohmann::json&)) const {
+Result<T> Args::take(std::string_view name, Result<T> (*decode)(const nlohmann::ordered_json&)) const {
   const std::string prefix =
       "invalid args `" + std::string(name) + "` for command `" + std::string(command_) + "`: ";
   if (payload_ == nullptr) {

@@ -19,7 +19,7 @@ namespace vindle {
 class Args final {
  public:
   // `payload` is the call's JSON, or null when the call carried raw bytes.
-  Args(std::string_view command, const nlohmann::json* payload)
+  Args(std::string_view command, const nlohmann::ordered_json* payload)
       : command_(command), payload_(payload) {}
 
   Result<bool> boolean(std::string_view name) const;
@@ -31,10 +31,10 @@ class Args final {
 
  private:
   template <typename T>
-  Result<T> take(std::string_view name, Result<T> (*decode)(const nlohmann::json&)) const;
+  Result<T> take(std::string_view name, Result<T> (*decode)(const nlohmann::ordered_json&)) const;
 
   std::string_view command_;
-  const nlohmann::json* payload_;
+  const nlohmann::ordered_json* payload_;
 };
 
 }  // namespace vindle

@@ -24,8 +24,8 @@ std::string quoted(const std::string& text) {
 
 }  // namespace
 
-std::string describe_found(const nlohmann::json& value) {
-  using Type = nlohmann::json::value_t;
+std::string describe_found(const nlohmann::ordered_json& value) {
+  using Type = nlohmann::ordered_json::value_t;
   switch (value.type()) {
     case Type::null:
       return "null";
@@ -50,21 +50,21 @@ std::string describe_found(const nlohmann::json& value) {
   return "bytes";
 }
 
-std::string invalid_type(const nlohmann::json& found, std::string_view expected) {
+std::string invalid_type(const nlohmann::ordered_json& found, std::string_view expected) {
   return "invalid type: " + describe_found(found) + ", expected " + std::string(expected);
 }
 
-Result<bool> decode_boolean(const nlohmann::json& value) {
+Result<bool> decode_boolean(const nlohmann::ordered_json& value) {
   if (value.is_boolean()) return value.get<bool>();
   return Error{invalid_type(value, "a boolean")};
 }
 
-Result<double> decode_number(const nlohmann::json& value) {
+Result<double> decode_number(const nlohmann::ordered_json& value) {
   if (value.is_number()) return value.get<double>();
   return Error{invalid_type(value, kNumericTypeNames.number)};
 }
 
-Result<std::uint64_t> decode_index(const nlohmann::json& value) {
+Result<std::uint64_t> decode_index(const nlohmann::ordered_json& value) {
   if (value.is_number_unsigned()) return value.get<std::uint64_t>();
   if (value.is_number_integer() && value.get<std::int64_t>() < 0) {
     return Error{"invalid value: " + describe_found(value) + ", expected " +
@@ -74,7 +74,7 @@ Result<std::uint64_t> decode_index(const nlohmann::json& value) {
   return Error{invalid_type(value, kNumericTypeNames.index)};
 }
 
-Result<std::string> decode_text(const nlohmann::json& value) {
+Result<std::string> decode_text(const nlohmann::ordered_json& value) {
   if (value.is_string()) return value.get<std::string>();
   return Error{invalid_type(value, "a string")};
 }

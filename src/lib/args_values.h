@@ -25,15 +25,15 @@ inline constexpr NumericTypeNames kNumericTypeNames{"f64", "usize"};
 // How a message tells a value that was found: "null", "boolean `true`", "integer `-1`",
 // "floating point `1.5`" (shortest form that reads back the same), "string \"a\\\"b\"",
 // "sequence", "map".
-std::string describe_found(const nlohmann::json& value);
+std::string describe_found(const nlohmann::ordered_json& value);
 
 // "invalid type: FOUND, expected EXPECTED".
-std::string invalid_type(const nlohmann::json& found, std::string_view expected);
+std::string invalid_type(const nlohmann::ordered_json& found, std::string_view expected);
 
 // Each accepts exactly the JSON its type allows; the error is the decoding message.
-Result<bool> decode_boolean(const nlohmann::json& value);
-Result<double> decode_number(const nlohmann::json& value);        // any JSON number
-Result<std::uint64_t> decode_index(const nlohmann::json& value);  // a JSON integer >= 0
-Result<std::string> decode_text(const nlohmann::json& value);
+Result<bool> decode_boolean(const nlohmann::ordered_json& value);
+Result<double> decode_number(const nlohmann::ordered_json& value);        // any JSON number
+Result<std::uint64_t> decode_index(const nlohmann::ordered_json& value);  // a JSON integer >= 0
+Result<std::string> decode_text(const nlohmann::ordered_json& value);
 
 }  // namespace vindle

@@ -21,7 +21,7 @@ struct CommandContext {
   Placements* placements = nullptr;
   AppBarState* app_bar = nullptr;
   // Sends an event with its JSON payload to the page of every window.
-  std::function<void(std::string_view event, const nlohmann::json& payload)> emit_to_all;
+  std::function<void(std::string_view event, const nlohmann::ordered_json& payload)> emit_to_all;
   // Writes one line (with its line feed) to standard error.
   std::function<void(std::string_view line)> diagnostic;
 };

@@ -87,7 +87,7 @@ Answer hide_popup(const CommandContext& ctx) {
   const Result<bool> visible = popup->is_visible();
   if (!visible.ok() || !visible.value()) return null_answer();
   (void)popup->hide();
-  if (ctx.emit_to_all) ctx.emit_to_all("popup-closed", nlohmann::json());
+  if (ctx.emit_to_all) ctx.emit_to_all("popup-closed", nlohmann::ordered_json());
   return null_answer();
 }
 

@@ -1,5 +1,7 @@
 #include "lib/records.h"
 
+#include <algorithm>
+
 #include <span>
 #include <string_view>
 #include <vector>
@@ -9,7 +11,7 @@
 namespace vindle {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 // One field of a record: its name, whether the record needs it, and how a JSON value is decoded
 // into it (an empty text on success, the decoding message otherwise).
@@ -59,12 +61,16 @@ Result<R> decode_record(const json& value, std::string_view record_name,
                         std::span<const Field<R>> fields) {
   R record;
   if (value.is_object()) {
-    // The object's keys come in byte order of their names; the first bad field ends decoding.
+    // Keys are visited in byte order of their names, whatever order the page sent them in, so
+    // the first bad field that ends decoding is always the same one.
+    std::vector<std::string> keys;
+    for (const auto& entry : value.items()) keys.push_back(entry.key());
+    std::sort(keys.begin(), keys.end());
     std::vector<bool> seen(fields.size(), false);
-    for (const auto& [key, field_value] : value.items()) {
+    for (const std::string& key : keys) {
       for (std::size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].name != key) continue;
-        std::string message = fields[i].decode(field_value, record);
+        std::string message = fields[i].decode(value.at(key), record);
         if (!message.empty()) return Error{std::move(message)};
         seen[i] = true;
         break;
@@ -140,11 +146,11 @@ constexpr Field<PopupReq> kPopupReqFields[] = {
 
 }  // namespace
 
-Result<PanelLayout> decode_panel_layout(const nlohmann::json& value) {
+Result<PanelLayout> decode_panel_layout(const nlohmann::ordered_json& value) {
   return decode_record<PanelLayout>(value, "PanelLayout", kPanelLayoutFields);
 }
 
-Result<PopupReq> decode_popup_req(const nlohmann::json& value) {
+Result<PopupReq> decode_popup_req(const nlohmann::ordered_json& value) {
   return decode_record<PopupReq>(value, "PopupReq", kPopupReqFields);
 }
 

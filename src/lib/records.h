@@ -38,7 +38,7 @@ struct PopupReq {
   std::string side;                             // "right" opens a menu to the anchor's left
 };
 
-Result<PanelLayout> decode_panel_layout(const nlohmann::json& value);
-Result<PopupReq> decode_popup_req(const nlohmann::json& value);
+Result<PanelLayout> decode_panel_layout(const nlohmann::ordered_json& value);
+Result<PopupReq> decode_popup_req(const nlohmann::ordered_json& value);
 
 }  // namespace vindle

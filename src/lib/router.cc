@@ -195,8 +195,8 @@ constexpr std::array<Route, 20> kRoutes = {{
     {"set_centered_window", run_set_centered_window, false},
 }};
 
-const nlohmann::json* json_payload(const CommandCall& command_call) {
-  return std::get_if<nlohmann::json>(&command_call.payload);
+const nlohmann::ordered_json* json_payload(const CommandCall& command_call) {
+  return std::get_if<nlohmann::ordered_json>(&command_call.payload);
 }
 
 void respond(Responder& responder, Answer answer) {
@@ -225,14 +225,14 @@ void Responder::answer(const nlohmann::ordered_json& value) {
   if (!reply_) fatal("a command was answered twice");
   Reply reply = std::move(reply_);
   reply_ = nullptr;
-  reply(nlohmann::json(value));
+  reply(nlohmann::ordered_json(value));
 }
 
 void Responder::reject(std::string message) {
   if (!reply_) fatal("a command was answered twice");
   Reply reply = std::move(reply_);
   reply_ = nullptr;
-  reply(Result<nlohmann::json>::failure(std::move(message)));
+  reply(Result<nlohmann::ordered_json>::failure(std::move(message)));
 }
 
 bool route_command(const RouterContext& ctx, CommandCall& command_call) {
@@ -256,7 +256,7 @@ void invoke_handler(App& app, const Invocation& invocation, Reply reply) {
   ctx.oauth = app.try_state<OAuthSession>();
   ctx.emit_from_any_thread = [&app](const std::string& event, const std::string& payload) {
     (void)app.post([&app, event, payload] {
-      app.emit(event, nlohmann::json::parse(payload, nullptr, false));
+      app.emit(event, nlohmann::ordered_json::parse(payload, nullptr, false));
     });
   };
   ctx.apply_glass = [&app](platform::Window& window, bool dark, bool reduce) {
@@ -268,7 +268,7 @@ void invoke_handler(App& app, const Invocation& invocation, Reply reply) {
   };
   CommandCall call{invocation.cmd, invocation.args, invocation.label, Responder(reply)};
   if (!route_command(ctx, call))
-    reply(Result<nlohmann::json>::failure(command_not_found(invocation.cmd)));
+    reply(Result<nlohmann::ordered_json>::failure(command_not_found(invocation.cmd)));
 }
 
 std::string command_not_found(std::string_view command) {

@@ -49,7 +49,7 @@ using BytesPayload = std::vector<std::uint8_t>;
 
 struct CommandCall {
   std::string command;
-  std::variant<nlohmann::json, BytesPayload> payload;
+  std::variant<nlohmann::ordered_json, BytesPayload> payload;
   std::string caller;  // label of the calling page's window
   Responder responder;
 };

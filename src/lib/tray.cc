@@ -125,7 +125,7 @@ Status build_tray(Tray& tray, TrayActions actions) {
 Status build_tray(App& app) {
   return build_tray(app.platform().tray(),
                     {[&app] { bring_panel_forward(app); }, [&app] { quit(app); },
-                     [&app](const std::string& event, const nlohmann::json& payload) {
+                     [&app](const std::string& event, const nlohmann::ordered_json& payload) {
                        app.emit(event, payload);
                      }});
 }

@@ -37,7 +37,7 @@ struct TrayActions {
   // with code 0.
   std::function<void()> quit;
   // Sends an event to every web view; a failure to send is ignored.
-  std::function<void(const std::string& event, const nlohmann::json& payload)> emit;
+  std::function<void(const std::string& event, const nlohmann::ordered_json& payload)> emit;
 };
 
 // The 64 x 64 image: a violet (106, 31, 240) rounded speech bubble with two white upright bars as

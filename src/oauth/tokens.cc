@@ -7,7 +7,7 @@
 namespace vindle {
 namespace {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 enum class Field { kAccessToken, kExpiresIn, kIdToken, kRefreshToken, kOther };
 constexpr std::array<std::string_view, 4> kFieldNames = {"access_token", "expires_in", "id_token",

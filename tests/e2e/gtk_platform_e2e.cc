@@ -14,7 +14,7 @@ namespace vindle::platform {
 namespace {
 
 using std::chrono::milliseconds;
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 // A page that exercises the host object and reports what it saw through invoke("report").
 constexpr const char* kPage = R"HTML(<!doctype html><html><body><script>

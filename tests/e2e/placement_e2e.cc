@@ -123,7 +123,7 @@ class PlacementDisplayTest : public ::testing::Test {
     platform_->desktop().set_page_host(&pages_);
     ctx_ = std::make_unique<CommandContext>(CommandContext{
         *platform_, &placements_, &app_bar_,
-        [this](std::string_view event, const nlohmann::json&) { events_.emplace_back(event); },
+        [this](std::string_view event, const nlohmann::ordered_json&) { events_.emplace_back(event); },
         [](std::string_view line) { std::fputs(std::string(line).c_str(), stderr); }});
     platform_->desktop().set_event_handler([this](platform::Window& w, platform::WindowEvent& e) {
       handle_window_event(*ctx_, w, e);

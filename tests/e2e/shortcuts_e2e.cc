@@ -29,7 +29,7 @@ namespace {
 struct Delivered {
   std::string label;
   std::string event;
-  nlohmann::json payload;
+  nlohmann::ordered_json payload;
 };
 
 TEST(GlobalShortcutsOnX11, AKeyPressReachesTheRegisteringView) {
@@ -38,7 +38,7 @@ TEST(GlobalShortcutsOnX11, AKeyPressReachesTheRegisteringView) {
   std::unique_ptr<platform::Hotkeys> hotkeys = platform::make_gtk_hotkeys();
   std::vector<Delivered> delivered;
   ShortcutRegistry registry(*hotkeys, [&](const std::string& label, const std::string& event,
-                                          const nlohmann::json& payload) {
+                                          const nlohmann::ordered_json& payload) {
     delivered.push_back({label, event, payload});
   });
   ASSERT_TRUE(registry.register_shortcut("main", "CommandOrControl+Alt+T").ok());
@@ -65,7 +65,7 @@ TEST(GlobalShortcutsOnX11, AKeyPressReachesTheRegisteringView) {
   EXPECT_EQ(delivered[0].label, "main");
   EXPECT_EQ(delivered[0].event, "shortcut:pressed");
   EXPECT_EQ(delivered[0].payload,
-            nlohmann::json({{"accelerator", "CommandOrControl+Alt+T"}, {"state", "Pressed"}}));
+            nlohmann::ordered_json({{"accelerator", "CommandOrControl+Alt+T"}, {"state", "Pressed"}}));
   EXPECT_EQ(delivered[1].payload["accelerator"], "CommandOrControl+Backslash");
 }
 
@@ -99,7 +99,7 @@ TEST(GlobalShortcutsOnX11, ACombinationAnotherProgramHoldsIsRefused) {
   ASSERT_TRUE(platform.ok()) << platform.error();
   std::unique_ptr<platform::Hotkeys> hotkeys = platform::make_gtk_hotkeys();
   ShortcutRegistry registry(*hotkeys,
-                            [](const std::string&, const std::string&, const nlohmann::json&) {});
+                            [](const std::string&, const std::string&, const nlohmann::ordered_json&) {});
   Status taken = registry.register_shortcut("main", "CommandOrControl+Alt+N");
   ASSERT_FALSE(taken.ok());
   EXPECT_EQ(taken.error(),
@@ -143,12 +143,12 @@ TEST(GlobalShortcutsOnX11, APagesListenerHearsTheKeyPress) {
 
   auto platform = platform::make_gtk_platform();
   ASSERT_TRUE(platform.ok()) << platform.error();
-  std::vector<nlohmann::json> reports;
+  std::vector<nlohmann::ordered_json> reports;
   AppBuilder builder;
   builder.service(make_shortcut_service())
       .invoke_handler([&](App&, const Invocation& invocation, Reply reply) {
         if (invocation.cmd == "report") reports.push_back(invocation.args);
-        reply(nlohmann::json());
+        reply(nlohmann::ordered_json());
       });
   Result<std::unique_ptr<App>> app =
       builder.build(*platform.value(), build_app_context(AssetProvider(table)));
@@ -176,9 +176,9 @@ TEST(GlobalShortcutsOnX11, APagesListenerHearsTheKeyPress) {
   EXPECT_EQ(ran.value(), 0);
 
   ASSERT_EQ(reports.size(), 2u);
-  EXPECT_EQ(reports[0], nlohmann::json({{"registered", true}}));
+  EXPECT_EQ(reports[0], nlohmann::ordered_json({{"registered", true}}));
   EXPECT_EQ(reports[1],
-            nlohmann::json(
+            nlohmann::ordered_json(
                 {{"pressed", {{"accelerator", "CommandOrControl+Alt+T"}, {"state", "Pressed"}}}}));
 }
 

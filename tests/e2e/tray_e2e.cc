@@ -123,7 +123,7 @@ TEST(TrayOnX11, AppearsUnderTrayerAndItsMenuAnswersOverDBus) {
   std::vector<std::string> calls;
   std::unique_ptr<platform::Tray> tray = platform::make_gtk_tray();
   ASSERT_TRUE(build_tray(*tray, {[&] { calls.push_back("show"); }, [&] { calls.push_back("quit"); },
-                                 [&](const std::string& event, const nlohmann::json& payload) {
+                                 [&](const std::string& event, const nlohmann::ordered_json& payload) {
                                    calls.push_back(event + " " + payload.get<std::string>());
                                  }})
                   .ok());

@@ -13,7 +13,7 @@
 namespace vindle {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 using ::testing::ElementsAre;
 using Events = std::vector<std::pair<std::string, std::string>>;
 

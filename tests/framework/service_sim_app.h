@@ -26,15 +26,15 @@ class SimApp : public ::testing::Test {
     app_ = std::move(built.value());
     ASSERT_EQ(app_->run().value(), platform::SimPlatform::kStillRunning);
   }
-  Result<nlohmann::json> invoke(const std::string& label, const std::string& cmd,
-                                nlohmann::json args = nlohmann::json::object()) {
+  Result<nlohmann::ordered_json> invoke(const std::string& label, const std::string& cmd,
+                                nlohmann::ordered_json args = nlohmann::ordered_json::object()) {
     std::optional<Result<std::string>> answer;
     sim_->page_message(label,
-                       nlohmann::json{{"type", "invoke"}, {"cmd", cmd}, {"args", args}}.dump(),
+                       nlohmann::ordered_json{{"type", "invoke"}, {"cmd", cmd}, {"args", args}}.dump(),
                        [&](Result<std::string> r) { answer = std::move(r); });
-    if (!answer) return Result<nlohmann::json>::failure("<no answer>");
-    if (!answer->ok()) return Result<nlohmann::json>::failure(answer->error());
-    return nlohmann::json::parse(answer->value());
+    if (!answer) return Result<nlohmann::ordered_json>::failure("<no answer>");
+    if (!answer->ok()) return Result<nlohmann::ordered_json>::failure(answer->error());
+    return nlohmann::ordered_json::parse(answer->value());
   }
   void ready(const std::string& label) {
     sim_->page_message(label, R"({"type":"ready"})", [](Result<std::string>) {});

@@ -13,7 +13,7 @@ namespace vindle {
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 std::string read(const fs::path& file) {
   std::ifstream in(file);
@@ -48,7 +48,7 @@ TEST_F(SettingsStoreTest, SavesPrettyJsonAtomicallyWithPrivateModes) {
   ASSERT_TRUE(store_.save("vindle.json").ok());
 
   EXPECT_EQ(read(dir_ / "vindle.json"),
-            "{\n  \"state\": {\n    \"n\": 1,\n    \"theme\": \"oscuro\"\n  }\n}\n");
+            "{\n  \"state\": {\n    \"theme\": \"oscuro\",\n    \"n\": 1\n  }\n}\n");
   struct stat info {};
   ASSERT_EQ(stat((dir_ / "vindle.json").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);

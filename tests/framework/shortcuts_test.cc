@@ -62,7 +62,7 @@ TEST(AcceleratorToKeystring, RefusesTextsThatNameNoSingleKey) {
 struct Delivered {
   std::string label;
   std::string event;
-  nlohmann::json payload;
+  nlohmann::ordered_json payload;
 };
 
 class ShortcutServiceTest : public ::testing::Test {
@@ -70,7 +70,7 @@ class ShortcutServiceTest : public ::testing::Test {
   std::unique_ptr<platform::SimHotkeys> hotkeys_ = platform::make_sim_hotkeys();
   std::vector<Delivered> delivered_;
   ShortcutRegistry service_{*hotkeys_, [this](const std::string& label, const std::string& event,
-                                              const nlohmann::json& payload) {
+                                              const nlohmann::ordered_json& payload) {
                               delivered_.push_back({label, event, payload});
                             }};
 };
@@ -86,7 +86,7 @@ TEST_F(ShortcutServiceTest, DeliversPressesToTheRegisteringViewAsThePageSpelledT
   EXPECT_EQ(delivered_[0].label, "main");
   EXPECT_EQ(delivered_[0].event, "shortcut:pressed");
   EXPECT_EQ(delivered_[0].payload,
-            nlohmann::json({{"accelerator", "CommandOrControl+Alt+T"}, {"state", "Pressed"}}));
+            nlohmann::ordered_json({{"accelerator", "CommandOrControl+Alt+T"}, {"state", "Pressed"}}));
   EXPECT_EQ(delivered_[1].label, "quick");
   EXPECT_EQ(delivered_[1].payload["accelerator"], "CommandOrControl+Backslash");
 }
@@ -172,8 +172,8 @@ TEST_F(ShortcutPagesTest, PressesReachOnlyTheRegisteringView) {
   ready("main");
   ready("quick");
   ASSERT_EQ(pressed("main").size(), 1u);
-  EXPECT_EQ(nlohmann::json::parse(pressed("main")[0].second),
-            nlohmann::json({{"accelerator", "CommandOrControl+Alt+T"}, {"state", "Pressed"}}));
+  EXPECT_EQ(nlohmann::ordered_json::parse(pressed("main")[0].second),
+            nlohmann::ordered_json({{"accelerator", "CommandOrControl+Alt+T"}, {"state", "Pressed"}}));
   EXPECT_TRUE(pressed("quick").empty());
 }
 

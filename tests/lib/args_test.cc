@@ -7,7 +7,7 @@
 namespace vindle {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 TEST(ArgsTest, TakesNamedValuesOfEveryKind) {
   const json payload = json::parse(

@@ -18,7 +18,7 @@ class CommandTest : public SimDesktopTest {
       : SimDesktopTest(std::move(monitors)),
         app_bar_([this](std::string_view label) { app_bar_removals_.emplace_back(label); }),
         ctx_{platform(), &placements_, &app_bar_,
-             [this](std::string_view event, const nlohmann::json& payload) {
+             [this](std::string_view event, const nlohmann::ordered_json& payload) {
                events_.emplace_back(std::string(event), payload.dump());
              },
              [this](std::string_view line) { diagnostics_.emplace_back(line); }} {

@@ -7,7 +7,7 @@
 namespace vindle {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 json parse(const std::string& text) {
   json value = json::parse(text, nullptr, false);

@@ -11,7 +11,7 @@
 namespace vindle {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 const EmbeddedAssetTable kNoAssets{};
 

@@ -11,7 +11,7 @@
 namespace vindle {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -239,8 +239,8 @@ TEST_F(RouterTest, BodiesFailWithTheirOwnTexts) {
 
 TEST_F(RouterTest, ListsMonitorsForTheCallingWindow) {
   EXPECT_EQ(call("list_monitors", "{}", "popup").reply(),
-            R"(ok: [{"height":960,"index":0,"name":"DP-1","primary":true,"width":1707},)"
-            R"({"height":1080,"index":1,"name":"HDMI-1","primary":false,"width":1920}])");
+            R"(ok: [{"index":0,"name":"DP-1","width":1707,"height":960,"primary":true},)"
+            R"({"index":1,"name":"HDMI-1","width":1920,"height":1080,"primary":false}])");
 }
 
 TEST_F(RouterTest, TokenCommandsAreHandledAtOnceAndAnsweredOnTheMainThread) {

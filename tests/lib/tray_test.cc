@@ -20,7 +20,7 @@ class TrayTest : public ::testing::Test {
     return {
         [this] { calls_.push_back("show"); },
         [this] { calls_.push_back("quit"); },
-        [this](const std::string& event, const nlohmann::json& payload) {
+        [this](const std::string& event, const nlohmann::ordered_json& payload) {
           calls_.push_back("emit " + event + " " + payload.dump());
         },
     };

@@ -72,20 +72,20 @@ class FakeGoogle {
   static std::string get(const std::string& address) { return fetch(address, std::nullopt); }
 
   // Sets the answer modes: {"token": ..., "revoke": ...} or {"reset": true}.
-  void control(const nlohmann::json& command) { request("/__control", command.dump()); }
+  void control(const nlohmann::ordered_json& command) { request("/__control", command.dump()); }
   void reset() { control({{"reset", true}}); }
 
   // Every request recorded so far (method, path, headers, body).
-  nlohmann::json requests() {
-    return nlohmann::json::parse(request("/__requests", std::nullopt), nullptr, false);
+  nlohmann::ordered_json requests() {
+    return nlohmann::ordered_json::parse(request("/__requests", std::nullopt), nullptr, false);
   }
 
   // The recorded requests to one path, waiting up to `patience` for `count` of them.
-  nlohmann::json requests_to(const std::string& path, std::size_t count = 0,
+  nlohmann::ordered_json requests_to(const std::string& path, std::size_t count = 0,
                              std::chrono::milliseconds patience = std::chrono::seconds(10)) {
     const auto until = std::chrono::steady_clock::now() + patience;
     while (true) {
-      nlohmann::json matching = nlohmann::json::array();
+      nlohmann::ordered_json matching = nlohmann::ordered_json::array();
       for (const auto& entry : requests()) {
         if (entry.value("path", "") == path) matching.push_back(entry);
       }

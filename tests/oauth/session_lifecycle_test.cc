@@ -20,7 +20,7 @@ namespace vindle {
 namespace {
 
 using namespace std::chrono_literals;
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 // Sends standard error (the descriptor, so C, C++ and GLib output alike) to a file while alive.
 class StderrCapture {

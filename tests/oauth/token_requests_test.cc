@@ -14,7 +14,7 @@ namespace vindle {
 namespace {
 
 using namespace std::chrono_literals;
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 const ExchangeRequest kExchange{
     .code = "4/0Ab+x y",

@@ -424,10 +424,10 @@ gboolean GtkWindowImpl::on_message(WebKitUserContentManager*, JSCValue* value,
   auto* self = static_cast<GtkWindowImpl*>(self_ptr);
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
   PageHost* host = self->desktop_.host();
-  nlohmann::json body;
+  nlohmann::ordered_json body;
   if (jsc_value_is_string(value)) {
     char* text = jsc_value_to_string(value);
-    body = nlohmann::json::parse(text, nullptr, false);
+    body = nlohmann::ordered_json::parse(text, nullptr, false);
     g_free(text);
   }
   const bool genuine = host && shows_our_page(self->view_) && body.is_object() &&

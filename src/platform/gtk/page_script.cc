@@ -64,8 +64,8 @@ void replace(std::string& text, std::string_view key, const std::string& value) 
 
 std::string page_host_script(std::string_view label, std::string_view token) {
   std::string script(kTemplate);
-  replace(script, "@TOKEN@", nlohmann::json(std::string(token)).dump());
-  replace(script, "@LABEL@", nlohmann::json(std::string(label)).dump());
+  replace(script, "@TOKEN@", nlohmann::ordered_json(std::string(token)).dump());
+  replace(script, "@LABEL@", nlohmann::ordered_json(std::string(label)).dump());
   return script;
 }
 
