@@ -4,16 +4,19 @@
 #include <memory>
 
 #include "framework/fatal.h"
+#include "glass/glass.h"
 #include "lib/args.h"
 #include "lib/commands_app.h"
 #include "lib/commands_panel.h"
 #include "lib/commands_pool.h"
 #include "lib/floating.h"
+#include "oauth/commands.h"
+#include "platform/gtk/backdrop_gtk.h"
 
 namespace vindle {
 namespace {
 
-// Placeholder answer of the sign-in and glass commands until their bodies are wired in.
+// The answer of a sign-in command while sign-in is not set up.
 Answer not_available(std::string_view command) {
   return Error{"Función no disponible: " + std::string(command)};
 }
@@ -59,8 +62,9 @@ Answer run_set_glass(const Call& c) {
   VINDLE_TAKE(window, c.calling_window());
   VINDLE_TAKE(dark, c.args.boolean("dark"));
   VINDLE_TAKE(reduce, c.args.boolean("reduce"));
-  (void)window, (void)dark, (void)reduce;
-  return not_available(c.command);
+  // A failure of the backdrop is not the page's concern.
+  if (c.ctx.apply_glass) c.ctx.apply_glass(*window, dark, reduce);
+  return null_answer();
 }
 
 Answer run_show_popup(const Call& c) {
@@ -89,7 +93,10 @@ Answer run_show_island(const Call& c) {
 
 Answer run_hide_island(const Call& c) { return hide_island(c.commands()); }
 
-Answer run_oauth_listen(const Call& c) { return not_available(c.command); }
+Answer run_oauth_listen(const Call& c) {
+  if (!c.ctx.emit_from_any_thread) return not_available(c.command);
+  return oauth_listen(c.ctx.emit_from_any_thread);
+}
 
 Answer run_resize_popup(const Call& c) {
   VINDLE_TAKE(width, c.args.number("width"));
@@ -106,11 +113,14 @@ Answer run_list_monitors(const Call& c) {
 Answer run_oauth_refresh(const Call& c) {
   VINDLE_TAKE(client_id, c.args.text("clientId"));
   VINDLE_TAKE(client_secret, c.args.text("clientSecret"));
-  (void)client_id, (void)client_secret;
-  return not_available(c.command);
+  if (c.ctx.oauth == nullptr) return not_available(c.command);
+  return oauth_refresh(*c.ctx.oauth, RefreshRequest{client_id, client_secret});
 }
 
-Answer run_oauth_signout(const Call& c) { return not_available(c.command); }
+Answer run_oauth_signout(const Call& c) {
+  if (c.ctx.oauth == nullptr) return null_answer();
+  return oauth_signout(*c.ctx.oauth, c.ctx.run_on_pool);
+}
 
 // Runs on the worker pool.
 Answer run_oauth_exchange(const Call& c) {
@@ -119,8 +129,9 @@ Answer run_oauth_exchange(const Call& c) {
   VINDLE_TAKE(redirect_uri, c.args.text("redirectUri"));
   VINDLE_TAKE(client_id, c.args.text("clientId"));
   VINDLE_TAKE(client_secret, c.args.text("clientSecret"));
-  (void)code, (void)verifier, (void)redirect_uri, (void)client_id, (void)client_secret;
-  return not_available(c.command);
+  if (c.ctx.oauth == nullptr) return not_available(c.command);
+  return oauth_exchange(*c.ctx.oauth,
+                        ExchangeRequest{code, verifier, redirect_uri, client_id, client_secret});
 }
 
 Answer run_set_panel_layout(const Call& c) {
@@ -130,7 +141,10 @@ Answer run_set_panel_layout(const Call& c) {
   return set_panel_layout(c.commands(), *window, app_bar, layout);
 }
 
-Answer run_oauth_has_session(const Call& c) { return not_available(c.command); }
+Answer run_oauth_has_session(const Call& c) {
+  if (c.ctx.oauth == nullptr) return nlohmann::ordered_json(false);
+  return oauth_has_session(*c.ctx.oauth);
+}
 
 Answer run_show_quick_window(const Call& c) { return show_quick_window(c.commands()); }
 
@@ -238,7 +252,20 @@ bool route_command(const RouterContext& ctx, CommandCall& command_call) {
 }
 
 void invoke_handler(App& app, const Invocation& invocation, Reply reply) {
-  const RouterContext ctx{command_context(app), run_on_worker_pool};
+  RouterContext ctx{command_context(app), run_on_worker_pool};
+  ctx.oauth = app.try_state<OAuthSession>();
+  ctx.emit_from_any_thread = [&app](const std::string& event, const std::string& payload) {
+    (void)app.post([&app, event, payload] {
+      app.emit(event, nlohmann::json::parse(payload, nullptr, false));
+    });
+  };
+  ctx.apply_glass = [&app](platform::Window& window, bool dark, bool reduce) {
+    // One backdrop and one Glass for the process: Glass reads the system's build only once.
+    static const std::unique_ptr<platform::GtkBackdrop> backdrop =
+        platform::make_gtk_backdrop(app.platform().desktop());
+    static Glass glass(*backdrop);
+    glass.apply_glass(window.label(), dark, reduce);
+  };
   CommandCall call{invocation.cmd, invocation.args, invocation.label, Responder(reply)};
   if (!route_command(ctx, call))
     reply(Result<nlohmann::json>::failure(command_not_found(invocation.cmd)));

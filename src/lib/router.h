@@ -23,6 +23,8 @@
 #include "framework/invocation.h"
 #include "framework/result.h"
 #include "lib/commands.h"
+#include "oauth/listener.h"
+#include "oauth/token_requests.h"
 
 namespace vindle {
 
@@ -56,6 +58,12 @@ struct RouterContext {
   CommandContext commands;
   // Runs a job on the worker pool and returns at once.
   std::function<void(std::function<void()>)> run_on_pool;
+  // What the token commands work against; null when sign-in is not available.
+  const OAuthSession* oauth = nullptr;
+  // Sends an event (payload as JSON text) to every page; callable from any thread.
+  EventEmitter emit_from_any_thread;
+  // Puts the glass backdrop on a window.
+  std::function<void(platform::Window& window, bool dark, bool reduce)> apply_glass;
 };
 
 // true: the call is the router's and is (or will be) answered through its responder, which has

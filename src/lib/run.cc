@@ -15,6 +15,8 @@
 #include "layout/placements.h"
 #include "layout/window_events.h"
 #include "lib/router.h"
+#include "oauth/token_requests.h"
+#include "platform/credential_store.h"
 #include "lib/second_instance.h"
 #include "platform/gtk/gtk_platform.h"
 
@@ -46,6 +48,12 @@ AppBuilder assemble_app(const StartupOptions& options) {
       .service(make_unavailable_updater())
       .service(make_process_service());
   builder.manage(std::make_shared<AppBarState>()).manage(std::make_shared<Placements>());
+  // The sign-in commands' session over the desktop keyring, which lives as long as the session.
+  std::shared_ptr<platform::CredentialStore> credentials =
+      platform::make_libsecret_credential_store();
+  auto session = std::make_shared<OAuthSession>();
+  session->credentials = credentials.get();
+  builder.manage(std::move(credentials)).manage(std::move(session));
   SetupSteps setup = options.setup;
   builder.invoke_handler(invoke_handler)
       .setup([setup](App& app) { return setup_app(app, setup); })

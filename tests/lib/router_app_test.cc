@@ -70,8 +70,6 @@ TEST_F(RouterAppTest, FromAPageMessageToWindowBounds) {
             "error: invalid args `monitor` for command `show_island`: invalid value: integer "
             "`-1`, expected usize");
   EXPECT_EQ(invoke("main", "quit_app2", "{}"), "error: Command quit_app2 not found");
-  EXPECT_EQ(invoke("main", "oauth_has_session", "{}"),
-            "error: Función no disponible: oauth_has_session");
 }
 
 TEST_F(RouterAppTest, ThePopupClosesOnFocusLossAndTellsThePages) {

@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "platform/sim/credential_store_sim.h"
 #include "tests/lib/command_fixture.h"
 
 namespace vindle {
@@ -262,6 +263,31 @@ TEST_F(RouterTest, TokenCommandsAreHandledAtOnceAndAnsweredOnTheMainThread) {
   EXPECT_EQ(call("oauth_refresh", R"({"clientSecret":"s"})").reply(),
             "error: invalid args `clientId` for command `oauth_refresh`: command oauth_refresh "
             "missing required key clientId");
+}
+
+TEST_F(RouterTest, GlassGoesToTheCallingWindowAndNeverFails) {
+  std::vector<std::string> applied;
+  router_.apply_glass = [&](platform::Window& w, bool dark, bool reduce) {
+    applied.push_back(w.label() + (dark ? " dark" : " light") + (reduce ? " reduced" : ""));
+  };
+  EXPECT_EQ(call("set_glass", R"({"dark":true,"reduce":false})").reply(), "ok: null");
+  EXPECT_EQ(call("set_glass", R"({"dark":false,"reduce":true})", "popup").reply(), "ok: null");
+  EXPECT_THAT(applied, ElementsAre("main dark", "popup light reduced"));
+}
+
+TEST_F(RouterTest, SessionCommandsUseTheSignInSession) {
+  // Without a session, asking answers false and signing out does nothing.
+  EXPECT_EQ(call("oauth_has_session").reply(), "ok: false");
+  EXPECT_EQ(call("oauth_signout").reply(), "ok: null");
+  EXPECT_EQ(call("oauth_listen").reply(), "error: Función no disponible: oauth_listen");
+
+  auto credentials = platform::make_sim_credential_store();
+  OAuthSession session;
+  session.credentials = credentials.get();
+  router_.oauth = &session;
+  EXPECT_EQ(call("oauth_has_session").reply(), "ok: false");
+  ASSERT_TRUE(credentials->write_secret(session.address, "1//refresh").ok());
+  EXPECT_EQ(call("oauth_has_session", R"({"ignored":1})").reply(), "ok: true");
 }
 
 }  // namespace
