@@ -86,6 +86,31 @@ bool serve_connection(int connection, const ListenerContext& context) {
   return true;
 }
 
+// Nothing to accept yet, or an error that belongs to one connection and not to the listener:
+// Linux reports a connection that failed before it was accepted (a browser's aborted
+// preconnect) through accept() itself, and such errors must not end the attempt.
+bool accept_should_wait(int error) {
+  switch (error) {
+    case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+    case EINTR:
+    case ECONNABORTED:
+    case EPROTO:
+    case ENETDOWN:
+    case ENOPROTOOPT:
+    case EHOSTDOWN:
+    case ENONET:
+    case EHOSTUNREACH:
+    case EOPNOTSUPP:
+    case ENETUNREACH:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void serve_oauth_callback(const ListenerContext& context) {
   const Clock::time_point deadline = Clock::now() + context.options.deadline;
   while (true) {
@@ -93,7 +118,7 @@ void serve_oauth_callback(const ListenerContext& context) {
     if (now >= deadline) break;
     const int connection = ::accept4(context.listener, nullptr, nullptr, SOCK_CLOEXEC);
     if (connection < 0) {
-      if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
+      if (accept_should_wait(errno)) {
         // Sleep until a connection arrives, at most one idle period and never past the deadline.
         const auto wait = std::min<Clock::duration>(kIdleWait, deadline - now);
         pollfd waiting{.fd = context.listener, .events = POLLIN, .revents = 0};

@@ -30,6 +30,9 @@ TEST_F(WindowEventsTest, ClosingAnyWindowHidesIt) {
     sim_->user_close(label);
     ASSERT_NE(desktop().window(label), nullptr);
     EXPECT_FALSE(visible(label));
+    sim_->user_close(label);  // closing a hidden window again changes nothing
+    ASSERT_NE(desktop().window(label), nullptr);
+    EXPECT_FALSE(visible(label));
     ASSERT_TRUE(window(label).show_inactive().ok());  // and it can be shown again
     EXPECT_TRUE(visible(label));
   }

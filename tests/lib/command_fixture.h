@@ -21,7 +21,9 @@ class CommandTest : public SimDesktopTest {
              [this](std::string_view event, const nlohmann::json& payload) {
                events_.emplace_back(std::string(event), payload.dump());
              },
-             [this](std::string_view line) { diagnostics_.emplace_back(line); }} {}
+             [this](std::string_view line) { diagnostics_.emplace_back(line); }} {
+    set_popup_sticky(false);  // process-wide: no test inherits another's popup
+  }
 
   std::vector<std::string> app_bar_removals_;
   AppBarState app_bar_;

@@ -181,6 +181,19 @@ TEST(OAuthListener, AnEmptyRequestGets404) {
   EXPECT_EQ(get(port, "/?error=x"), page_answer(kSignInFailedPage));
 }
 
+TEST(OAuthListener, AConnectionResetByTheBrowserDoesNotEndTheAttempt) {
+  EventSink sink;
+  const std::uint16_t port = start(sink);
+  for (int i = 0; i < 3; ++i) {
+    const int fd = connect_to(port);
+    const linger reset{.l_onoff = 1, .l_linger = 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    ::close(fd);
+  }
+  EXPECT_EQ(get(port, "/?code=still"), page_answer(kSignedInPage));
+  EXPECT_EQ(sink.wait_for(1).size(), 1u);
+}
+
 TEST(OAuthListener, ASilentConnectionIsAnswered404AfterTheReceiveTimeout) {
   EventSink sink;
   const std::uint16_t port = start(sink, ListenerOptions{.receive_timeout = 300ms});
