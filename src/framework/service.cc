@@ -27,44 +27,11 @@ std::string unavailable(std::string_view service) {
   return "the " + std::string(service) + " service is not available in this build";
 }
 
-class UnavailableOpener final : public UrlOpenerService {
- public:
-  Status open_url(std::string_view) override { return Status::failure(unavailable("URL opener")); }
-};
-
-class UnavailableAutostart final : public AutostartService {
- public:
-  Result<bool> is_enabled() override {
-    return Result<bool>::failure(unavailable("start-at-login"));
-  }
-  Status enable() override { return Status::failure(unavailable("start-at-login")); }
-  Status disable() override { return Status::failure(unavailable("start-at-login")); }
-};
-
-class UnavailableShortcuts final : public ShortcutService {
- public:
-  Status register_shortcut(App&, std::string_view, std::string_view) override {
-    return Status::failure(unavailable("global shortcut"));
-  }
-  Status unregister_shortcut(std::string_view) override {
-    return Status::failure(unavailable("global shortcut"));
-  }
-  Status unregister_all() override { return Status::failure(unavailable("global shortcut")); }
-  Result<bool> is_registered(std::string_view) override {
-    return Result<bool>::failure(unavailable("global shortcut"));
-  }
-};
-
 class UnavailableUpdater final : public UpdaterService {
  public:
   void call(App&, const Invocation&, std::string_view, Reply reply) override {
     reply(Result<json>::failure(unavailable("updater")));
   }
-};
-
-class UnavailableProcess final : public ProcessService {
- public:
-  Status restart() override { return Status::failure(unavailable("process")); }
 };
 
 }  // namespace
@@ -106,20 +73,7 @@ void ProcessService::call(App&, const Invocation& invocation, std::string_view o
   answer(reply, restart());
 }
 
-std::unique_ptr<UrlOpenerService> make_unavailable_url_opener() {
-  return std::make_unique<UnavailableOpener>();
-}
-std::unique_ptr<AutostartService> make_unavailable_autostart() {
-  return std::make_unique<UnavailableAutostart>();
-}
-std::unique_ptr<ShortcutService> make_unavailable_shortcuts() {
-  return std::make_unique<UnavailableShortcuts>();
-}
 std::unique_ptr<UpdaterService> make_unavailable_updater() {
   return std::make_unique<UnavailableUpdater>();
 }
-std::unique_ptr<ProcessService> make_unavailable_process() {
-  return std::make_unique<UnavailableProcess>();
-}
-
 }  // namespace vindle

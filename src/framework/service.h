@@ -86,12 +86,7 @@ class ProcessService : public Service {
             Reply reply) override;
 };
 
-// Stand-ins for services that are not part of this build yet: every operation fails with a
-// clear error naming the service.
-std::unique_ptr<UrlOpenerService> make_unavailable_url_opener();
-std::unique_ptr<AutostartService> make_unavailable_autostart();
-std::unique_ptr<ShortcutService> make_unavailable_shortcuts();
+// The updater until it is built: every operation fails with a clear error.
 std::unique_ptr<UpdaterService> make_unavailable_updater();
-std::unique_ptr<ProcessService> make_unavailable_process();
 
 }  // namespace vindle

@@ -91,7 +91,7 @@ TEST_F(AppTest, FrameworkOperationsAreCheckedPerWindowLabel) {
 
 TEST_F(AppTest, ServicesMissingFromThisBuildFailClearly) {
   AppBuilder builder;
-  builder.service(make_unavailable_url_opener()).service(make_unavailable_updater());
+  builder.service(make_unavailable_updater());
   start(std::move(builder));
   EXPECT_THAT(invoke("main", "opener.open_url", {{"url", "https://example.com"}}).error(),
               ::testing::HasSubstr("not available"));
