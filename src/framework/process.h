@@ -1,6 +1,6 @@
-// The process service behind the framework operation process.restart, the application version
-// that app.version answers, and the facts about the running program that other services need
-// (its own executable and arguments).
+// The process service behind the framework operation process.restart, and the facts about the
+// running program that other services need (its own executable and arguments). The version that
+// app.version answers is the manifest's.
 //
 // A restart is two steps: process.restart asks the event loop to end with code 0, and once the
 // loop has ended and the application is gone, start-up calls finish_pending_restart(), which
@@ -15,8 +15,6 @@
 #include "framework/result.h"
 
 namespace vindle {
-
-inline constexpr char kAppVersion[] = "0.1.5";
 
 // The absolute path of the running executable.
 Result<std::string> own_executable_path();

@@ -1,15 +1,12 @@
 // The single-instance callback and the panel's way forward.
 #include "lib/second_instance.h"
 
+#include "lib/commands_app.h"
+#include "lib/floating.h"
+
 namespace vindle {
 
-void bring_panel_forward(App& app) {
-  platform::Window* main = app.window("main");
-  if (main == nullptr) return;
-  (void)main->show_inactive();
-  (void)main->unminimize();
-  (void)main->set_focus();
-}
+void bring_panel_forward(App& app) { show_main_window(command_context(app)); }
 
 void on_second_instance(App& app, const CommandLine& /*command_line*/) { bring_panel_forward(app); }
 

@@ -9,7 +9,8 @@
 namespace vindle {
 
 // Shows the panel window "main" without activating it, restores it when minimised and gives it
-// the keyboard focus; every failure, a missing window included, is ignored.
+// the keyboard focus; every failure, a missing window included, is ignored (show_main_window of
+// the floating-window commands, on the application's command context).
 void bring_panel_forward(App& app);
 
 // The single-instance callback.

@@ -1,16 +1,23 @@
 // Global shortcuts on a real X display: a combination registered through the shortcut registry
 // is grabbed with keybinder, a key press sent with xdotool reaches the registering view as
 // "shortcut:pressed", and a combination another X client holds is refused with the text the page
-// shows. Runs under scripts/with-session.sh.
+// shows. End to end, a page in a real web view registers a shortcut through the bridge and its
+// listener hears the key press. Runs under scripts/with-session.sh.
+#include <brotli/encode.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "config/app_context.h"
+#include "framework/app_builder.h"
+#include "framework/asset_provider.h"
 #include "framework/shortcuts.h"
 #include "platform/gtk/gtk_platform.h"
 #include "platform/hotkeys.h"
@@ -105,6 +112,74 @@ TEST(GlobalShortcutsOnX11, ACombinationAnotherProgramHoldsIsRefused) {
   int status = 0;
   ASSERT_EQ(waitpid(holder, &status, 0), holder);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// The panel's page stands in: it registers Ctrl+Alt+T through the bridge and reports every press
+// its listener hears through the program command "report".
+constexpr char kShortcutPage[] = R"HTML(<!doctype html><html><body><script>
+const host = window.__VINDLE_HOST__;
+if (location.search.includes("w=")) {
+  host.ready();
+} else {
+  host.listen("shortcut:pressed", (payload) => host.invoke("report", { pressed: payload }));
+  host.ready();
+  host.invoke("shortcut.register", { accelerator: "CommandOrControl+Alt+T" }).then(
+      () => host.invoke("report", { registered: true }),
+      (e) => host.invoke("report", { error: e.message }));
+}
+</script></body></html>)HTML";
+
+TEST(GlobalShortcutsOnX11, APagesListenerHearsTheKeyPress) {
+  static std::string compressed;
+  const std::string page = kShortcutPage;
+  compressed.resize(BrotliEncoderMaxCompressedSize(page.size()));
+  size_t written = compressed.size();
+  ASSERT_TRUE(BrotliEncoderCompress(5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT, page.size(),
+                                    reinterpret_cast<const uint8_t*>(page.data()), &written,
+                                    reinterpret_cast<uint8_t*>(compressed.data())));
+  compressed.resize(written);
+  static const EmbeddedAsset assets[] = {{"/index.html", compressed, page.size()}};
+  static const EmbeddedAssetTable table{assets, {}, {}};
+
+  auto platform = platform::make_gtk_platform();
+  ASSERT_TRUE(platform.ok()) << platform.error();
+  std::vector<nlohmann::json> reports;
+  AppBuilder builder;
+  builder.service(make_shortcut_service())
+      .invoke_handler([&](App&, const Invocation& invocation, Reply reply) {
+        if (invocation.cmd == "report") reports.push_back(invocation.args);
+        reply(nlohmann::json());
+      });
+  Result<std::unique_ptr<App>> app =
+      builder.build(*platform.value(), build_app_context(AssetProvider(table)));
+  ASSERT_TRUE(app.ok()) << app.error();
+
+  platform::MainLoop& loop = platform.value()->loop();
+  bool pressed = false;
+  std::chrono::milliseconds deadline{0};
+  std::function<void()> tick = [&] {
+    if (deadline.count() == 0) deadline = loop.now() + std::chrono::milliseconds{30000};
+    if (reports.size() == 1 && !pressed) {
+      pressed = true;
+      ASSERT_EQ(std::system("xdotool key ctrl+alt+t"), 0);
+    }
+    if (reports.size() >= 2) return loop.request_exit(0);
+    if (loop.now() > deadline) {
+      ADD_FAILURE() << "timed out with " << reports.size() << " reports";
+      return loop.request_exit(1);
+    }
+    loop.start_timer(std::chrono::milliseconds{50}, tick);
+  };
+  loop.start_timer(std::chrono::milliseconds{50}, tick);
+  Result<int> ran = app.value()->run();
+  ASSERT_TRUE(ran.ok()) << ran.error();
+  EXPECT_EQ(ran.value(), 0);
+
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0], nlohmann::json({{"registered", true}}));
+  EXPECT_EQ(reports[1],
+            nlohmann::json(
+                {{"pressed", {{"accelerator", "CommandOrControl+Alt+T"}, {"state", "Pressed"}}}}));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 # The real program's tray under trayer: the XEmbed icon appears, its menu is exported on the
 # session bus, "Captura rápida" chosen through com.canonical.dbusmenu reaches the pages as "tray"
 # without mapping the hidden panel, "Nueva nota" maps it, a second launch of the program maps it
-# after it was hidden again, and "Salir de Vindle" ends the program with exit code 0.
+# after it was hidden again, and "Salir de Vindle" ends the program with exit code 0. Then the
+# program, copied to a path with spaces, quotes and % and started past onboarding, writes the
+# start-at-login entry that its panel asks for: its Exec line runs that path with "--autostart".
 #   tray_program_e2e.sh VINDLE_BINARY
 set -euo pipefail
 binary=$1
@@ -97,10 +99,28 @@ hide_panel
 timeout 5 "$binary" >"$work/second.log" 2>&1 || fail "second launch: exit $? ($(cat "$work/second.log"))"
 wait_for 5 state IsViewable || fail "a second launch did not map the hidden panel"
 
-click "Salir de Vindle"
-code=0
-wait_for 10 bash -c "! kill -0 $pid 2>/dev/null" || fail "\"Salir de Vindle\" did not end the program"
-wait "$pid" || code=$?
-pid=
-[ "$code" -eq 0 ] || fail "the program ended with code $code"
+quit_and_expect_zero() {
+  click "Salir de Vindle"
+  local code=0
+  wait_for 10 bash -c "! kill -0 $pid 2>/dev/null" || fail "\"Salir de Vindle\" did not end the program"
+  wait "$pid" || code=$?
+  pid=
+  [ "$code" -eq 0 ] || fail "the program ended with code $code"
+}
+quit_and_expect_zero
+
+# Start at login, as the panel asks for it once onboarding is done (the setting is on by default).
+odd="$work/Mis programas/it's \"odd\" 100%"
+mkdir -p "$odd" "$XDG_DATA_HOME/app.vindle.desktop"
+cp "$binary" "$odd/vindle app"
+printf '{\n  "state": {"stage": "app", "localOnly": true}\n}\n' >"$XDG_DATA_HOME/app.vindle.desktop/vindle.json"
+entry="$XDG_CONFIG_HOME/autostart/vindle.desktop"
+"$odd/vindle app" >"$work/log" 2>&1 &
+pid=$!
+wait_for 40 test -f "$entry" || fail "no start-at-login entry was written"
+exec_line=$(grep '^Exec=' "$entry")
+want="Exec=\"$work/Mis programas/it's \\\\\"odd\\\\\" 100%%/vindle app\" --autostart"
+[ "$exec_line" = "$want" ] || fail "autostart entry: $exec_line (wanted $want)"
+wait_for 10 find_menu || fail "the second run's tray menu is not on the session bus"
+quit_and_expect_zero
 echo "PASS"

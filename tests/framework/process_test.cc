@@ -13,9 +13,7 @@
 namespace vindle {
 namespace {
 
-TEST(Process, KnowsItsVersionPathAndArguments) {
-  EXPECT_STREQ(kAppVersion, "0.1.5");
-
+TEST(Process, KnowsItsPathAndArguments) {
   Result<std::string> path = own_executable_path();
   ASSERT_TRUE(path.ok()) << path.error();
   EXPECT_EQ(path.value().front(), '/');

@@ -7,12 +7,11 @@
 // click on the icon itself, so the pointer handler is never called here; the program's handler
 // for a left click stays exact for trays that report one.
 //
-// The image is written as a PNG into the user's runtime directory (mode 0700), because an
+// The image is written as a PNG into the program's runtime directory (mode 0700), because an
 // indicator takes an icon name and a theme path, not pixels; the file goes with the icon.
 #include <glib/gstdio.h>
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -92,7 +91,9 @@ class GtkTray final : public Tray {
     if (g_mkdir_with_parents(icon_dir_.c_str(), 0700) != 0) {
       return Status::failure("no se pudo crear " + icon_dir_);
     }
-    icon_name_ = "vindle-tray-" + std::to_string(getpid());
+    // One name for every run: only one copy of the program runs at a time, and a copy that was
+    // killed leaves one file behind, not one per run.
+    icon_name_ = "vindle-tray";
     png_path_ = icon_dir_ + "/" + icon_name_ + ".png";
     GdkPixbuf* pixbuf =
         gdk_pixbuf_new_from_data(image.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, image.width,
