@@ -179,6 +179,7 @@ void GtkDesktop::on_scheme_request(WebKitURISchemeRequest* request, gpointer sel
     if (path.empty() || path.front() != '/') path.insert(0, "/");
     if (const size_t hash = path.find('#'); hash != std::string::npos) path.resize(hash);
     asset = self->host_->serve(path);
+    if (asset) log_debug("served: " + path);
   }
   if (!asset) {
     log_debug("not found: " + uri);

@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# The real program's panel, past onboarding, under the test session's X display with web/dist
+# removed from disk: from a settings file holding a persisted state at the "app" stage, the panel
+# page is served from the embedded table, the Outfit and Plus Jakarta Sans faces are requested and
+# served by our scheme, no request goes unanswered, and the panel's part of the screen is not
+# blank. The screenshot is kept in ARTEFACTS; the program and its web processes end with it.
+#   panel_render_e2e.sh VINDLE_BINARY SOURCE_DIR ARTEFACTS
+set -euo pipefail
+binary=$1 source_dir=$2 artefacts=$3
+mkdir -p "$artefacts"
+
+work=$(mktemp -d /tmp/vindle-panel-e2e.XXXXXX)
+dist="$source_dir/web/dist"
+hidden="$source_dir/web/dist.hidden-by-e2e"
+pid=
+cleanup() {
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
+  [ -d "$hidden" ] && mv "$hidden" "$dist"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+[ -d "$dist" ] && mv "$dist" "$hidden"
+
+export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
+export XDG_RUNTIME_DIR="$work/run" VINDLE_LOG=debug
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+cd "$work"
+
+fail() { echo "FAIL: $*"; echo "--- program log"; cat "$work/log" || true; exit 1; }
+wait_for() {  # wait_for SECONDS COMMAND...
+  local until=$((SECONDS + $1)); shift
+  until "$@"; do [ $SECONDS -lt $until ] || return 1; sleep 0.2; done
+}
+
+# A local-only user past onboarding with two lists, a folder and a few tasks due today, so the
+# panel opens on "Hoy" with text in every font it uses.
+store="$XDG_DATA_HOME/app.vindle.desktop"
+mkdir -p "$store" && chmod 700 "$store"
+python3 - "$store/vindle.json" <<'EOF'
+import datetime, json, sys, time
+now = int(time.time() * 1000)
+today = datetime.date.today().isoformat()
+def lst(id, name, type, icon, color, order, folder=None):
+    return {"id": id, "name": name, "type": type, "icon": icon, "color": color, "folderId": folder,
+            "order": order, "updatedAt": now}
+def item(id, list_id, title, **extra):
+    base = {"id": id, "listId": list_id, "title": title, "done": False, "status": "todo", "due": None,
+            "time": "", "prio": 0, "desc": "", "subs": [], "files": [], "amount": None, "client": "",
+            "kind": "out", "cat": "", "meal": "", "repeat": "", "log": [], "link": "", "people": 0,
+            "remind": "none", "device": "win", "createdAt": now, "updatedAt": now}
+    base.update(extra)
+    return base
+state = {
+    "data": {
+        "folders": {"f1": {"id": "f1", "name": "Trabajo", "open": True, "order": 0, "updatedAt": now}},
+        "lists": {
+            "l1": lst("l1", "Tareas", "tareas", "listTodo", "violeta", 0),
+            "l2": lst("l2", "Compras", "personalizada", "cart", "naranja", 1, "f1"),
+        },
+        "items": {
+            "i1": item("i1", "l1", "Enviar la propuesta", due=today),
+            "i2": item("i2", "l1", "Llamar a Martín", due=today, time="16:30"),
+            "i3": item("i3", "l2", "Café en grano"),
+            "i4": item("i4", "l1", "Pagar la luz", due=today, done=True, status="done"),
+        },
+        "notes": {},
+    },
+    "settings": {"side": "right", "autostart": False},
+    "account": None,
+    "stage": "app",
+    "localOnly": True,
+    "collapsed": False,
+    "listMode": {},
+    "timers": [],
+    "focusLog": {},
+}
+with open(sys.argv[1], "w") as f:
+    json.dump({"state": state}, f, ensure_ascii=False, indent=2)
+EOF
+chmod 600 "$store/vindle.json"
+
+: >"$work/log"
+"$binary" >"$work/log" 2>&1 &
+pid=$!
+
+served_font() { grep -Eq "served: /assets/$1[^ ]*\.woff2\$" "$work/log"; }
+fonts_served() { served_font 'outfit-latin-[0-9]+-normal' && served_font 'plus-jakarta-sans-latin-[0-9]+-normal'; }
+wait_for 40 grep -q "page ready: main$" "$work/log" || fail "the panel page did not say ready"
+wait_for 20 grep -q "invoke main: set_panel_layout$" "$work/log" || fail "the panel did not lay itself out past onboarding"
+wait_for 20 fonts_served || fail "an Outfit and a Plus Jakarta Sans face were not both served"
+grep -q "served: /index.html$" "$work/log" || fail "the page itself was not served from the table"
+grep -o "served: /assets/[^ ]*\.woff2$" "$work/log" | sort -u
+
+# The panel: our one mapped top-level window, now at its docked size rather than onboarding's.
+windows() { xwininfo -root -children | grep -E '"Vindle": \("vindle" "Vindle"\)' | awk '{print $1}' || true; }
+mapped() { for id in $(windows); do if xwininfo -id "$id" | grep -q "Map State: IsViewable"; then echo "$id"; fi; done; }
+[ "$(mapped | wc -l)" -eq 1 ] || fail "expected one mapped panel window, got $(mapped | wc -l)"
+panel=$(mapped)
+geometry() {
+  xwininfo -id "$panel" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /Width:/ {w=$NF} /Height:/ {h=$NF} END {print w "x" h "+" x "+" y}'
+}
+docked() { [[ $(geometry) != 560x640+* ]]; }
+wait_for 10 docked || fail "the panel kept onboarding's 560 x 640 window"
+
+# Let the web process paint with the faces it just received, then read the screen.
+sleep 2
+shot="$artefacts/e2e-panel-real.png"
+import -window root "$shot"
+crop=$(geometry)
+spread=$(convert "$shot" -crop "$crop" +repage -format '%[fx:standard_deviation]' info:)
+echo "panel $crop: standard deviation $spread"
+python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) > 0.02 else 1)' "$spread" ||
+  fail "the panel's part of the screen is blank (standard deviation $spread)"
+kill -0 "$pid" || fail "the program ended"
+# Every request the pages made up to here was answered from the table.
+! grep -q "not found: " "$work/log" || fail "a request went unanswered: $(grep "not found: " "$work/log" | head -3)"
+
+# Ending the program ends its web processes with it.
+children=$(pgrep -P "$pid" || true)
+kill "$pid"
+wait "$pid" || true
+pid=
+gone() { for c in $children; do [ ! -e "/proc/$c" ] || [ "$(awk '{print $3}' "/proc/$c/stat")" = Z ] || return 1; done; }
+wait_for 10 gone || fail "child processes outlived the program: $(ps -o pid=,comm= -p "${children//$'\n'/,}" || true)"
+echo "PASS"
