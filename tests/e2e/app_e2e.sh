@@ -10,28 +10,8 @@ binary=$1 source_dir=$2 artefacts=$3
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$artefacts"
 
-work=$(mktemp -d /tmp/vindle-e2e.XXXXXX)
-dist="$source_dir/web/dist"
-hidden="$source_dir/web/dist.hidden-by-e2e"
-pid=
-cleanup() {
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
-  [ -d "$hidden" ] && mv "$hidden" "$dist"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-[ -d "$dist" ] && mv "$dist" "$hidden"
-
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
-export XDG_RUNTIME_DIR="$work/run" VINDLE_LOG=debug
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-cd "$work"
-
-fail() { echo "FAIL: $*"; echo "--- program log"; cat "$work/log" || true; exit 1; }
-wait_for() {  # wait_for SECONDS COMMAND...
-  local until=$((SECONDS + $1)); shift
-  until "$@"; do [ $SECONDS -lt $until ] || return 1; sleep 0.2; done
-}
+source "$here/program_env.sh" e2e
+hide_dist "$source_dir"
 
 "$binary" >"$work/log" 2>&1 &
 pid=$!

@@ -9,28 +9,8 @@ set -euo pipefail
 binary=$1 source_dir=$2 artefacts=$3
 mkdir -p "$artefacts"
 
-work=$(mktemp -d /tmp/vindle-panel-e2e.XXXXXX)
-dist="$source_dir/web/dist"
-hidden="$source_dir/web/dist.hidden-by-e2e"
-pid=
-cleanup() {
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
-  [ -d "$hidden" ] && mv "$hidden" "$dist"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-[ -d "$dist" ] && mv "$dist" "$hidden"
-
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
-export XDG_RUNTIME_DIR="$work/run" VINDLE_LOG=debug
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-cd "$work"
-
-fail() { echo "FAIL: $*"; echo "--- program log"; cat "$work/log" || true; exit 1; }
-wait_for() {  # wait_for SECONDS COMMAND...
-  local until=$((SECONDS + $1)); shift
-  until "$@"; do [ $SECONDS -lt $until ] || return 1; sleep 0.2; done
-}
+source "$(dirname "$0")/program_env.sh" panel-e2e
+hide_dist "$source_dir"
 
 # A local-only user past onboarding with two lists, a folder and a few tasks due today, so the
 # panel opens on "Hoy" with text in every font it uses.

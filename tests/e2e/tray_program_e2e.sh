@@ -10,28 +10,10 @@ set -euo pipefail
 binary=$1
 here=$(cd "$(dirname "$0")" && pwd)
 
-work=$(mktemp -d /tmp/vindle-tray-e2e.XXXXXX)
-pid= trayer_pid=
-cleanup() {
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
-  if [ -n "$trayer_pid" ]; then kill "$trayer_pid" 2>/dev/null || true; wait "$trayer_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
-export XDG_RUNTIME_DIR="$work/run" VINDLE_LOG=debug
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-cd "$work"
-
-fail() { echo "FAIL: $*"; echo "--- program log"; cat "$work/log" || true; exit 1; }
-wait_for() {  # wait_for SECONDS COMMAND...
-  local until=$((SECONDS + $1)); shift
-  until "$@"; do [ $SECONDS -lt $until ] || return 1; sleep 0.2; done
-}
+source "$here/program_env.sh" tray-e2e
 
 trayer --edge top --align right --widthtype pixel --width 200 --height 32 >/dev/null 2>&1 &
-trayer_pid=$!
+more_pids+=($!)
 
 "$binary" >"$work/log" 2>&1 &
 pid=$!

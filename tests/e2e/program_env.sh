@@ -1,0 +1,38 @@
+# Shared set-up of the display tests that run the real program: a private work directory with its
+# own HOME and XDG folders, helpers that wait or fail with the program's log, and a cleanup that
+# ends the program ($pid) and every process added to more_pids, and puts web/dist back if
+# hide_dist moved it away.
+#   source program_env.sh NAME
+work=$(mktemp -d "/tmp/vindle-$1.XXXXXX")
+pid=
+more_pids=()
+hidden_dist=
+cleanup() {
+  local p
+  for p in $pid "${more_pids[@]}"; do
+    kill "$p" 2>/dev/null || true
+    wait "$p" 2>/dev/null || true
+  done
+  if [ -n "$hidden_dist" ] && [ -d "$hidden_dist" ]; then mv "$hidden_dist" "${hidden_dist%.hidden-by-e2e}"; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The program must serve its pages from the embedded table, not from the build's web/dist.
+hide_dist() {
+  local dist="$1/web/dist"
+  [ -d "$dist" ] || return 0
+  hidden_dist="$dist.hidden-by-e2e"
+  mv "$dist" "$hidden_dist"
+}
+
+export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
+export XDG_RUNTIME_DIR="$work/run" VINDLE_LOG=debug
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+cd "$work"
+
+fail() { echo "FAIL: $*"; echo "--- program log"; cat "$work/log" || true; exit 1; }
+wait_for() {  # wait_for SECONDS COMMAND...
+  local until=$((SECONDS + $1)); shift
+  until "$@"; do [ $SECONDS -lt $until ] || return 1; sleep 0.2; done
+}
