@@ -93,7 +93,11 @@ GtkWindowImpl::GtkWindowImpl(GtkDesktop& desktop, const WindowOptions& options,
   gtk_window_set_geometry_hints(window_, nullptr, &hints, GDK_HINT_MIN_SIZE);
   if (options_.transparent) {
     GdkScreen* screen = gtk_window_get_screen(window_);
-    if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) {
+    // Without a compositor nothing blends an RGBA window with what lies below, and WebKit's
+    // translucent repaints pile up on the old pixels; an ordinary visual repaints cleanly.
+    GdkVisual* visual =
+        gdk_screen_is_composited(screen) ? gdk_screen_get_rgba_visual(screen) : nullptr;
+    if (visual) {
       gtk_widget_set_visual(GTK_WIDGET(window_), visual);
     }
     gtk_widget_set_app_paintable(GTK_WIDGET(window_), TRUE);
@@ -127,7 +131,7 @@ GtkWindowImpl::GtkWindowImpl(GtkDesktop& desktop, const WindowOptions& options,
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, debug_logging());
   }
-  if (options_.transparent) {
+  if (options_.transparent && gdk_screen_is_composited(gtk_window_get_screen(window_))) {
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(view_, &clear);
   }
