@@ -105,7 +105,9 @@ TEST(GlobalShortcutsOnX11, ACombinationAnotherProgramHoldsIsRefused) {
   EXPECT_EQ(taken.error(),
             "No se pudo registrar el atajo CommandOrControl+Alt+N: otro programa ya lo usa");
   EXPECT_FALSE(registry.is_registered("CommandOrControl+Alt+N").value());
-  EXPECT_TRUE(registry.register_shortcut("main", "CommandOrControl+Alt+T").ok());
+  // A combination no other test grabs: the X server may not yet have dropped the grabs of the
+  // test process that ran just before this one.
+  EXPECT_TRUE(registry.register_shortcut("main", "CommandOrControl+Alt+M").ok());
 
   close(release[1]);
   close(ready[0]);
