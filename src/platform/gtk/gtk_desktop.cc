@@ -11,20 +11,13 @@
 
 #include "framework/log.h"
 #include "platform/gtk/gtk_internal.h"
+#include "platform/monitor_choice.h"
 #include "platform/navigation.h"
 
 namespace vindle::platform::gtk {
 namespace {
 
 Rect to_rect(const GdkRectangle& r) { return {r.x, r.y, r.width, r.height}; }
-
-int64_t overlap(const Rect& a, const Rect& b) {
-  const int64_t w = std::min<int64_t>(int64_t{a.x} + a.width, int64_t{b.x} + b.width) -
-                    std::max<int64_t>(a.x, b.x);
-  const int64_t h = std::min<int64_t>(int64_t{a.y} + a.height, int64_t{b.y} + b.height) -
-                    std::max<int64_t>(a.y, b.y);
-  return (w > 0 && h > 0) ? w * h : 0;
-}
 
 // Every text we serve is UTF-8; say so when the provider did not, or Spanish text turns to mojibake.
 std::string with_charset(const std::string& type) {
@@ -104,23 +97,7 @@ std::optional<Monitor> GtkDesktop::monitor_from_point(Point point) const {
 }
 
 std::optional<Monitor> GtkDesktop::monitor_for_rect(const Rect& rect) const {
-  const std::vector<Monitor> all = monitors();
-  if (all.empty()) return std::nullopt;
-  const Monitor* best = nullptr;
-  int64_t best_area = 0;
-  for (const Monitor& m : all) {
-    const int64_t area = overlap(m.bounds, rect);
-    if (area > best_area) best = &m, best_area = area;
-  }
-  if (best) return *best;
-  auto distance = [&](const Monitor& m) {
-    const double dx = (m.bounds.x + m.bounds.width / 2.0) - (rect.x + rect.width / 2.0);
-    const double dy = (m.bounds.y + m.bounds.height / 2.0) - (rect.y + rect.height / 2.0);
-    return dx * dx + dy * dy;
-  };
-  return *std::min_element(all.begin(), all.end(), [&](const Monitor& a, const Monitor& b) {
-    return distance(a) < distance(b);
-  });
+  return platform::monitor_for_rect(monitors(), rect);
 }
 
 std::optional<Monitor> GtkDesktop::current_monitor(const Window& window) const {

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "framework/fatal.h"
+#include "platform/monitor_choice.h"
 #include "platform/navigation.h"
 
 namespace vindle::platform {
@@ -23,14 +24,6 @@ int32_t scaled(double logical, double scale) {
   if (!(v == v)) return 0;
   return static_cast<int32_t>(std::clamp(v, double{std::numeric_limits<int32_t>::min()},
                                          double{std::numeric_limits<int32_t>::max()}));
-}
-
-int64_t overlap(const Rect& a, const Rect& b) {
-  const int64_t w = std::min<int64_t>(int64_t{a.x} + a.width, int64_t{b.x} + b.width) -
-                    std::max<int64_t>(a.x, b.x);
-  const int64_t h = std::min<int64_t>(int64_t{a.y} + a.height, int64_t{b.y} + b.height) -
-                    std::max<int64_t>(a.y, b.y);
-  return (w > 0 && h > 0) ? w * h : 0;
 }
 
 class SimPlatformImpl;
@@ -295,25 +288,10 @@ class SimPlatformImpl final : public SimPlatform, public MainLoop, public Deskto
     }
   }
   SimWindow* focused() const { return focused_; }
-  Monitor monitor_for_rect(const Rect& rect) const {
-    const Monitor* best = nullptr;
-    int64_t best_area = 0;
-    for (const Monitor& m : monitors_) {
-      const int64_t area = overlap(m.bounds, rect);
-      if (area > best_area) best = &m, best_area = area;
-    }
-    if (best) return *best;
-    // On no monitor: the one whose centre is nearest to the window's centre.
-    auto distance = [&](const Monitor& m) {
-      const double dx = (m.bounds.x + m.bounds.width / 2.0) - (rect.x + rect.width / 2.0);
-      const double dy = (m.bounds.y + m.bounds.height / 2.0) - (rect.y + rect.height / 2.0);
-      return dx * dx + dy * dy;
-    };
-    return *std::min_element(monitors_.begin(), monitors_.end(),
-                             [&](const Monitor& a, const Monitor& b) {
-                               return distance(a) < distance(b);
-                             });
+  std::optional<Monitor> monitor_for_rect(const Rect& rect) const {
+    return platform::monitor_for_rect(monitors_, rect);
   }
+
   void page_loading(SimWindow& window) {
     // Loading completes on the next turn of the loop, as it would in a real view.
     const std::string label = window.label();
@@ -358,8 +336,8 @@ class SimPlatformImpl final : public SimPlatform, public MainLoop, public Deskto
 void SimWindow::log(const std::string& line) { sim_.log(label() + "." + line); }
 
 double SimWindow::scale_factor() const {
-  if (sim_.monitors().empty()) return 1.0;
-  return sim_.monitor_for_rect(rect_).scale_factor;
+  const std::optional<Monitor> monitor = sim_.monitor_for_rect(rect_);
+  return monitor ? monitor->scale_factor : 1.0;
 }
 
 void SimWindow::move_to(Point position) {
