@@ -84,8 +84,7 @@ export interface ReminderNotice {
 
 /** A meeting link as the browser gets it: https unless it names its scheme. */
 export function meetingUrl(link: string): string {
-  const l = link.trim();
-  return /^https?:/i.test(l) ? l : "https://" + l;
+  return /^https?:/i.test(link) ? link : "https://" + link;
 }
 
 /**
@@ -96,8 +95,8 @@ export function reminderNotice(item: ReminderItem, listType: ListType | undefine
   const meeting = listType === "reuniones";
   const title = meeting && lead === MEETING_LEAD ? item.title + " en 10 minutos" : "Recordatorio: " + item.title;
   const body = dayLabel(item.due, new Date(now)) + " a las " + item.time;
-  const action: ReminderAction =
-    meeting && item.link.trim() ? { kind: "join", label: "Unirme", url: meetingUrl(item.link) } : { kind: "done", label: "Hecho" };
+  const link = item.link?.trim() ?? "";
+  const action: ReminderAction = meeting && link ? { kind: "join", label: "Unirme", url: meetingUrl(link) } : { kind: "done", label: "Hecho" };
   return { title, body, action };
 }
 
