@@ -47,7 +47,7 @@ function interval(ticks) {
     const start = performance.now();
     const late = [];
     const id = setInterval(() => {
-      late.push(performance.now() - start - (late.length + 1) * 1000);
+      late.push(Math.round(performance.now() - start - (late.length + 1) * 1000));
       if (late.length === ticks) { clearInterval(id); done(late); }
     }, 1000);
   });
