@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, and nothing twice: the Debian packages that are missing,
 # then the web tier's npm packages when package-lock.json changed since the last install.
+# The GStreamer plugins carry WebKit's Web Audio (the chimes): app source and sink, audio
+# conversion and resampling, and autoaudiosink, which falls back to a fake sink on a machine
+# without a sound card, so an audio context still runs there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,6 +12,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev libpng-dev nlohmann-json3-dev libcurl4-openssl-dev
   libsecret-1-dev libayatana-appindicator3-dev libkeybinder-3.0-dev libsodium-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   nodejs npm chromium
   xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick trayer
   xserver-xorg-core xserver-xorg-video-dummy

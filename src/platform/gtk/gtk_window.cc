@@ -13,6 +13,7 @@
 #include "framework/log.h"
 #include "platform/gtk/gtk_internal.h"
 #include "platform/gtk/page_script.h"
+#include "platform/gtk/view_policies.h"
 #include "platform/navigation.h"
 
 namespace vindle::platform::gtk {
@@ -121,16 +122,22 @@ GtkWindowImpl::GtkWindowImpl(GtkDesktop& desktop, const WindowOptions& options,
                    G_CALLBACK(&GtkWindowImpl::on_message), this);
   webkit_user_content_manager_register_script_message_handler_with_reply(content_, "vindle",
                                                                          nullptr);
+  WebKitWebsitePolicies* policies = new_view_policies();
   if (related) {
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
-                                         "user-content-manager", content_, nullptr));
+                                         "user-content-manager", content_, "website-policies",
+                                         policies, nullptr));
   } else {
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", desktop_.context(),
-                                         "user-content-manager", content_, nullptr));
+                                         "user-content-manager", content_, "website-policies",
+                                         policies, nullptr));
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, debug_logging());
   }
+  g_object_unref(policies);
+  // A related view gets settings of its own, not the first view's.
+  keep_timers_on_time(webkit_web_view_get_settings(view_));
   if (options_.transparent && gdk_screen_is_composited(gtk_window_get_screen(window_))) {
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(view_, &clear);

@@ -89,6 +89,13 @@ describe("daysFromToday and dayLabel", () => {
     expect(dayLabel(key)).toBe(want);
   });
 
+  it("counts from the day of a given moment instead of the clock's", () => {
+    freeze(at(2026, 9, 15));
+    expect(dayLabel("2026-03-06", at(2026, 3, 5, 23, 58))).toBe("Mañana");
+    expect(dayLabel("2026-03-06", at(2026, 3, 6, 0, 1))).toBe("Hoy");
+    expect(daysFromToday("2026-09-15", at(2026, 9, 13))).toBe(2);
+  });
+
   it("writes the worked example without full stops", () => {
     freeze(at(2025, 1, 1));
     expect(dayLabel("2025-09-15")).toBe("lun, 15 sept");

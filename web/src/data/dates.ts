@@ -44,15 +44,18 @@ export function addDays(key: string, n: number): string {
   return dayKey(localDate(y, m, d + n, 12));
 }
 
-/** Whole days from today to the day (negative in the past); 23- and 25-hour days count as one. */
-export function daysFromToday(key?: string | null): number | null {
+/**
+ * Whole days from today to the day (negative in the past); 23- and 25-hour days count as one.
+ * "Today" is the day of `now`.
+ */
+export function daysFromToday(key?: string | null, now: Date = new Date()): number | null {
   if (!key) return null;
-  const today = parseDayKey(dayKey());
+  const today = parseDayKey(dayKey(now));
   return Math.round((parseDayKey(key).getTime() - today.getTime()) / DAY_MS);
 }
 
-export function dayLabel(key?: string | null): string {
-  const d = daysFromToday(key);
+export function dayLabel(key?: string | null, now: Date = new Date()): string {
+  const d = daysFromToday(key, now);
   if (d === null || Number.isNaN(d)) return "";
   if (d === 0) return "Hoy";
   if (d === 1) return "Mañana";
