@@ -90,6 +90,8 @@ def parse_query(q):
     """A list of predicates over a file, all of which must hold."""
     predicates = []
     tokens = _tokens(q)
+    if not tokens:
+        return predicates
     clauses = [[]]
     for tok in tokens:
         if tok == ("word", "and"):
