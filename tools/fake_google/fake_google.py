@@ -157,7 +157,10 @@ class Handler(BaseHTTPRequestHandler):
             with FAKE.lock:
                 return self._send(Reply(200, json.dumps(FAKE.drive.snapshot(), ensure_ascii=False)))
         if self.command == "POST" and url.path == "/__control":
-            return self._send(Reply(200, json.dumps(FAKE.control(json.loads(body or b"{}")))))
+            try:
+                return self._send(Reply(200, json.dumps(FAKE.control(json.loads(body or b"{}")))))
+            except (ValueError, KeyError, TypeError, AttributeError) as error:
+                return self._send(Reply(400, json.dumps({"error": f"bad control command: {error!r}"})))
         FAKE.record({"method": self.command, "path": self.path,
                      "headers": dict(self.headers.items()),
                      "body": body.decode("utf-8", "replace")})

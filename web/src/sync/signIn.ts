@@ -11,7 +11,12 @@ import { hostConfig, invoke, listen, openExternal } from "../bridge";
 import { profileFromIdToken, type Account } from "./account";
 import {
   BAD_ANSWER,
-  GOOGLE_CLIENT_ID, GOOGLE_CLIENT_SECRET, GOOGLE_SCOPES, readTokens, signInConfigured, startSession,
+  GOOGLE_CLIENT_ID,
+  GOOGLE_CLIENT_SECRET,
+  GOOGLE_SCOPES,
+  readTokens,
+  signInConfigured,
+  startSession,
 } from "./googleSession";
 import { codeChallenge, randomToken } from "./pkce";
 
