@@ -17,6 +17,7 @@ packages=(
   xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick trayer
   xserver-xorg-core xserver-xorg-video-dummy
   dbus dbus-x11 gnome-keyring libsecret-tools minisign librsvg2-bin ca-certificates fonts-dejavu-core
+  libglib2.0-bin
 )
 
 missing=()

@@ -1,166 +1,220 @@
 #!/usr/bin/env python3
-"""A stand-in for Google's OAuth 2.0 token and revocation endpoints, for tests only.
+"""A stand-in for Google's OAuth 2.0 endpoints and Drive API, for tests only.
 
 Listens on 127.0.0.1 only. On start it prints the port it listens on as the first line of standard
 output, so a test can start it with --port 0 and read where it is. It records every request
 (method, path, headers, body) in order: as one JSON object per line in the --log file, and on
-GET /__requests. Tests steer its answers with POST /__control:
+GET /__requests. GET /__drive answers the Drive files it holds. Tests steer its answers with
+POST /__control (every key may be left out):
 
-    {"token": MODE, "revoke": MODE}     any key may be left out
-    {"reset": true}                     forget the recorded requests, back to "ok"
+    {"token": MODE, "revoke": MODE}   token and revocation answers
+    {"consent": CONSENT}              the authorisation address: "ok" or "access_denied"
+    {"drive": FAULT}                  every Drive request from now on
+    {"drive_next": [FAULT, ...]}      the next Drive requests, one each, before "drive" applies
+    {"drive_files": [FILE, ...]}      adds files: {"name", "content", "parents"?, "modifiedTime"?}
+    {"profile": {...}}                the ID token's name, email and picture (null leaves one out)
+    {"reset": true}                   forget requests and files, every answer back to "ok"
 
 MODE is "ok" (a plausible Google answer), "invalid_grant" (400 with Google's error body),
 "error500" (500, empty body), "hang" (accept the request and never answer), "rotate" (token only:
 a refresh answer that carries a new refresh token), "no_refresh" (token only: an answer without a
-refresh token), or an object {"status": N, "body": TEXT} answered as it stands.
+refresh token), or an object {"status": N, "body": TEXT} answered as it stands. FAULT is "ok",
+"unauthorized" (401), "forbidden" (403), "not_found" (404), "error500" (500, empty body), "hang",
+{"delay": SECONDS} (answered normally, late) or {"status": N, "body": TEXT}. Drive requests also
+answer 401 unless they carry an access token this server issued.
 
 Every token it issues starts with "ya29.fake-" (access), "1//fake-" (refresh) or holds "fake-id"
-(the ID token's signature), so a test can look for leaks of them. End it by its PID.
+(the ID token's signature), and every code with "4/fake-", so a test can look for leaks of them.
+End it by its PID.
 """
 
 import argparse
-import base64
-import itertools
 import json
-import secrets
 import sys
 import threading
+import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
-from urllib.parse import parse_qsl
+from urllib.parse import parse_qsl, urlsplit
 
-_lock = threading.Lock()
-_requests = []
-_modes = {"token": "ok", "revoke": "ok"}
-_counter = itertools.count(1)
-_log_path = None
-_stop = threading.Event()
+from fake_drive import DRIVE_PREFIX, UPLOAD_PREFIX, Drive, error_reply
+from fake_oauth import OAuth, Reply
 
-
-def _b64(data):
-    return base64.urlsafe_b64encode(data).rstrip(b"=").decode()
+_DRIVE_FAULTS = {"unauthorized": 401, "forbidden": 403, "not_found": 404, "error500": 500}
+_DEFAULT_MODES = {"token": "ok", "revoke": "ok", "consent": "ok", "drive": "ok"}
 
 
-def _id_token(serial):
-    header = _b64(json.dumps({"alg": "RS256", "typ": "JWT"}).encode())
-    payload = _b64(json.dumps({
-        "iss": "https://accounts.google.com",
-        "sub": f"10000000000000000000{serial}",
-        "email": "ana.prueba@example.com",
-        "name": "Ana Prueba",
-        "picture": "https://example.com/ana.png",
-    }).encode())
-    return f"{header}.{payload}.fake-id-{secrets.token_hex(8)}"
+class Fake:
+    """Everything the server remembers; one lock guards it all."""
+
+    def __init__(self, log_path, modes):
+        self.lock = threading.Lock()
+        self.stop = threading.Event()
+        self.log_path = log_path
+        self.requests = []
+        self.modes = {**_DEFAULT_MODES, **modes}
+        self.drive_next = []
+        self.oauth = OAuth()
+        self.drive = Drive()
+
+    def record(self, entry):
+        with self.lock:
+            self.requests.append(entry)
+            if self.log_path:
+                with open(self.log_path, "a", encoding="utf-8") as log:
+                    log.write(json.dumps(entry) + "\n")
+
+    def control(self, command):
+        with self.lock:
+            if command.get("reset"):
+                self.requests.clear()
+                self.modes.update(_DEFAULT_MODES)
+                self.drive_next.clear()
+                self.oauth.reset()
+                self.drive.reset()
+            for key in _DEFAULT_MODES:
+                if key in command:
+                    self.modes[key] = command[key]
+            if "drive_next" in command:
+                self.drive_next = list(command["drive_next"])
+            if isinstance(command.get("profile"), dict):
+                self.oauth.set_profile(command["profile"])
+            created = [self.drive.add(f["name"], f.get("content", ""),
+                                      f.get("parents", ["appDataFolder"]),
+                                      modified_time=f.get("modifiedTime"))
+                       for f in command.get("drive_files", [])]
+            return {**self.modes, "drive_next": self.drive_next, "created": created}
+
+    def next_drive_fault(self):
+        with self.lock:
+            return self.drive_next.pop(0) if self.drive_next else self.modes["drive"]
 
 
-def _token_answer(form, mode):
-    serial = next(_counter)
-    answer = {
-        "access_token": f"ya29.fake-{serial}-{secrets.token_hex(12)}",
-        "expires_in": 3599,
-        "scope": "openid email profile https://www.googleapis.com/auth/drive.appdata",
-        "token_type": "Bearer",
-        "id_token": _id_token(serial),
-    }
-    grant = form.get("grant_type")
-    if (grant == "authorization_code" and mode != "no_refresh") or mode == "rotate":
-        answer["refresh_token"] = f"1//fake-{serial}-{secrets.token_hex(16)}"
-    return 200, json.dumps(answer)
+FAKE = None
 
 
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # Headers and body go out in two writes; without this each answer waits for a delayed ACK.
+    disable_nagle_algorithm = True
 
     def log_message(self, *args):
         pass
 
-    def _record(self, body):
-        entry = {
-            "method": self.command,
-            "path": self.path,
-            "headers": {k: v for k, v in self.headers.items()},
-            "body": body,
-        }
-        with _lock:
-            _requests.append(entry)
-            if _log_path:
-                with open(_log_path, "a", encoding="utf-8") as log:
-                    log.write(json.dumps(entry) + "\n")
-
-    def _send(self, status, body, content_type="application/json; charset=utf-8"):
-        data = body.encode("utf-8")
-        self.send_response(status)
-        self.send_header("Content-Type", content_type)
-        self.send_header("Content-Length", str(len(data)))
+    def _send(self, reply):
+        self.send_response(reply.status)
+        if reply.content_type:
+            self.send_header("Content-Type", reply.content_type)
+        self.send_header("Content-Length", str(len(reply.body)))
         self.send_header("Access-Control-Allow-Origin", "*")
+        for name, value in reply.headers.items():
+            self.send_header(name, value)
         self.end_headers()
-        self.wfile.write(data)
+        self.wfile.write(reply.body)
 
     def _read_body(self):
         length = int(self.headers.get("Content-Length") or 0)
-        return self.rfile.read(length).decode("utf-8", "replace") if length else ""
+        return self.rfile.read(length) if length else b""
 
-    def _answer_mode(self, mode, ok_answer):
+    def _hang(self):
+        FAKE.stop.wait()
+
+    def _mode_reply(self, mode, normal):
+        """The answer of a token, revocation or consent mode; None after a hang."""
         if isinstance(mode, dict):
-            return self._send(int(mode.get("status", 200)), str(mode.get("body", "")))
+            return Reply(int(mode.get("status", 200)), str(mode.get("body", "")))
         if mode == "hang":
-            _stop.wait()
-            return None
+            return self._hang()
         if mode == "invalid_grant":
-            return self._send(400, json.dumps({
-                "error": "invalid_grant", "error_description": "Token has been expired or revoked."}))
+            return Reply(400, json.dumps({"error": "invalid_grant",
+                                          "error_description": "Token has been expired or revoked."}))
         if mode == "error500":
-            return self._send(500, "")
-        status, body = ok_answer()
-        return self._send(status, body)
+            return Reply(500, "")
+        return normal()
+
+    def _drive(self, path, query, body):
+        fault = FAKE.next_drive_fault()
+        if fault == "hang":
+            return self._hang()
+        if isinstance(fault, dict) and "delay" in fault:
+            if FAKE.stop.wait(float(fault["delay"])):
+                return None
+        elif isinstance(fault, dict):
+            return Reply(int(fault.get("status", 200)), str(fault.get("body", "")))
+        elif fault in _DRIVE_FAULTS:
+            return error_reply(_DRIVE_FAULTS[fault])
+        with FAKE.lock:
+            if not FAKE.oauth.accepts(self.headers.get("Authorization")):
+                return error_reply(401)
+            return FAKE.drive.handle(self.command, path, query, self.headers, body)
+
+    def _serve(self):
+        body = self._read_body()
+        url = urlsplit(self.path)
+        if self.command == "GET" and url.path == "/__requests":
+            with FAKE.lock:
+                return self._send(Reply(200, json.dumps(FAKE.requests)))
+        if self.command == "GET" and url.path == "/__drive":
+            with FAKE.lock:
+                return self._send(Reply(200, json.dumps(FAKE.drive.snapshot(), ensure_ascii=False)))
+        if self.command == "POST" and url.path == "/__control":
+            try:
+                return self._send(Reply(200, json.dumps(FAKE.control(json.loads(body or b"{}")))))
+            except (ValueError, KeyError, TypeError, AttributeError) as error:
+                return self._send(Reply(400, json.dumps({"error": f"bad control command: {error!r}"})))
+        FAKE.record({"method": self.command, "path": self.path,
+                     "headers": dict(self.headers.items()),
+                     "body": body.decode("utf-8", "replace")})
+        with FAKE.lock:
+            modes = dict(FAKE.modes)
+        form = dict(parse_qsl(body.decode("utf-8", "replace"), keep_blank_values=True))
+        reply = None
+        if self.command == "POST" and url.path == "/token":
+            def issue():
+                with FAKE.lock:
+                    return FAKE.oauth.token(form, modes["token"])
+            reply = self._mode_reply(modes["token"], issue)
+        elif self.command == "POST" and url.path == "/revoke":
+            reply = self._mode_reply(modes["revoke"], lambda: Reply(200, ""))
+        elif self.command == "GET" and url.path == "/o/oauth2/v2/auth":
+            def consent():
+                with FAKE.lock:
+                    return FAKE.oauth.consent(url.query, modes["consent"])
+            reply = self._mode_reply(modes["consent"], consent)
+        elif url.path.startswith((DRIVE_PREFIX, UPLOAD_PREFIX)):
+            reply = self._drive(url.path, url.query, body)
+        else:
+            reply = Reply(404, json.dumps({"error": "not_found"}))
+        if reply is not None:
+            self._send(reply)
+
+    do_GET = do_POST = do_PATCH = do_DELETE = _serve
 
     def do_OPTIONS(self):
         self.send_response(204)
         self.send_header("Access-Control-Allow-Origin", "*")
-        self.send_header("Access-Control-Allow-Methods", "GET, POST, OPTIONS")
-        self.send_header("Access-Control-Allow-Headers", "*")
+        self.send_header("Access-Control-Allow-Methods", "GET, POST, PATCH, DELETE, OPTIONS")
+        # A wildcard does not cover Authorization, so the asked-for headers are named back.
+        asked = self.headers.get("Access-Control-Request-Headers") or "Authorization, Content-Type"
+        self.send_header("Access-Control-Allow-Headers", asked)
+        self.send_header("Access-Control-Max-Age", "600")
         self.send_header("Content-Length", "0")
         self.end_headers()
 
-    def do_GET(self):
-        if self.path == "/__requests":
-            with _lock:
-                return self._send(200, json.dumps(_requests))
-        self._record("")
-        self._send(404, json.dumps({"error": "not_found"}))
-
-    def do_POST(self):
-        body = self._read_body()
-        if self.path == "/__control":
-            command = json.loads(body or "{}")
-            with _lock:
-                if command.get("reset"):
-                    _requests.clear()
-                    _modes.update(token="ok", revoke="ok")
-                for key in ("token", "revoke"):
-                    if key in command:
-                        _modes[key] = command[key]
-            return self._send(200, json.dumps(_modes))
-        self._record(body)
-        with _lock:
-            modes = dict(_modes)
-        form = dict(parse_qsl(body, keep_blank_values=True))
-        if self.path == "/token":
-            return self._answer_mode(modes["token"], lambda: _token_answer(form, modes["token"]))
-        if self.path == "/revoke":
-            return self._answer_mode(modes["revoke"], lambda: (200, ""))
-        self._send(404, json.dumps({"error": "not_found"}))
-
 
 def main():
-    global _log_path
+    global FAKE
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--log", help="append every request to this JSONL file")
     parser.add_argument("--token-mode", default="ok")
     parser.add_argument("--revoke-mode", default="ok")
+    parser.add_argument("--consent-mode", default="ok", choices=("ok", "access_denied"))
+    parser.add_argument("--drive-mode", default="ok",
+                        help="a FAULT name, or a JSON object such as {\"delay\": 2}")
     args = parser.parse_args()
-    _log_path = args.log
-    _modes.update(token=args.token_mode, revoke=args.revoke_mode)
+    drive_mode = json.loads(args.drive_mode) if args.drive_mode.startswith("{") else args.drive_mode
+    FAKE = Fake(args.log, {"token": args.token_mode, "revoke": args.revoke_mode,
+                           "consent": args.consent_mode, "drive": drive_mode})
     server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
     server.daemon_threads = True
     print(server.server_address[1], flush=True)
@@ -169,7 +223,7 @@ def main():
     except KeyboardInterrupt:
         pass
     finally:
-        _stop.set()
+        FAKE.stop.set()
         server.server_close()
     return 0
 

@@ -1,0 +1,227 @@
+// A sign-in attempt from start to end with the program faked: the loopback listener's port, the
+// redirect delivered as "oauth-callback", the code exchange and the browser opener.
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { base64url, codeChallenge } from "./pkce";
+import { installHost, makeFakeHost, TEST_CLIENT, type Answer } from "./testing/fakeHost";
+
+const PORT = 43210;
+
+function idToken(payload: object): string {
+  const part = (text: string) => base64url(new TextEncoder().encode(text));
+  return `${part('{"alg":"RS256"}')}.${part(JSON.stringify(payload))}.sig`;
+}
+
+const EXCHANGED = {
+  access_token: "ya29.first",
+  expires_in: 3599,
+  id_token: idToken({ name: "Ana Pérez", email: "ana@example.com", picture: "https://example.com/a.png" }),
+};
+
+async function setup(answers: Record<string, Answer> = {}, config: Record<string, unknown> = TEST_CLIENT) {
+  let openedAt = 0;
+  const subscribedWhenOpened: number[] = [];
+  const fake = makeFakeHost({
+    config,
+    answers: {
+      oauth_listen: () => PORT,
+      oauth_exchange: () => EXCHANGED,
+      "opener.open_url": () => {
+        openedAt = Date.now();
+        subscribedWhenOpened.push(fake.listenerCount("oauth-callback"));
+        return null;
+      },
+      ...answers,
+    },
+  });
+  installHost(fake.host);
+  const signIn = await import("./signIn");
+  const session = await import("./googleSession");
+  const browserOpened = async (count = 1) => {
+    await vi.waitFor(() => expect(fake.opened()).toHaveLength(count));
+    return new URL(fake.opened()[count - 1]);
+  };
+  return { fake, ...signIn, session, browserOpened, subscribedWhenOpened, openedAt: () => openedAt };
+}
+
+afterEach(() => {
+  vi.useRealTimers();
+  vi.unstubAllGlobals();
+});
+
+describe("signIn", () => {
+  it.each([
+    ["outside the program", undefined],
+    ["without a client id", { googleClientId: "" }],
+  ])("refuses at once %s and opens nothing", async (_, config) => {
+    const fake = makeFakeHost({ config: config ?? {} });
+    installHost(config ? fake.host : undefined);
+    const { signIn } = await import("./signIn");
+    await expect(signIn()).rejects.toThrow(new Error("Falta configurar el cliente de Google (ver docs/google-cloud.md)."));
+    expect(fake.calls).toEqual([]);
+  });
+
+  it("opens Google's page after subscribing, exchanges the code and answers the account", async () => {
+    const t = await setup();
+    const attempt = t.signIn();
+    const page = await t.browserOpened();
+    expect(t.subscribedWhenOpened).toEqual([1]);
+    expect(`${page.origin}${page.pathname}`).toBe("https://accounts.google.com/o/oauth2/v2/auth");
+    expect([...page.searchParams.keys()]).toEqual([
+      "client_id",
+      "redirect_uri",
+      "response_type",
+      "scope",
+      "code_challenge",
+      "code_challenge_method",
+      "state",
+      "access_type",
+      "prompt",
+    ]);
+    expect(page.search).toContain("scope=openid+email+profile+https%3A%2F%2Fwww.googleapis.com%2Fauth%2Fdrive.appdata");
+    expect(page.search).toContain("prompt=consent+select_account");
+    const q = Object.fromEntries(page.searchParams);
+    expect(q).toMatchObject({
+      client_id: TEST_CLIENT.googleClientId,
+      redirect_uri: `http://127.0.0.1:${PORT}`,
+      response_type: "code",
+      code_challenge_method: "S256",
+      access_type: "offline",
+    });
+    expect(q.state).toMatch(/^[A-Za-z0-9_-]{24}$/);
+
+    t.fake.dispatch("oauth-callback", { code: "4/0Ab", state: q.state, error: null });
+    expect(await attempt).toEqual({ name: "Ana Pérez", email: "ana@example.com", picture: "https://example.com/a.png" });
+
+    const [exchange] = t.fake.callsOf("oauth_exchange");
+    expect(Object.keys(exchange.args)).toEqual(["code", "verifier", "redirectUri", "clientId", "clientSecret"]);
+    expect(exchange.args).toMatchObject({
+      code: "4/0Ab",
+      redirectUri: `http://127.0.0.1:${PORT}`,
+      clientId: TEST_CLIENT.googleClientId,
+      clientSecret: TEST_CLIENT.googleClientSecret,
+    });
+    expect(exchange.args.verifier).toMatch(/^[A-Za-z0-9_-]{64}$/);
+    expect(q.code_challenge).toBe(await codeChallenge(String(exchange.args.verifier)));
+    expect(t.fake.listenerCount("oauth-callback")).toBe(0);
+    expect(await t.session.getAccessToken()).toBe("ya29.first");
+    expect(t.fake.callsOf("oauth_refresh")).toHaveLength(0);
+  });
+
+  it("sends the user to the configured authorisation address", async () => {
+    const t = await setup({}, { ...TEST_CLIENT, googleAuthUrl: "http://127.0.0.1:9999/o/oauth2/v2/auth" });
+    void t.signIn().catch(() => {});
+    expect((await t.browserOpened()).href.startsWith("http://127.0.0.1:9999/o/oauth2/v2/auth?client_id=")).toBe(true);
+    t.cancelSignIn();
+  });
+
+  it.each([
+    ["the user refused", { error: "access_denied" }, "Cancelaste el inicio de sesión en Google."],
+    ["Google answered another error", { error: "server_error" }, "Google respondió: server_error"],
+    ["the redirect carries another attempt's state", { code: "4/0Ab", state: "other-attempt" }, "La respuesta de Google no coincide con este intento. Probá de nuevo."],
+  ])("fails when %s", async (_, redirect, text) => {
+    const t = await setup();
+    const attempt = t.signIn();
+    const state = (await t.browserOpened()).searchParams.get("state");
+    t.fake.dispatch("oauth-callback", { code: null, state, error: null, ...redirect });
+    await expect(attempt).rejects.toThrow(new Error(text));
+    expect(t.fake.callsOf("oauth_exchange")).toHaveLength(0);
+    expect(t.fake.listenerCount("oauth-callback")).toBe(0);
+  });
+
+  it("gives up after 5 minutes, and a later redirect changes nothing", async () => {
+    vi.useFakeTimers({ now: Date.UTC(2026, 2, 1) });
+    const t = await setup();
+    const attempt = t.signIn();
+    const outcome = attempt.then(
+      () => "resolved",
+      (e: Error) => e.message,
+    );
+    const state = (await t.browserOpened()).searchParams.get("state");
+    await vi.advanceTimersByTimeAsync(t.openedAt() + 299_999 - Date.now());
+    expect(t.fake.listenerCount("oauth-callback")).toBe(1);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(await outcome).toBe("Se agotó el tiempo para iniciar sesión. Probá de nuevo.");
+    expect(t.fake.listenerCount("oauth-callback")).toBe(0);
+    t.fake.dispatch("oauth-callback", { code: "late", state, error: null });
+    await vi.advanceTimersByTimeAsync(0);
+    expect(t.fake.callsOf("oauth_exchange")).toHaveLength(0);
+    expect(vi.getTimerCount()).toBe(0);
+  });
+
+  it("is cancelled by cancelSignIn, which does nothing when no attempt waits", async () => {
+    const t = await setup();
+    expect(() => t.cancelSignIn()).not.toThrow();
+    const attempt = t.signIn();
+    await t.browserOpened();
+    t.cancelSignIn();
+    await expect(attempt).rejects.toThrow(new Error("Inicio de sesión cancelado."));
+    expect(t.fake.listenerCount("oauth-callback")).toBe(0);
+  });
+
+  describe("with two attempts", () => {
+    it("the redirect of the second fails the first", async () => {
+      let port = PORT;
+      const t = await setup({ oauth_listen: () => port++ });
+      const first = t.signIn();
+      await t.browserOpened(1);
+      const second = t.signIn();
+      const page = await t.browserOpened(2);
+      expect(page.searchParams.get("redirect_uri")).toBe(`http://127.0.0.1:${PORT + 1}`);
+      t.fake.dispatch("oauth-callback", { code: "4/0Ab", state: page.searchParams.get("state"), error: null });
+      await expect(first).rejects.toThrow("La respuesta de Google no coincide con este intento. Probá de nuevo.");
+      await expect(second).resolves.toMatchObject({ name: "Ana Pérez" });
+      expect(t.fake.callsOf("oauth_exchange")[0].args.redirectUri).toBe(`http://127.0.0.1:${PORT + 1}`);
+    });
+
+    it("cancelling reaches the newer one only", async () => {
+      const t = await setup();
+      const first = t.signIn();
+      const firstState = (await t.browserOpened(1)).searchParams.get("state");
+      const second = t.signIn();
+      await t.browserOpened(2);
+      t.cancelSignIn();
+      await expect(second).rejects.toThrow("Inicio de sesión cancelado.");
+      t.fake.dispatch("oauth-callback", { code: "4/0Ab", state: firstState, error: null });
+      await expect(first).resolves.toMatchObject({ email: "ana@example.com" });
+    });
+  });
+
+  it.each<[string, Record<string, Answer>, string]>([
+    [
+      "the listener cannot open",
+      {
+        oauth_listen: () => {
+          throw new Error("Address already in use");
+        },
+      },
+      "Address already in use",
+    ],
+    [
+      "the exchange is refused",
+      {
+        oauth_exchange: () => {
+          throw new Error("SESSION_EXPIRED");
+        },
+      },
+      "SESSION_EXPIRED",
+    ],
+    [
+      "no browser can be opened",
+      {
+        "opener.open_url": () => {
+          throw new Error("No se pudo abrir la dirección: no hay navegador");
+        },
+      },
+      "No se pudo abrir la dirección: no hay navegador",
+    ],
+  ])("fails with the program's text when %s", async (_, answers, text) => {
+    const t = await setup(answers);
+    const attempt = t.signIn();
+    if (!("oauth_listen" in answers) && !("opener.open_url" in answers)) {
+      const state = (await t.browserOpened()).searchParams.get("state");
+      t.fake.dispatch("oauth-callback", { code: "4/0Ab", state, error: null });
+    }
+    await expect(attempt).rejects.toThrow(new Error(text));
+    expect(t.fake.listenerCount("oauth-callback")).toBe(0);
+  });
+});
