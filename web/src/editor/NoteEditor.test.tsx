@@ -6,6 +6,7 @@ import { openExternal } from "../bridge";
 import type { Note } from "../data/records";
 import { makeNote } from "../views/testing/fixtures";
 import { NoteEditor, type NoteEditorProps } from "./NoteEditor";
+import { flushPendingEdits } from "./pendingEdits";
 
 vi.mock("../bridge", async (importOriginal) => ({
   ...(await importOriginal<typeof import("../bridge")>()),
@@ -183,5 +184,21 @@ describe("NoteEditor title and links", () => {
     mount(makeNote({ id: "n1", html: '<p><a href="ftp://ejemplo.org/x">esto</a></p>' }));
     fireEvent.click(screen.getByText("esto"), { ctrlKey: true });
     expect(openExternal).not.toHaveBeenCalled();
+  });
+});
+
+describe("NoteEditor and the flush on quit", () => {
+  it("flushPendingEdits writes a waiting edit at once and ends the saving state", () => {
+    const { editor, onUpdate, unmount } = mount();
+    flushPendingEdits();
+    expect(onUpdate).not.toHaveBeenCalled();
+    type(editor, "!");
+    act(() => flushPendingEdits());
+    expect(onUpdate.mock.calls).toEqual([[{ html: "<p>Hola!</p>" }]]);
+    expect(screen.getByText("Guardado")).toBeTruthy();
+    act(() => vi.advanceTimersByTime(1000));
+    unmount();
+    flushPendingEdits();
+    expect(onUpdate).toHaveBeenCalledTimes(1);
   });
 });

@@ -15,6 +15,7 @@ import { LinkAttachments } from "./LinkAttachments";
 import { NoteHeader } from "./NoteHeader";
 import type { NoteEditorProps } from "./noteEditorProps";
 import { openLink } from "./openLink";
+import { registerPendingEdits } from "./pendingEdits";
 
 export type { NoteEditorProps, NotePatch } from "./noteEditorProps";
 
@@ -46,6 +47,7 @@ function NoteEditorBody(props: NoteEditorProps) {
   });
 
   useEffect(() => () => saver.leave(editor), [editor, saver]);
+  useEffect(() => (editor ? registerPendingEdits(() => saver.flush(editor)) : undefined), [editor, saver]);
   useStoredBody(editor, note?.html, saver);
 
   if (!note || note.deleted) return null;

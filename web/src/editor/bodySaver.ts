@@ -51,6 +51,13 @@ export class BodySaver {
     if (source) this.writeIfChanged(source);
   }
 
+  /** Writes a waiting edit now, while the editor stays (the program is about to quit). */
+  flush(source: HtmlSource): void {
+    if (!this.pending) return;
+    this.leave(source);
+    this.onSaving(false);
+  }
+
   private cancel(): void {
     if (this.timer !== null) clearTimeout(this.timer);
     this.timer = null;
