@@ -40,6 +40,13 @@ const editorText = (page) => page.locator(".ProseMirror").innerText();
 const stored = (page) => page.evaluate(() => window.harness.note().html);
 const writes = (page) => page.evaluate(() => window.harness.writes);
 
+/** Puts the caret at the end of the note's last paragraph and types there. */
+async function typeAtEnd(page, text) {
+  await page.locator(".ProseMirror").getByText("Última parada").click();
+  await page.keyboard.press("End");
+  await page.keyboard.type(text);
+}
+
 async function withPage(browser, options, body) {
   const { context, page, errors } = await openPage(browser, options);
   try {
@@ -53,9 +60,7 @@ async function withPage(browser, options, body) {
 export const tests = {
   "a note left within 400 ms of the last keystroke keeps it": (ctx) =>
     withPage(ctx.browser, {}, async (page) => {
-      await page.locator(".ProseMirror").getByText("Última parada").click();
-      await page.keyboard.press("End");
-      await page.keyboard.type(" y fin");
+      await typeAtEnd(page, " y fin");
       await page.getByRole("button", { name: "Volver a Notas" }).click();
       await page.getByRole("button", { name: "Abrir la nota" }).waitFor();
 
@@ -69,9 +74,7 @@ export const tests = {
 
   "the body is saved 400 ms after the last keystroke, with its saving state": (ctx) =>
     withPage(ctx.browser, {}, async (page) => {
-      await page.locator(".ProseMirror").getByText("Última parada").click();
-      await page.keyboard.press("End");
-      await page.keyboard.type("!");
+      await typeAtEnd(page, "!");
       await page.locator(".save-state.saving", { hasText: "Guardando…" }).waitFor();
       await page.locator(".save-state:not(.saving)", { hasText: "Guardado" }).waitFor();
       assert.ok((await stored(page)).endsWith("<p>Última parada!</p>"));
