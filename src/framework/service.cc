@@ -1,5 +1,4 @@
-// Argument decoding and answers of the typed services, and the stand-ins that fail every
-// operation of a service this build does not have.
+// Argument decoding and answers of the typed services.
 #include "framework/service.h"
 
 #include "framework/args.h"
@@ -22,17 +21,6 @@ void answer(Reply& reply, const Result<bool>& result) {
 void unknown(Reply& reply, const Invocation& invocation) {
   reply(Result<json>::failure("operation " + invocation.cmd + " not available"));
 }
-
-std::string unavailable(std::string_view service) {
-  return "the " + std::string(service) + " service is not available in this build";
-}
-
-class UnavailableUpdater final : public UpdaterService {
- public:
-  void call(App&, const Invocation&, std::string_view, Reply reply) override {
-    reply(Result<json>::failure(unavailable("updater")));
-  }
-};
 
 }  // namespace
 
@@ -73,7 +61,4 @@ void ProcessService::call(App&, const Invocation& invocation, std::string_view o
   answer(reply, restart());
 }
 
-std::unique_ptr<UpdaterService> make_unavailable_updater() {
-  return std::make_unique<UnavailableUpdater>();
-}
 }  // namespace vindle

@@ -71,7 +71,8 @@ class ShortcutService : public Service {
 };
 
 // "updater": check, download and install; asynchronous, so it answers through the reply itself
-// (operations "check" {timeoutMs}, "download", "install", "download_and_install").
+// (operations "check" {timeoutMs}, "download", "install", "download_and_install";
+// updater_service.h).
 class UpdaterService : public Service {
  public:
   std::string_view prefix() const override { return "updater"; }
@@ -85,8 +86,5 @@ class ProcessService : public Service {
   void call(App& app, const Invocation& invocation, std::string_view operation,
             Reply reply) override;
 };
-
-// The updater until it is built: every operation fails with a clear error.
-std::unique_ptr<UpdaterService> make_unavailable_updater();
 
 }  // namespace vindle

@@ -45,7 +45,7 @@ AppBuilder assemble_app(const StartupOptions& options) {
       .service(make_settings_store_service(options.store_directory))
       .service(make_autostart_service())
       .service(make_shortcut_service())
-      .service(make_unavailable_updater())
+      .service(make_updater_service(options.updater))
       .service(make_process_service());
   builder.manage(std::make_shared<AppBarState>()).manage(std::make_shared<Placements>());
   // The sign-in commands' session over the desktop keyring, which lives as long as the session.

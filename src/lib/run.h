@@ -13,6 +13,7 @@
 
 #include "config/app_context.h"
 #include "framework/app_builder.h"
+#include "framework/updater_service.h"
 #include "lib/setup.h"
 #include "platform/platform.h"
 
@@ -32,6 +33,7 @@ struct StartupOptions {
   std::filesystem::path store_directory;    // empty: $XDG_DATA_HOME/app.vindle.desktop
   std::function<AppContext()> build_context;  // empty: the manifest over the embedded pages
   SetupSteps setup = default_setup_steps();
+  UpdaterConfig updater;  // empty: this copy offers no updates
 };
 
 // Steps 1 to 4: the builder with the seven services, the states and the three hooks.

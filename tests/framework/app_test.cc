@@ -8,6 +8,7 @@
 #include "framework/app_builder.h"
 #include "framework/settings_store.h"
 #include "framework/test_dirs.h"
+#include "framework/updater_service.h"
 #include "platform/sim/sim_platform.h"
 
 namespace vindle {
@@ -89,14 +90,14 @@ TEST_F(AppTest, FrameworkOperationsAreCheckedPerWindowLabel) {
   EXPECT_EQ(invoke("main", "app.identifier").value(), "app.vindle.desktop");
 }
 
-TEST_F(AppTest, ServicesMissingFromThisBuildFailClearly) {
+TEST_F(AppTest, ServicesMissingOrUnconfiguredFailClearly) {
   AppBuilder builder;
-  builder.service(make_unavailable_updater());
+  builder.service(make_updater_service({}));
   start(std::move(builder));
   EXPECT_THAT(invoke("main", "opener.open_url", {{"url", "https://example.com"}}).error(),
               ::testing::HasSubstr("not available"));
   EXPECT_THAT(invoke("main", "updater.check", {{"timeoutMs", 1000}}).error(),
-              ::testing::HasSubstr("updater"));
+              ::testing::HasSubstr("UPDATER_NOT_CONFIGURED"));
   EXPECT_THAT(invoke("main", "autostart.enable").error(), ::testing::HasSubstr("not available"));
 }
 

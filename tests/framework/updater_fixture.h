@@ -1,0 +1,157 @@
+// Test helpers for the updater: running a program quietly, minisign key pairs and signatures
+// made at test time with Debian's minisign, and the stand-in update server of
+// tools/update_server (HTTPS on 127.0.0.1 with a certificate authority made at start-up), started
+// as a child process and ended by its PID.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sodium.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "framework/test_dirs.h"
+
+extern char** environ;
+
+namespace vindle::testing {
+
+inline std::string read_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline void write_bytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+inline std::string to_base64(const std::string& bytes) {
+  std::string out(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                    bytes.size(), sodium_base64_VARIANT_ORIGINAL);
+  out.pop_back();  // the terminating NUL
+  return out;
+}
+
+inline std::string from_base64(const std::string& text) {
+  std::string out(text.size(), '\0');
+  size_t length = 0;
+  sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(),
+                    text.size(), nullptr, &length, nullptr, sodium_base64_VARIANT_ORIGINAL);
+  out.resize(length);
+  return out;
+}
+
+// Spawns `argv` with standard input, output and error on /dev/null (stdout to `out` when given)
+// and answers its pid, or -1.
+inline pid_t spawn_quietly(const std::vector<std::string>& argv, int out = -1) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  if (out >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  }
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// Runs `argv` to its end; answers its exit code, or -1 when it did not run or exit normally.
+inline int run_quietly(const std::vector<std::string>& argv) {
+  const pid_t pid = spawn_quietly(argv);
+  if (pid < 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// A minisign key pair without a password, in its own directory.
+class SigningKey final {
+ public:
+  SigningKey() {
+    ok_ = run_quietly({"minisign", "-G", "-W", "-p", pub().string(), "-s", key().string()}) == 0;
+  }
+  bool ok() const { return ok_; }
+
+  // Base64 of the .pub file: the build settings' form.
+  std::string public_key() const { return to_base64(read_bytes(pub())); }
+  // The bare key line, as minisign prints it.
+  std::string key_line() const {
+    const std::string file = read_bytes(pub());
+    const size_t start = file.find('\n') + 1;
+    return file.substr(start, file.find('\n', start) - start);
+  }
+
+  // Base64 of the .minisig file of `bytes`: prehashed ("ED"), or legacy ("Ed") when asked.
+  std::string sign(const std::string& bytes, bool legacy = false) const {
+    const std::filesystem::path file = dir_.path() / "signed";
+    write_bytes(file, bytes);
+    std::vector<std::string> argv = {"minisign", "-S", "-s", key().string(), "-m", file.string()};
+    if (legacy) argv.push_back("-l");
+    if (run_quietly(argv) != 0) return "";
+    return to_base64(read_bytes(file.string() + ".minisig"));
+  }
+
+ private:
+  std::filesystem::path pub() const { return dir_.path() / "key.pub"; }
+  std::filesystem::path key() const { return dir_.path() / "key.key"; }
+
+  TempDir dir_;
+  bool ok_ = false;
+};
+
+// The update server over `root`, on 127.0.0.1, with its own certificate authority.
+class UpdateServer final {
+ public:
+  explicit UpdateServer(const std::filesystem::path& root) {
+    const std::filesystem::path script =
+        std::filesystem::path(__FILE__).parent_path() / "../../tools/update_server/update_server.py";
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return;
+    pid_ = spawn_quietly({"/usr/bin/python3", script.lexically_normal().string(), "--root",
+                          root.string(), "--tls-dir", tls_.path().string(), "--port", "0"},
+                         out[1]);
+    ::close(out[1]);
+    std::string line;
+    char c;
+    while (pid_ > 0 && ::read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
+    ::close(out[0]);
+    port_ = line.empty() ? 0 : std::stoi(line);
+  }
+  ~UpdateServer() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    int status;
+    ::waitpid(pid_, &status, 0);
+  }
+  UpdateServer(const UpdateServer&) = delete;
+  UpdateServer& operator=(const UpdateServer&) = delete;
+
+  bool running() const { return port_ > 0; }
+  std::string url(const std::string& path) const {
+    return "https://127.0.0.1:" + std::to_string(port_) + path;
+  }
+  // The authority that signed the server's certificate.
+  std::string ca_file() const { return (tls_.path() / "ca.pem").string(); }
+
+ private:
+  TempDir tls_;
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+}  // namespace vindle::testing
