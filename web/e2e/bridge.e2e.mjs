@@ -36,7 +36,7 @@ function fakeHost({ state }) {
     label: "main",
     invoke(cmd, args) {
       calls.push({ kind: "invoke", cmd, args: args ?? null });
-      if (cmd === "store.get") return Promise.resolve(args && args.key === "state" ? state : null);
+      if (cmd === "store.get_text") return Promise.resolve(args && args.key === "state" ? JSON.stringify(state) : null);
       if (cmd === "list_monitors") return Promise.resolve([{ index: 0, name: "X", width: 1920, height: 1080, primary: true }]);
       if (cmd === "autostart.is_enabled" || cmd === "window.is_visible") return Promise.resolve(true);
       return Promise.resolve(null);
@@ -109,6 +109,20 @@ export const tests = {
     });
   },
 
+  "plain browser: broken records in the stored state are dropped, the rest shows": async ({ browser, baseUrl }) => {
+    await withPage(browser, {}, async (page) => {
+      const state = seededState();
+      state.data.items = { x: null, y: 5, l1: { id: "otro" } };
+      state.data.lists.bad = "lista";
+      state.data.lists.l2 = { id: "l2", name: 7, order: "1" };
+      state.data.folders = [1, 2];
+      await page.addInitScript((s) => localStorage.setItem("vindle:state", JSON.stringify(s)), state);
+      await page.goto(baseUrl);
+      await page.getByText(LIST_NAME).first().waitFor({ timeout: 10_000 });
+      assert.equal(await page.locator(".nav-scroll .nav-it").filter({ hasText: LIST_NAME }).count(), 1);
+    });
+  },
+
   "secondary windows start in the system's colour scheme": async ({ browser, baseUrl }) => {
     for (const [scheme, query] of [
       ["dark", "?w=island"],
@@ -137,7 +151,7 @@ export const tests = {
       const invokes = calls.filter((c) => c.kind === "invoke");
       assert.deepEqual(invokes.find((c) => c.cmd === "store.load"), { kind: "invoke", cmd: "store.load", args: { name: "vindle.json", autoSave: false } });
       assert.equal(invokes.filter((c) => c.cmd === "store.load").length, 1, "the store is opened once per page");
-      assert.ok(invokes.some((c) => c.cmd === "store.get" && c.args.name === "vindle.json" && c.args.key === "state"));
+      assert.ok(invokes.some((c) => c.cmd === "store.get_text" && c.args.name === "vindle.json" && c.args.key === "state"));
       assert.equal(calls.filter((c) => c.kind === "ready").length, 1, "ready is sent once");
       const ready = calls.findIndex((c) => c.kind === "ready");
       const focusListener = calls.findIndex((c) => c.kind === "listen" && c.event === "window:focus");

@@ -26,15 +26,21 @@ function state(over = {}, settings = {}) {
 }
 
 // Runs in the page before its scripts: a host object that answers every call and records it.
-function fakeHost({ stored, session }) {
+// `window.__saveFails` (a reason text) makes "store.save" reject; `movedAside` is what the
+// store's opening reports.
+function fakeHost({ stored, session, movedAside = null }) {
   const calls = [];
   const listeners = new Map();
   window.__calls = calls;
+  window.__emitted = [];
+  window.__saveFails = null;
   window.__VINDLE_HOST__ = {
     label: "main",
     invoke(cmd, args) {
       calls.push({ cmd, args: args ?? null });
-      if (cmd === "store.get") return Promise.resolve(args?.key === "state" ? stored : null);
+      if (cmd === "store.load") return Promise.resolve({ movedAside });
+      if (cmd === "store.get_text") return Promise.resolve(args?.key === "state" && stored !== null ? JSON.stringify(stored) : null);
+      if (cmd === "store.save" && window.__saveFails) return Promise.reject(new Error(window.__saveFails));
       if (cmd === "oauth_has_session") return Promise.resolve(session);
       if (cmd === "autostart.is_enabled") return Promise.resolve(false);
       return Promise.resolve(null);
@@ -44,7 +50,10 @@ function fakeHost({ stored, session }) {
       listeners.get(event).add(cb);
       return () => listeners.get(event).delete(cb);
     },
-    emit: () => Promise.resolve(),
+    emit: (event, payload) => {
+      window.__emitted.push({ event, payload: payload ?? null });
+      return Promise.resolve();
+    },
     emitTo: () => Promise.resolve(),
     ready() {
       calls.push({ cmd: "ready" });
@@ -55,13 +64,13 @@ function fakeHost({ stored, session }) {
   };
 }
 
-async function inShell(browser, baseUrl, stored, session, fn) {
+async function inShell(browser, baseUrl, stored, session, fn, movedAside = null) {
   const context = await browser.newContext({ viewport: { width: 1000, height: 760 } });
   try {
     const page = await context.newPage();
     const errors = [];
     page.on("pageerror", (e) => errors.push(String(e)));
-    await page.addInitScript(fakeHost, { stored, session });
+    await page.addInitScript(fakeHost, { stored, session, movedAside });
     await page.goto(baseUrl);
     await page.locator("#root > *").first().waitFor({ timeout: 10_000 });
     const calls = () => page.evaluate(() => window.__calls);
@@ -87,7 +96,7 @@ export const tests = {
       assert.deepEqual(await last("set_panel_visible"), { visible: true, focus: true });
       assert.ok(order.includes("oauth_has_session"), "a signed-in user's session is checked");
       assert.ok(order.includes("autostart.enable"), "start at login is switched on");
-      assert.equal(order.filter((c) => c === "store.set").length, 0, "loading writes nothing");
+      assert.equal(order.filter((c) => c.startsWith("store.set")).length, 0, "loading writes nothing");
 
       await page.getByRole("button", { name: "Comprimir panel" }).click();
       await page.waitForFunction(() => window.__calls.filter((c) => c.cmd === "set_panel_layout").at(-1).args.layout.width === 516);
@@ -98,8 +107,9 @@ export const tests = {
       await page.waitForFunction(() => window.__calls.some((c) => c.cmd === "store.save"));
       const saving = (await calls()).filter((c) => c.cmd.startsWith("store.set") || c.cmd === "store.save");
       assert.equal(saving.length, 2, "one set and one save");
+      assert.equal(saving[0].cmd, "store.set_text");
       assert.equal(saving[0].args.key, "state");
-      assert.equal(saving[0].args.value.collapsed, true);
+      assert.equal(JSON.parse(saving[0].args.text).collapsed, true);
       assert.equal(saving[1].cmd, "store.save");
     });
   },
@@ -125,5 +135,56 @@ export const tests = {
       await page.locator(".rail").waitFor();
       assert.equal(await page.locator("#detail").count(), 0, "the view is closed");
     });
+  },
+
+  "the panel says when it first painted, once": async ({ browser, baseUrl }) => {
+    await inShell(browser, baseUrl, state(), true, async (page) => {
+      await page.locator("#nav").waitFor();
+      await page.waitForFunction(() => window.__emitted.some((e) => e.event === "panel-painted"));
+      await page.getByRole("button", { name: "Comprimir panel" }).click();
+      await page.waitForTimeout(100);
+      const painted = await page.evaluate(() => window.__emitted.filter((e) => e.event === "panel-painted"));
+      assert.deepEqual(painted, [{ event: "panel-painted", payload: null }]);
+    });
+  },
+
+  "quitting writes a pending change at once and then answers": async ({ browser, baseUrl }) => {
+    await inShell(browser, baseUrl, state(), true, async (page) => {
+      await page.locator("#nav").waitFor();
+      // Nothing pending: the answer comes at once, with no write.
+      await page.evaluate(() => window.__VINDLE_HOST__.__dispatch("flush-save", "null"));
+      await page.waitForFunction(() => window.__emitted.some((e) => e.event === "save-flushed"));
+      assert.equal((await page.evaluate(() => window.__calls)).filter((c) => c.cmd === "store.set_text").length, 0);
+
+      await page.getByRole("button", { name: "Comprimir panel" }).click();
+      await page.evaluate(() => {
+        window.__emitted.length = 0;
+        window.__VINDLE_HOST__.__dispatch("flush-save", "null");
+      });
+      await page.waitForFunction(() => window.__emitted.some((e) => e.event === "save-flushed"));
+      const calls = await page.evaluate(() => window.__calls);
+      const save = calls.findIndex((c) => c.cmd === "store.save");
+      assert.ok(save > 0 && calls[save - 1].cmd === "store.set_text", "the change was written before the answer");
+      assert.equal(JSON.parse(calls[save - 1].args.text).collapsed, true);
+    });
+  },
+
+  "a failed save is told and retried; a store file moved aside is announced": async ({ browser, baseUrl }) => {
+    const path = "/home/ana/.local/share/app.vindle.desktop/vindle.json.roto";
+    await inShell(browser, baseUrl, state(), true, async (page) => {
+      await page.locator("#nav").waitFor();
+      await page.getByText("Tus datos anteriores no se pudieron leer.").waitFor();
+      await page.getByText(`Guardamos una copia en ${path}`).waitFor();
+
+      await page.evaluate(() => (window.__saveFails = "No queda espacio en el disco"));
+      await page.getByRole("button", { name: "Comprimir panel" }).click();
+      await page.getByText("No se pudieron guardar tus cambios").waitFor();
+      await page.getByText("No queda espacio en el disco").waitFor();
+      await page.evaluate(() => (window.__saveFails = null));
+      await page.getByText("No se pudieron guardar tus cambios").waitFor({ state: "detached", timeout: 5000 });
+      const texts = (await page.evaluate(() => window.__calls)).filter((c) => c.cmd === "store.set_text").map((c) => JSON.parse(c.args.text));
+      assert.ok(texts.length >= 2, "the write was tried again");
+      assert.equal(texts.at(-1).collapsed, true);
+    }, path);
   },
 };

@@ -1,9 +1,11 @@
 // Page entry: every window loads this page and the query parameter `w` picks the root it renders.
 // Before rendering it marks the document for the host, and gives a secondary window the system's
 // colour scheme until the panel's first payload brings the panel's own.
-import { StrictMode } from "react";
+import { StrictMode, Suspense } from "react";
 import { createRoot } from "react-dom/client";
 import { isNativeShell, osKind } from "./bridge";
+import "./styles/index.css";
+import { ErrorBoundary } from "./windows/ErrorBoundary";
 import { rootFor } from "./windows/rootFor";
 
 const w = new URLSearchParams(window.location.search).get("w") ?? "";
@@ -19,6 +21,10 @@ if (w !== "") {
 const Root = rootFor(w);
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <Root />
+    <ErrorBoundary>
+      <Suspense fallback={null}>
+        <Root />
+      </Suspense>
+    </ErrorBoundary>
   </StrictMode>,
 );

@@ -78,12 +78,14 @@ describe("in a plain browser", () => {
     expect(await b.storeGet("state")).toBeUndefined();
   });
 
-  it("drops a write that the storage refuses", async () => {
+  it("rejects a write that the storage refuses, so the save rule keeps it; an unreadable storage reads as nothing", async () => {
     const b = await loadBridge();
+    expect(await b.storeOpen()).toBeNull();
     vi.spyOn(Storage.prototype, "setItem").mockImplementation(() => {
       throw new DOMException("full", "QuotaExceededError");
     });
-    await expect(b.storeSet({ state: { big: true } })).resolves.toBeUndefined();
+    await expect(b.storeSet({ state: { big: true } })).rejects.toThrow("full");
+    await expect(b.storeSetText("state", "{}")).rejects.toThrow("full");
     vi.spyOn(Storage.prototype, "getItem").mockImplementation(() => {
       throw new Error("denied");
     });
@@ -193,25 +195,63 @@ describe("inside the program", () => {
     expect(seen).toEqual([false, true]);
   });
 
-  it("opens the store once, sets keys in order and saves once per call", async () => {
-    const values: Record<string, unknown> = { state: { stage: "app" } };
-    const { host, calls } = makeHost({ "store.get": (a) => values[a.key as string] ?? null });
+  it("opens the store once, reads and writes JSON text, and saves once per call", async () => {
+    const texts: Record<string, string> = { state: '{"stage":"app"}' };
+    const { host, calls } = makeHost({
+      "store.load": () => ({ movedAside: "/datos/vindle.json.roto" }),
+      "store.get_text": (a) => texts[a.key as string] ?? null,
+    });
     const b = await loadBridge(host);
     const [s1, s2] = await Promise.all([b.storeGet("state"), b.storeGet("missing")]);
     expect(s1).toEqual({ stage: "app" });
     expect(s2).toBeUndefined();
+    expect(await b.storeOpen()).toBe("/datos/vindle.json.roto");
     await b.storeSet({ state: 1 });
     await b.storeSet({ b: 2, a: 3 });
+    await b.storeSetText("state", '{"x":1}');
     expect(calls).toEqual([
       { cmd: "store.load", args: { name: "vindle.json", autoSave: false } },
-      { cmd: "store.get", args: { name: "vindle.json", key: "state" } },
-      { cmd: "store.get", args: { name: "vindle.json", key: "missing" } },
-      { cmd: "store.set", args: { name: "vindle.json", key: "state", value: 1 } },
+      { cmd: "store.get_text", args: { name: "vindle.json", key: "state" } },
+      { cmd: "store.get_text", args: { name: "vindle.json", key: "missing" } },
+      { cmd: "store.set_text", args: { name: "vindle.json", key: "state", text: "1" } },
       { cmd: "store.save", args: { name: "vindle.json" } },
-      { cmd: "store.set", args: { name: "vindle.json", key: "b", value: 2 } },
-      { cmd: "store.set", args: { name: "vindle.json", key: "a", value: 3 } },
+      { cmd: "store.set_text", args: { name: "vindle.json", key: "b", text: "2" } },
+      { cmd: "store.set_text", args: { name: "vindle.json", key: "a", text: "3" } },
+      { cmd: "store.save", args: { name: "vindle.json" } },
+      { cmd: "store.set_text", args: { name: "vindle.json", key: "state", text: '{"x":1}' } },
       { cmd: "store.save", args: { name: "vindle.json" } },
     ]);
+  });
+
+  it("falls back to the value operations on a program that does not know the text ones", async () => {
+    const values: Record<string, unknown> = { state: { stage: "app" } };
+    const { host, calls } = makeHost({
+      "store.get_text": () => {
+        throw new Error('store.get_text not allowed on window "main"');
+      },
+      "store.get": (a) => values[a.key as string] ?? null,
+    });
+    const b = await loadBridge(host);
+    expect(await b.storeOpen()).toBeNull();
+    expect(await b.storeGet("state")).toEqual({ stage: "app" });
+    expect(await b.storeGet("missing")).toBeUndefined();
+    await b.storeSetText("state", '{"a":[1]}');
+    await b.storeSetText("state", '{"a":[2]}');
+    expect(calls.map((c) => c.cmd)).toEqual([
+      "store.load", "store.get_text", "store.get", "store.get", "store.set", "store.save", "store.set", "store.save",
+    ]);
+    expect(calls[4].args).toEqual({ name: "vindle.json", key: "state", value: { a: [1] } });
+  });
+
+  it("passes on a real read failure instead of falling back", async () => {
+    const { host, calls } = makeHost({
+      "store.get_text": () => {
+        throw new Error("cannot read /datos/vindle.json");
+      },
+    });
+    const b = await loadBridge(host);
+    await expect(b.storeGet("state")).rejects.toThrow("cannot read");
+    expect(calls.map((c) => c.cmd)).not.toContain("store.get");
   });
 
   it("rejects when the store cannot be opened or saved, and retries the opening later", async () => {

@@ -127,49 +127,86 @@ export async function quitApp(): Promise<void> {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Settings store: the file "vindle.json" in the program, local storage in a browser
+// Settings store: the file "vindle.json" in the program, local storage in a browser. Values travel
+// as JSON text: the page parses and writes the text itself, which is far cheaper than handing a
+// large value across the channel.
 
 interface StoreHandle {
-  get(key: string): Promise<unknown>;
-  set(key: string, value: unknown): Promise<void>;
+  /** The path an unreadable store file was moved to when it was opened, or null. */
+  movedAside: string | null;
+  /** The key's JSON text, or null when it is not stored. */
+  getText(key: string): Promise<string | null>;
+  setText(key: string, text: string): Promise<void>;
   save(): Promise<void>;
 }
 
-function shellStore(h: VindleHost): StoreHandle {
+// A program built before the text operations existed refuses them as unknown; the page then uses
+// the value operations, once it has seen such a refusal.
+function isUnknownOperation(e: unknown): boolean {
+  return /not allowed|not available|not found/i.test(e instanceof Error ? e.message : String(e));
+}
+
+function shellStore(h: VindleHost, movedAside: string | null): StoreHandle {
+  const name = STORE_FILE;
+  let textOps = true;
+  async function withFallback<T>(text: () => Promise<T>, value: () => Promise<T>): Promise<T> {
+    if (textOps) {
+      try {
+        return await text();
+      } catch (e) {
+        if (!isUnknownOperation(e)) throw e;
+        textOps = false;
+      }
+    }
+    return value();
+  }
   return {
-    async get(key) {
-      const v = await h.invoke("store.get", { name: STORE_FILE, key });
-      return v === null ? undefined : v;
-    },
-    async set(key, value) {
-      await h.invoke("store.set", { name: STORE_FILE, key, value });
-    },
+    movedAside,
+    getText: (key) =>
+      withFallback(
+        async () => {
+          const t = await h.invoke("store.get_text", { name, key });
+          return typeof t === "string" ? t : null;
+        },
+        async () => {
+          const v = await h.invoke("store.get", { name, key });
+          return v === null || v === undefined ? null : JSON.stringify(v);
+        },
+      ),
+    setText: (key, text) =>
+      withFallback(
+        async () => void (await h.invoke("store.set_text", { name, key, text })),
+        async () => void (await h.invoke("store.set", { name, key, value: JSON.parse(text) })),
+      ),
     async save() {
-      await h.invoke("store.save", { name: STORE_FILE });
+      await h.invoke("store.save", { name });
     },
   };
 }
 
 const localStore: StoreHandle = {
-  async get(key) {
+  movedAside: null,
+  async getText(key) {
     try {
-      const text = localStorage.getItem(LOCAL_PREFIX + key);
-      return text === null ? undefined : JSON.parse(text);
+      return localStorage.getItem(LOCAL_PREFIX + key);
     } catch {
-      return undefined;
+      return null;
     }
   },
-  async set(key, value) {
-    try {
-      localStorage.setItem(LOCAL_PREFIX + key, JSON.stringify(value));
-    } catch {
-      // A full or refused storage drops the write; the state stays in memory.
-    }
+  async setText(key, text) {
+    // A full or refused storage rejects, so the save rule keeps the change and tells the user.
+    localStorage.setItem(LOCAL_PREFIX + key, text);
   },
   async save() {},
 };
 
 let storeHandle: Promise<StoreHandle> | null = null;
+
+function movedAsideOf(answer: unknown): string | null {
+  if (answer === null || typeof answer !== "object") return null;
+  const p = (answer as { movedAside?: unknown }).movedAside;
+  return typeof p === "string" && p !== "" ? p : null;
+}
 
 // The promise is kept, so concurrent first calls share one opening; a failed opening is retried
 // by the next call instead of failing the page for good.
@@ -177,7 +214,7 @@ function openStore(): Promise<StoreHandle> {
   if (!storeHandle) {
     const h = host;
     storeHandle = h
-      ? h.invoke("store.load", { name: STORE_FILE, autoSave: false }).then(() => shellStore(h))
+      ? h.invoke("store.load", { name: STORE_FILE, autoSave: false }).then((answer) => shellStore(h, movedAsideOf(answer)))
       : Promise.resolve(localStore);
     storeHandle.catch(() => {
       storeHandle = null;
@@ -186,16 +223,38 @@ function openStore(): Promise<StoreHandle> {
   return storeHandle;
 }
 
-/** The stored value of `key`, or undefined when it is not stored. */
+/** Opens the settings store; answers the path an unreadable file was moved aside to, or null. */
+export async function storeOpen(): Promise<string | null> {
+  return (await openStore()).movedAside;
+}
+
+/**
+ * The stored value of `key`, or undefined when it is not stored. In a browser a value that is not
+ * JSON reads as undefined; in the program it rejects.
+ */
 export async function storeGet<T = unknown>(key: string): Promise<T | undefined> {
   const s = await openStore();
-  return (await s.get(key)) as T | undefined;
+  const text = await s.getText(key);
+  if (text === null) return undefined;
+  if (s !== localStore) return JSON.parse(text) as T;
+  try {
+    return JSON.parse(text) as T;
+  } catch {
+    return undefined;
+  }
 }
 
 /** Sets every key in the object's order, one after the other, then saves the file once. */
 export async function storeSet(entries: Record<string, unknown>): Promise<void> {
   const s = await openStore();
-  for (const key of Object.keys(entries)) await s.set(key, entries[key]);
+  for (const key of Object.keys(entries)) await s.setText(key, JSON.stringify(entries[key]));
+  await s.save();
+}
+
+/** Sets one key to a JSON text and saves; resolves once the file is durable, rejects with the reason. */
+export async function storeSetText(key: string, text: string): Promise<void> {
+  const s = await openStore();
+  await s.setText(key, text);
   await s.save();
 }
 

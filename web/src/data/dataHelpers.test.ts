@@ -7,9 +7,13 @@ import type { AppData } from "./records";
 const DAY = 86_400_000;
 
 // Small documents built from (id, stamp, deleted) triples; records carry a payload so that which
-// side won is visible.
+// side won is visible, and their own ids.
 function doc(parts: Partial<Record<keyof AppData, Record<string, object>>>): AppData {
-  return { ...emptyData(), ...parts } as unknown as AppData;
+  const d = emptyData() as unknown as Record<string, Record<string, object>>;
+  for (const [coll, m] of Object.entries(parts)) {
+    for (const [id, r] of Object.entries(m)) d[coll][id] = { id, ...r };
+  }
+  return d as unknown as AppData;
 }
 
 function deepFreeze<T>(v: T): T {
@@ -39,37 +43,31 @@ describe("mergeData", () => {
     ["only in a: kept", { x: { v: "a", updatedAt: 1 } }, {}, [["x", "a"]]],
     ["b newer: b wins in a's place", { x: { v: "a", updatedAt: 1 }, z: { v: "a", updatedAt: 1 } }, { x: { v: "b", updatedAt: 2 } }, [["x", "b"], ["z", "a"]]],
     ["a newer: a stays", { x: { v: "a", updatedAt: 3 } }, { x: { v: "b", updatedAt: 2 } }, [["x", "a"]]],
-    ["tie keeps a, even against b's deletion", { x: { v: "a", updatedAt: 5 } }, { x: { v: "b", updatedAt: 5, deleted: true } }, [["x", "a"]]],
+    ["a tie goes to the greater canonical text: a's", { x: { v: "b", updatedAt: 5 } }, { x: { v: "a", updatedAt: 5, deleted: true } }, [["x", "b"]]],
+    ["a tie goes to the greater canonical text: b's", { x: { v: "a", updatedAt: 5 } }, { x: { v: "b", updatedAt: 5 } }, [["x", "b"]]],
     ["b stamped 1, a unstamped: b wins", { x: { v: "a" } }, { x: { v: "b", updatedAt: 1 } }, [["x", "b"]]],
-    ["neither stamped: a stays", { x: { v: "a" } }, { x: { v: "b" } }, [["x", "a"]]],
+    ["neither stamped: a tie, settled by content", { x: { v: "a" } }, { x: { v: "b" } }, [["x", "b"]]],
     ["b deleted later: deletion travels", { x: { v: "a", updatedAt: 1 } }, { x: { v: "b", updatedAt: 2, deleted: true } }, [["x", "b"]]],
   ])("%s", (_name, am, bm, want) => {
     const out = mergeData(doc({ items: am }), doc({ items: bm }));
     expect(Object.entries(out.items).map(([id, r]) => [id, (r as unknown as { v: string }).v])).toEqual(want);
   });
 
-  it("treats missing, malformed and non-object entries as empty and drops other members", () => {
-    const a = { folders: null, lists: [1, 2], items: { x: { updatedAt: 1 }, bad: 7, arr: [1] }, extra: 1 } as unknown as AppData;
-    const b = { items: { y: null, z: "no", w: { updatedAt: 2 } } } as unknown as AppData;
-    const out = mergeData(a, b);
+  it("treats a missing collection as empty and drops other members", () => {
+    const a = { folders: undefined, items: { x: { id: "x", updatedAt: 1 } }, extra: 1 } as unknown as AppData;
+    const out = mergeData(a, doc({ items: { w: { updatedAt: 2 } } }));
     expect(Object.keys(out)).toEqual(["folders", "lists", "items", "notes"]);
     expect(out.folders).toEqual({});
-    expect(out.lists).toEqual({});
     expect(Object.keys(out.items)).toEqual(["x", "w"]);
-    expect(mergeData(undefined as unknown as AppData, null as unknown as AppData)).toEqual(emptyData());
   });
 
-  it("keeps ids such as __proto__ as plain entries", () => {
-    const a = JSON.parse('{"items":{"__proto__":{"v":"a","updatedAt":1},"constructor":{"v":"c","updatedAt":1}}}');
-    const b = JSON.parse('{"items":{"__proto__":{"v":"b","updatedAt":2},"toString":{"v":"t","updatedAt":1}}}');
-    const out = mergeData(a, b);
-    expect(Object.getPrototypeOf(out.items)).toBe(Object.prototype);
-    expect(Object.keys(out.items)).toEqual(["__proto__", "constructor", "toString"]);
-    expect((out.items as unknown as Record<string, { v: string }>)["__proto__"].v).toBe("b");
-    expect(JSON.parse(JSON.stringify(out)).items.toString.v).toBe("t");
-    // Merging into an empty side must not read inherited members as existing records.
-    const c = mergeData(emptyData(), b);
-    expect(Object.keys(c.items)).toEqual(["__proto__", "toString"]);
+  it("keeps the same version on both sides as a's record", () => {
+    const a = doc({ notes: { n: { updatedAt: 3, title: "x", html: "<p>y</p>" } } });
+    const b = JSON.parse(JSON.stringify(a)) as AppData;
+    // Same content, another key order: still the same version.
+    b.notes.n = { html: "<p>y</p>", title: "x", updatedAt: 3, id: "n" } as never;
+    expect(mergeData(a, b).notes.n).toBe(a.notes.n);
+    expect(mergeData(b, a).notes.n).toBe(b.notes.n);
   });
 
   it("shares record objects and does not change its arguments", () => {
@@ -82,14 +80,27 @@ describe("mergeData", () => {
 });
 
 describe("fingerprint", () => {
+  const hashed = /^[0-9a-z]+$/;
+  const entries = (fp: string) => fp.split("|").map((c) => (c === "" ? [] : c.split(",").map((e) => e.split(":"))));
+
   it.each([
-    ["empty", emptyData(), "|||"],
-    ["worked example", doc({ folders: { f1: { updatedAt: 5 } }, items: { i2: { updatedAt: 7, deleted: true } } }), "f1:5:0||i2:7:1|"],
-    ["ids by code units: digits before letters", doc({ lists: { lab: { updatedAt: 1 }, la1: { updatedAt: 2 }, lZ: { updatedAt: 3 } } }), "|lZ:3:0,la1:2:0,lab:1:0||"],
-    ["unstamped and restored records", doc({ notes: { n: { deleted: false } } }), "|||n:undefined:0"],
-    ["non-object entries ignored", doc({ notes: { n: 5 as never, m: { updatedAt: 1 } } }), "|||m:1:0"],
-  ])("%s", (_name, d, want) => {
-    expect(fingerprint(d)).toBe(want);
+    ["empty", emptyData(), [[], [], [], []]],
+    ["worked example", doc({ folders: { f1: { updatedAt: 5 } }, items: { i2: { updatedAt: 7, deleted: true } } }), [[["f1", "5", "0"]], [], [["i2", "7", "1"]], []]],
+    ["ids by code units: digits before letters", doc({ lists: { lab: { updatedAt: 1 }, la1: { updatedAt: 2 }, lZ: { updatedAt: 3 } } }), [[], [["lZ", "3", "0"], ["la1", "2", "0"], ["lab", "1", "0"]], [], []]],
+    ["a stamp out of range counts as 0", doc({ notes: { n: { updatedAt: Infinity }, m: { updatedAt: 1.5 } } }), [[], [], [], [["m", "0", "0"], ["n", "0", "0"]]]],
+  ])("%s: id, stamp, deletion and a content hash per record", (_name, d, want) => {
+    const got = entries(fingerprint(d));
+    expect(got.map((c) => c.map((e) => e.slice(0, 3)))).toEqual(want);
+    for (const c of got) for (const e of c) expect(e[3]).toMatch(hashed);
+    expect(fingerprint(emptyData())).toBe("|||");
+  });
+
+  it("tells apart two versions with the same stamp, and not two key orders of one version", () => {
+    const a = doc({ items: { i: { updatedAt: 9, title: "uno", done: false } } });
+    const b = doc({ items: { i: { updatedAt: 9, title: "dos", done: false } } });
+    const c = doc({ items: { i: { done: false, title: "uno", updatedAt: 9 } } });
+    expect(fingerprint(a)).not.toBe(fingerprint(b));
+    expect(fingerprint(a)).toBe(fingerprint(c));
   });
 });
 
@@ -104,7 +115,6 @@ describe("purgeOld", () => {
         oldLive: { updatedAt: 0 },
         restored: { deleted: false, updatedAt: 0 },
         unstamped: { deleted: true },
-        junk: 3 as never,
       },
       folders: { f: { deleted: true, updatedAt: 0 } },
     });
@@ -133,7 +143,9 @@ const recordArb = fc.record({
   deleted: fc.option(fc.boolean(), { nil: undefined }),
   v: fc.string({ maxLength: 3 }),
 });
-const mapArb = fc.dictionary(fc.constantFrom("a", "b", "c", "d", "e", "f", "__proto__", "toString"), recordArb, { maxKeys: 6 });
+const mapArb = fc
+  .dictionary(fc.constantFrom("a", "b", "c", "d", "e", "f", "constructor", "toString"), recordArb, { maxKeys: 6 })
+  .map((m) => Object.fromEntries(Object.entries(m).map(([id, r]) => [id, { id, ...r }])));
 const docArb = fc.record({ folders: mapArb, lists: mapArb, items: mapArb, notes: mapArb }) as unknown as fc.Arbitrary<AppData>;
 
 describe("mergeData properties", () => {
@@ -159,24 +171,15 @@ describe("mergeData properties", () => {
     }));
   });
 
-  it("with distinct stamps the outcome does not depend on argument order", () => {
-    // Give every record a stamp unique in the whole pair, so no tie can occur.
-    const distinct = fc.tuple(docArb, docArb).map(([a, b]) => {
-      let n = 1;
-      const restamp = (d: AppData) => {
-        for (const m of Object.values(d)) for (const r of Object.values(m as Record<string, { updatedAt?: number }>)) r.updatedAt = n++;
-        return d;
-      };
-      return [restamp(a), restamp(b)] as const;
-    });
-    fc.assert(fc.property(distinct, ([a, b]) => {
+  it("the outcome does not depend on argument order, ties included", () => {
+    fc.assert(fc.property(docArb, docArb, (a, b) => {
       deepFreeze(a);
       deepFreeze(b);
       const ab = mergeData(a, b);
       const ba = mergeData(b, a);
       expect(fingerprint(ab)).toBe(fingerprint(ba));
       for (const k of ["folders", "lists", "items", "notes"] as const) {
-        for (const id of Object.keys(ab[k])) expect(ab[k][id]).toBe(ba[k][id]);
+        for (const id of Object.keys(ab[k])) expect(ab[k][id]).toEqual(ba[k][id]);
       }
     }));
   });

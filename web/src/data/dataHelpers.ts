@@ -1,35 +1,21 @@
 // The four functions every holder of the data document shares: a fresh document, the record-wise
 // merge of two copies, the fingerprint that tells sync whether two copies differ, and the purge of
-// records deleted long ago. Inputs may come from disk or from Drive, so a missing or malformed
-// collection counts as empty, entries that are not objects are ignored, and no id (not even
-// "__proto__") can reach an object's prototype. None of them changes its arguments.
+// records deleted long ago. Their documents have passed `normalizeData` (what comes from outside
+// does, at the edge), so every entry is a record keyed by its own id; a missing collection still
+// counts as empty. None of them changes its arguments.
 import type { AppData, CollectionName } from "./records";
 import { COLLECTIONS } from "./records";
+import { stampOf } from "./stamp";
+import { compareVersions, versionHash } from "./versions";
 
 const DAY_MS = 86_400_000;
 
-type AnyMap = Record<string, unknown>;
 type AnyRecord = { updatedAt?: unknown; deleted?: unknown };
+type AnyMap = Record<string, AnyRecord>;
 
-function isObject(v: unknown): v is Record<string, unknown> {
-  return v !== null && typeof v === "object" && !Array.isArray(v);
-}
-
-function collection(d: unknown, name: CollectionName): AnyMap | undefined {
-  if (!isObject(d)) return undefined;
-  const m = d[name];
-  return isObject(m) ? m : undefined;
-}
-
-function stampOf(r: AnyRecord): number {
-  const u = r.updatedAt;
-  return typeof u === "number" && !Number.isNaN(u) ? u : 0;
-}
-
-// Plain assignment under "__proto__" would replace the prototype instead of adding an entry.
-function put(m: AnyMap, id: string, v: unknown): void {
-  if (id === "__proto__") Object.defineProperty(m, id, { value: v, enumerable: true, writable: true, configurable: true });
-  else m[id] = v;
+function collection(d: AppData | null | undefined, name: CollectionName): AnyMap | undefined {
+  const m = d ? (d[name] as AnyMap | undefined) : undefined;
+  return m !== null && typeof m === "object" ? m : undefined;
 }
 
 function has(m: AnyMap, id: string): boolean {
@@ -42,27 +28,21 @@ export function emptyData(): AppData {
 }
 
 /**
- * Record by record, the greater `updatedAt` wins whole; on a tie the record of `a` stays. The
- * result keeps a's order with b's new ids after it, and shares record objects with its arguments.
+ * Record by record, the newer version wins whole (versions.ts: the greater stamp, then the greater
+ * canonical text); the same version on both sides keeps a's record. The result keeps a's order with
+ * b's new ids after it, and shares record objects with its arguments.
  */
 export function mergeData(a: AppData, b: AppData): AppData {
   const out = emptyData() as unknown as Record<CollectionName, AnyMap>;
   for (const name of COLLECTIONS) {
-    const m: AnyMap = out[name];
     const am = collection(a, name);
-    if (am) {
-      for (const id of Object.keys(am)) {
-        const r = am[id];
-        if (isObject(r)) put(m, id, r);
-      }
-    }
+    const m: AnyMap = am ? Object.assign(out[name], am) : out[name];
     const bm = collection(b, name);
-    if (bm) {
-      for (const id of Object.keys(bm)) {
-        const r = bm[id];
-        if (!isObject(r)) continue;
-        if (!has(m, id) || stampOf(r) > stampOf(m[id] as AnyRecord)) put(m, id, r);
-      }
+    if (!bm) continue;
+    for (const id of Object.keys(bm)) {
+      const r = bm[id];
+      if (!has(m, id)) m[id] = r;
+      else if (m[id] !== r && compareVersions(r as object, m[id] as object) > 0) m[id] = r;
     }
   }
   return out as unknown as AppData;
@@ -72,7 +52,10 @@ function compareCodeUnits(x: string, y: string): number {
   return x < y ? -1 : x > y ? 1 : 0;
 }
 
-/** Ids, stamps and deletion flags of every record: equal fingerprints mean equal documents for sync. */
+/**
+ * Per record, sorted by id: id, stamp, deletion flag and the hash of its content. Equal
+ * fingerprints mean the same versions of the same records, equal stamps included.
+ */
 export function fingerprint(d: AppData): string {
   const parts: string[] = [];
   for (const name of COLLECTIONS) {
@@ -81,12 +64,11 @@ export function fingerprint(d: AppData): string {
       parts.push("");
       continue;
     }
-    const ids = Object.keys(m).filter((id) => isObject(m[id]));
-    ids.sort(compareCodeUnits);
+    const ids = Object.keys(m).sort(compareCodeUnits);
     const entries = new Array<string>(ids.length);
     for (let i = 0; i < ids.length; i++) {
-      const r = m[ids[i]] as AnyRecord;
-      entries[i] = ids[i] + ":" + String(r.updatedAt) + ":" + (r.deleted === true ? "1" : "0");
+      const r = m[ids[i]];
+      entries[i] = ids[i] + ":" + stampOf(r.updatedAt) + ":" + (r.deleted === true ? "1" : "0") + ":" + versionHash(r as object);
     }
     parts.push(entries.join(","));
   }
@@ -103,10 +85,8 @@ export function purgeOld(d: AppData, days = 30, now: number = Date.now()): AppDa
     const m = out[name];
     for (const id of Object.keys(src)) {
       const r = src[id];
-      if (!isObject(r)) continue;
-      const u = r.updatedAt;
-      if (r.deleted === true && typeof u === "number" && u < cutoff) continue;
-      put(m, id, r);
+      if (r.deleted === true && typeof r.updatedAt === "number" && stampOf(r.updatedAt) < cutoff) continue;
+      m[id] = r;
     }
   }
   return out as unknown as AppData;

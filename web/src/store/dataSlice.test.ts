@@ -224,7 +224,7 @@ describe("createSuggestedLists", () => {
   ])("%s", (_name, chosen, folders, lists) => {
     const t = setup();
     const none = { tareas: false, recordatorios: false, reuniones: false, rutinas: false, alimentacion: false, trabajos: false, cobros: false, economia: false };
-    t.s().set({ suggest: { ...none, ...chosen } });
+    t.seed({ suggest: { ...none, ...chosen } });
     t.s().createSuggestedLists();
     const d = t.s().data;
     const fnames = Object.values(d.folders).map((f) => f.name);

@@ -1,31 +1,68 @@
-// The actions that change the data document. Each replaces whole records (nothing is edited in
-// place) and stamps `dirtyAt` in the same change, which is what the sync scheduler watches. A
-// changed record's `updatedAt` comes from `nextStamp`, so it is always later than the version it
-// replaces even on a machine whose clock is behind.
+// The data document and the actions that change it. Each action replaces whole records (a record
+// is never edited in place) and stamps `dirtyAt` in the same change, which is what the sync
+// scheduler watches; a changed record's `updatedAt` comes from `nextStamp`, so it is always later
+// than the version it replaces even on a machine whose clock is behind.
+//
+// The document's four collection maps belong to the store and are updated in place, so an edit
+// costs the same in a document of ten records or of fifty thousand; `data` itself is a new object
+// after every change. Components therefore select a record (`s.data.items[id]`) or a part of
+// `index`, never a whole collection map, whose identity does not change. A document handed in
+// from outside (`adoptData`) is copied first, so the caller's object is never changed later.
+import { emptyData } from "../data/dataHelpers";
 import { SUGGESTED, TYPES } from "../data/constants";
 import type { ListType } from "../data/constants";
 import { dayKey } from "../data/dates";
 import { makeId } from "../data/ids";
-import type { AppData, Folder, Item, List, Note } from "../data/records";
+import type { AppData, CollectionName, Folder, Item, List, Note } from "../data/records";
 import { habitGoal, loggedOn, setHabitCount } from "../data/routine";
 import { nextStamp } from "../data/stamp";
+import { DataIndexer } from "./dataIndex";
+import type { DataIndex } from "./dataIndex";
 import type { Slice } from "./slice";
-import type { StoreActions } from "./types";
 
-type DataActions = Omit<StoreActions, "set" | "setSettings" | "go" | "closeDetail" | "flashMood" | "toast" | "dismissToast">;
+export type NewList = Pick<List, "name" | "type" | "icon" | "color" | "folderId">;
+export type RestoreKind = "note" | "item" | "list" | string;
 
-type Coll = "folders" | "lists" | "items" | "notes";
+export interface DataSlice {
+  /** The data document; a new object after every change (see above for its maps). */
+  data: AppData;
+  /** Time of the last data change made by the user's actions. */
+  dirtyAt: number;
+  /** Figures derived from `data`, updated with it. */
+  index: DataIndex;
+  /**
+   * Takes a whole document from elsewhere (sync, sign-in, logout) without stamping `dirtyAt`.
+   * With `fresh` the document is new and nobody else holds it (normalizeData's result), so it is
+   * not copied.
+   */
+  adoptData(doc: AppData, options?: { fresh?: boolean }): void;
+  addFolder(name: string): string;
+  toggleFolder(id: string): void;
+  addList(fields: NewList): string;
+  updateList(id: string, patch: Partial<List>): void;
+  deleteList(id: string): void;
+  addItem(listId: string, title: string, extra?: Partial<Item>): Item | null;
+  updateItem(id: string, patch: Partial<Item>): void;
+  toggleDone(id: string): void;
+  toggleRoutineDay(id: string, day: string): void;
+  bumpHabit(id: string, step: number): boolean;
+  deleteItem(id: string): void;
+  addNote(extra?: Partial<Note>): string;
+  updateNote(id: string, patch: Partial<Note>): void;
+  deleteNote(id: string): void;
+  duplicateNote(id: string): string | null;
+  restore(kind: RestoreKind, id: string): void;
+  createSuggestedLists(): void;
+}
+
+type Coll = CollectionName;
 
 function has(m: object, id: string): boolean {
   return Object.prototype.hasOwnProperty.call(m, id);
 }
 
-// A copy of the collection with one record added or replaced (its place kept when replaced).
-function withRecord<K extends Coll>(d: AppData, coll: K, id: string, rec: AppData[K][string]): AppData {
-  const m = { ...d[coll] } as Record<string, unknown>;
-  if (id === "__proto__") Object.defineProperty(m, id, { value: rec, enumerable: true, writable: true, configurable: true });
-  else m[id] = rec;
-  return { ...d, [coll]: m };
+function copyDoc(d: AppData): AppData {
+  return { folders: { ...d.folders }, lists: { ...d.lists }, items: { ...d.items }, notes: { ...d.notes } };
 }
 
 function itemDefaults(id: string, listId: string, title: string, type: ListType, device: string, now: number): Item {
@@ -69,19 +106,31 @@ function itemDefaults(id: string, listId: string, title: string, type: ListType,
   return item;
 }
 
-export const dataSlice: Slice<DataActions> = (set, get, env) => {
-  const mutateData = (f: (d: AppData) => AppData) => set((s) => ({ data: f(s.data), dirtyAt: env.now() }));
+export const dataSlice: Slice<DataSlice> = (set, get, env) => {
+  const initial = emptyData();
+  const indexer = new DataIndexer(initial);
+
+  // Puts one record into the live document, updates the index and stamps, in one change.
+  const put = <K extends Coll>(coll: K, id: string, rec: AppData[K][string]) => {
+    const d = get().data;
+    const m = d[coll] as Record<string, AppData[K][string]>;
+    const prev = has(m, id) ? m[id] : undefined;
+    m[id] = rec;
+    const index = indexer.apply(coll, id, prev, d);
+    set({ data: { folders: d.folders, lists: d.lists, items: d.items, notes: d.notes }, index, dirtyAt: env.now() });
+  };
 
   // Replaces a record with a copy carrying the patch and a new stamp; a missing id changes no
   // record, but the change is still stamped.
-  const patchRecord = <K extends Coll>(coll: K, id: string, patch: (r: AppData[K][string]) => object) =>
-    mutateData((d) => {
-      const m = d[coll] as Record<string, AppData[K][string]>;
-      if (!has(m, id)) return d;
-      const r = m[id];
-      const next = { ...r, ...patch(r), updatedAt: nextStamp(r.updatedAt, env.now()) } as AppData[K][string];
-      return withRecord(d, coll, id, next);
-    });
+  const patchRecord = <K extends Coll>(coll: K, id: string, patch: (r: AppData[K][string]) => object) => {
+    const m = get().data[coll] as Record<string, AppData[K][string]>;
+    if (!has(m, id)) {
+      set({ dirtyAt: env.now() });
+      return;
+    }
+    const r = m[id];
+    put(coll, id, { ...r, ...patch(r), updatedAt: nextStamp(r.updatedAt, env.now()) } as AppData[K][string]);
+  };
 
   const getItem = (id: string): Item | undefined => {
     const items = get().data.items;
@@ -93,15 +142,20 @@ export const dataSlice: Slice<DataActions> = (set, get, env) => {
     return has(lists, item.listId) ? lists[item.listId].type : undefined;
   };
 
-  const actions: DataActions = {
-    mutateData,
+  return {
+    data: initial,
+    dirtyAt: 0,
+    index: indexer.current,
+
+    adoptData: (doc, options = {}) => {
+      const data = options.fresh ? doc : copyDoc(doc);
+      set({ data, index: indexer.rebuild(data) });
+    },
 
     addFolder: (name) => {
       const id = makeId("f");
-      mutateData((d) => {
-        const folder: Folder = { id, name, open: true, order: Object.keys(d.folders).length, updatedAt: env.now() };
-        return withRecord(d, "folders", id, folder);
-      });
+      const folder: Folder = { id, name, open: true, order: Object.keys(get().data.folders).length, updatedAt: env.now() };
+      put("folders", id, folder);
       return id;
     },
 
@@ -109,10 +163,8 @@ export const dataSlice: Slice<DataActions> = (set, get, env) => {
 
     addList: (fields) => {
       const id = makeId("l");
-      mutateData((d) => {
-        const list: List = { ...fields, id, order: Object.keys(d.lists).length, updatedAt: env.now() };
-        return withRecord(d, "lists", id, list);
-      });
+      const list: List = { ...fields, id, order: Object.keys(get().data.lists).length, updatedAt: env.now() };
+      put("lists", id, list);
       return id;
     },
 
@@ -127,7 +179,7 @@ export const dataSlice: Slice<DataActions> = (set, get, env) => {
       const now = env.now();
       const item: Item = { ...itemDefaults(makeId("i"), listId, trimmed, lists[listId].type, env.device, now), ...extra };
       if (item.status === "done") item.done = true;
-      mutateData((d) => withRecord(d, "items", item.id, item));
+      put("items", item.id, item);
       return item;
     },
 
@@ -180,7 +232,7 @@ export const dataSlice: Slice<DataActions> = (set, get, env) => {
         updatedAt: now,
         ...extra,
       };
-      mutateData((d) => withRecord(d, "notes", id, note));
+      put("notes", id, note);
       return id;
     },
 
@@ -223,5 +275,4 @@ export const dataSlice: Slice<DataActions> = (set, get, env) => {
       }
     },
   };
-  return actions;
 };

@@ -1,42 +1,41 @@
 // The one application store: the slices combined, the hook components use, and a factory for
-// stores of their own (tests, simulations of several machines).
-import { create } from "zustand";
-import { createStore } from "zustand/vanilla";
-import type { StoreApi } from "zustand/vanilla";
-import { osKind } from "../bridge/host";
-import { dataSlice } from "./dataSlice";
+// stores of their own (tests, simulations of several machines). Outside this directory the store
+// is read-only: fields change through its named actions, never through `setState`.
+import { createFullStore, pageStore } from "./create";
 import { moodOf } from "./mood";
-import type { SetState } from "./slice";
-import { toastSlice } from "./toastSlice";
 import type { AppStore, Mood, StoreEnv } from "./types";
-import { defaultFields, uiSlice } from "./uiSlice";
 
 export * from "./types";
-export { activeFolders, activeItems, activeLists, activeNotes } from "./selectors";
-export { defaultSettings, defaultShortcuts } from "./settings";
-export type { NotifSettings, Settings, Shortcuts } from "./settings";
+export * from "./selectors";
+export type { DataIndex, DayFigures } from "./dataIndex";
+export type { DataSlice, NewList } from "./dataSlice";
+export type { ListFilter, NavSlice, TaskFilter } from "./navSlice";
+export { parseView, route, viewKey } from "./route";
+export type { Route, RouteKind } from "./route";
+export { defaultSettings, defaultShortcuts } from "../data/settings";
+export type { NotifSettings, Settings, Shortcuts } from "../data/settings";
 export { moodOf } from "./mood";
-export { defaultFields } from "./uiSlice";
+export { DEFAULT_MOOD_MS } from "./focusSlice";
 export { TOAST_MS, TOAST_WITH_ACTIONS_MS } from "./toastSlice";
 
-const defaultEnv: StoreEnv = { now: () => Date.now(), device: osKind };
+/** The store as the rest of the web tier sees it: read, subscribe, call actions. */
+export interface ReadonlyStore {
+  getState(): AppStore;
+  subscribe(listener: (state: AppStore, prev: AppStore) => void): () => void;
+}
 
-function initializer(env: StoreEnv) {
-  return (set: SetState, get: () => AppStore): AppStore => ({
-    ...defaultFields(),
-    ...uiSlice(set, get, env),
-    ...toastSlice(set, get, env),
-    ...dataSlice(set, get, env),
-  });
+/** The page's store as a hook: `useStore(selector)` in components, `useStore.getState()` elsewhere. */
+export interface StoreHook extends ReadonlyStore {
+  <U>(selector: (s: AppStore) => U): U;
 }
 
 /** A store of its own with the given surroundings (the clock and this machine's kind). */
-export function createAppStore(env: Partial<StoreEnv> = {}): StoreApi<AppStore> {
-  return createStore<AppStore>()(initializer({ ...defaultEnv, ...env }));
+export function createAppStore(env: Partial<StoreEnv> = {}): ReadonlyStore {
+  return createFullStore(env);
 }
 
-/** The page's store: `useStore(selector)` in components, `useStore.getState()` elsewhere. */
-export const useStore = create<AppStore>()(initializer(defaultEnv));
+/** The page's store. */
+export const useStore: StoreHook = pageStore;
 
 /** The mascot's mood; re-evaluated when the store changes and when the component renders. */
 export function useMood(): Mood {

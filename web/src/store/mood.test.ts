@@ -4,12 +4,12 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { defaultFocus } from "../data/focus";
 import { addDays, dayKey } from "../data/dates";
 import { moodOf } from "./mood";
-import { makeStore } from "./testing";
-import { defaultFields, useMood, useStore } from "./index";
+import { makeStore, resetPageStore } from "./testing";
+import { useMood, useStore } from "./index";
 
 afterEach(() => {
   vi.useRealTimers();
-  useStore.setState(defaultFields());
+  resetPageStore();
 });
 
 const NOON = new Date(2026, 4, 20, 12).getTime();
@@ -26,7 +26,7 @@ function withOverdue(count: number, type = "tareas") {
 }
 
 describe("moodOf", () => {
-  const base = { moodFlash: null, timers: [], focus: defaultFocus(), data: withOverdue(0).data };
+  const base = { moodFlash: null, timers: [], focus: defaultFocus(), index: withOverdue(0).index };
   const timer = { id: "tm", name: "T", total: 1, endAt: 0, left: 0, done: true };
   it.each([
     ["nothing", {}, NOON, "contento"],
@@ -52,7 +52,7 @@ describe("moodOf", () => {
   ])("%i overdue items in %s lists", (count, type, want) => {
     vi.useFakeTimers();
     vi.setSystemTime(NOON);
-    expect(moodOf({ ...base, data: withOverdue(count, type).data }, NOON)).toBe(want);
+    expect(moodOf({ ...base, index: withOverdue(count, type).index }, NOON)).toBe(want);
   });
 });
 
@@ -64,7 +64,10 @@ describe("useMood", () => {
     expect(result.current).toBe("contento");
     act(() => useStore.getState().flashMood("festeja"));
     expect(result.current).toBe("festeja");
-    act(() => useStore.getState().set({ moodFlash: null, focus: { ...defaultFocus(), phase: "break" } }));
+    act(() => {
+      useStore.getState().clearExpiredMood(Number.MAX_SAFE_INTEGER);
+      useStore.getState().patchFocus({ phase: "break" });
+    });
     expect(result.current).toBe("feliz");
   });
 });
@@ -76,7 +79,7 @@ describe("overdue count across days", () => {
     const t = makeStore();
     const list = t.s().addList({ name: "L", type: "tareas", icon: "bell", color: "azul", folderId: null });
     for (let i = 0; i < 5; i++) t.s().addItem(list, "x" + i, { due: dayKey(new Date(NOON)) });
-    const s = { moodFlash: null, timers: [], focus: defaultFocus(), data: t.s().data };
+    const s = { moodFlash: null, timers: [], focus: defaultFocus(), index: t.s().index };
     expect(moodOf(s, NOON)).toBe("contento");
     vi.setSystemTime(NOON + 86_400_000);
     expect(moodOf(s, NOON + 86_400_000)).toBe("cansado");

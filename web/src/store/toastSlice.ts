@@ -1,18 +1,38 @@
-// In-panel notices: at most three, oldest first, each removed by its own timer.
+// In-panel notices: at most three, oldest first. Each goes away on its own timer (9 s with
+// actions, 4.2 s without) unless it is sticky; a notice given an id replaces the one of that id.
 import { makeId } from "../data/ids";
 import type { Slice } from "./slice";
-import type { StoreActions, Toast } from "./types";
+import type { Toast, ToastInput } from "./types";
 
 export const TOAST_MS = 4200;
 export const TOAST_WITH_ACTIONS_MS = 9000;
 const MAX_TOASTS = 3;
 
-export const toastSlice: Slice<Pick<StoreActions, "toast" | "dismissToast">> = (set, get) => ({
+function withId({ id, ...rest }: Exclude<ToastInput, string>): Toast {
+  return { id: id ?? makeId("t"), ...rest };
+}
+
+export interface ToastSlice {
+  toasts: Toast[];
+  toast(arg: ToastInput): void;
+  dismissToast(id: string): void;
+}
+
+export const toastSlice: Slice<ToastSlice> = (set, get) => ({
+  toasts: [],
+
   toast: (arg) => {
-    const t: Toast = typeof arg === "string" ? { id: makeId("t"), title: arg } : { id: makeId("t"), ...arg };
-    set((s) => ({ toasts: [...s.toasts.slice(-(MAX_TOASTS - 1)), t] }));
+    const t: Toast = typeof arg === "string" ? { id: makeId("t"), title: arg } : withId(arg);
+    const { toasts } = get();
+    const at = toasts.findIndex((x) => x.id === t.id);
+    if (at >= 0) set({ toasts: toasts.map((x, i) => (i === at ? t : x)) });
+    else set({ toasts: [...toasts.slice(-(MAX_TOASTS - 1)), t] });
+    if (t.sticky) return;
     const ms = t.actions && t.actions.length > 0 ? TOAST_WITH_ACTIONS_MS : TOAST_MS;
-    setTimeout(() => get().dismissToast(t.id), ms);
+    // Only this toast goes: a newer one that took its id has its own timer.
+    setTimeout(() => {
+      if (get().toasts.includes(t)) get().dismissToast(t.id);
+    }, ms);
   },
 
   dismissToast: (id) => {

@@ -1,15 +1,29 @@
-// Three machines whose clocks are up to an hour apart edit one document through the store's
+// Eight machines whose clocks are up to an hour apart edit one document through the store's
 // actions and sync in random order through one shared copy, the way the sync cycle does: read the
-// copy, merge, purge, upload when the fingerprint differs, adopt the result without a stamp.
-// At the end every machine must hold the same document, no record that was never deleted may be
-// missing, and every edit made on top of the newest version of a record must survive (it, or a
-// later change of the same record, is what every machine ends with).
+// copy as JSON, normalise it, merge, purge, upload when the fingerprint differs, adopt the result
+// without a stamp when it brings something in. The random part of the stamps is drawn from three
+// values, so machines whose clocks are behind a record's stamp often give equal stamps to
+// concurrent edits; just before the final syncs, pairs of machines make such edits on purpose.
+//
+// At the end every machine must hold the same content, no record that was made may be missing,
+// and every edit made on top of the newest version of its record must survive (it, or a later
+// edit of the record, is what every machine ends with); only an edit that a later concurrent edit
+// did not build on may be lost.
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { emptyData, fingerprint, mergeData, purgeOld } from "../data/dataHelpers";
+import { normalizeData } from "../data/normalize";
 import type { AppData } from "../data/records";
+import { canonicalText, compareVersions, incomingCount, versionKey } from "../data/versions";
 import { createAppStore } from "../store";
+import type { ReadonlyStore } from "../store";
 
 const HOUR = 3_600_000;
+const MACHINES = 8;
+const STEPS = 1000;
+const TIE_PAIRS = 6;
+// The full run (300 seeds) takes minutes; the suite runs a sample. VINDLE_SIM_SEEDS=300 for all.
+declare const process: { env: Record<string, string | undefined> };
+const SEEDS = Number(process.env.VINDLE_SIM_SEEDS ?? 24);
 
 function rng(seed: number) {
   let a = seed >>> 0;
@@ -24,95 +38,81 @@ function rng(seed: number) {
 }
 
 type Coll = "lists" | "items" | "notes";
-type AnyRec = { updatedAt: number; deleted?: boolean; title?: string; name?: string; html?: string };
+type AnyRec = { updatedAt: number; title?: string };
 
-function versionKey(r: AnyRec): string {
-  return `${r.updatedAt}|${r.deleted === true}|${r.title ?? ""}|${r.name ?? ""}|${r.html ?? ""}`;
-}
-
-// The stamps' random part comes from the secure random source; drawing it from the seed as well makes
-// every run of a seed replay the same history, so a failure can be reproduced.
-function seedSecureRandom(seed: number) {
+// Random bytes come from the seed, so every run of a seed replays the same history. Ids draw
+// bytes (Uint8Array) over the full range; the stamps' random part (Uint16Array) is one of three
+// values, or a fixed one while `forced` is set.
+function seedRandom(seed: number) {
   const r = rng(seed ^ 0x5bd1e995);
+  const control = { forced: null as number | null };
   vi.spyOn(globalThis.crypto, "getRandomValues").mockImplementation(<T extends ArrayBufferView | null>(array: T): T => {
-    if (array) {
+    if (array instanceof Uint16Array) {
+      for (let i = 0; i < array.length; i++) array[i] = control.forced ?? r.int(3);
+    } else if (array) {
       const bytes = new Uint8Array(array.buffer, array.byteOffset, array.byteLength);
       for (let i = 0; i < bytes.length; i++) bytes[i] = r.int(256);
     }
     return array;
   });
+  return control;
 }
 
-function simulate(seed: number, steps: number) {
+interface Machine {
+  skew: number;
+  store: ReadonlyStore;
+}
+
+interface Version {
+  key: string;
+  seq: number;
+  rec: AnyRec;
+}
+
+function simulate(seed: number) {
   const r = rng(seed);
-  seedSecureRandom(seed);
+  const random = seedRandom(seed);
   let globalNow = Date.UTC(2026, 2, 28, 20);
   let remote: string | null = null;
-  const devices = [0, 1, 2].map((i) => {
-    const skew = i === 0 ? 0 : Math.round((r.next() * 2 - 1) * HOUR);
-    return { skew, store: createAppStore({ now: () => globalNow + skew, device: "win" }) };
+  const machines: Machine[] = Array.from({ length: MACHINES }, (_, i) => {
+    const m: Machine = { skew: i === 0 ? 0 : Math.round((r.next() * 2 - 1) * HOUR), store: null as never };
+    m.store = createAppStore({ now: () => globalNow + m.skew, device: "win" });
+    return m;
   });
 
-  // Every version of every record, in the order they were made.
-  const versions = new Map<string, { key: string; seq: number; stamp: number }[]>();
+  const versions = new Map<string, Version[]>();
   // Per record, the last edit made on top of the newest version then in existence.
   const lastOnTop = new Map<string, number>();
   const created = new Map<string, Coll>();
   let seq = 0;
 
-  const record = (dev: (typeof devices)[number], coll: Coll, id: string, wasOnTop: boolean) => {
-    const rec = (dev.store.getState().data[coll] as Record<string, AnyRec>)[id];
-    const list = versions.get(id) ?? [];
-    list.push({ key: versionKey(rec), seq: ++seq, stamp: rec.updatedAt });
-    versions.set(id, list);
-    if (wasOnTop) lastOnTop.set(id, seq);
-  };
+  const recOf = (m: Machine, coll: Coll, id: string) => (m.store.getState().data[coll] as unknown as Record<string, AnyRec>)[id];
 
   const isNewest = (id: string, rec: AnyRec) => {
     const list = versions.get(id) ?? [];
-    const max = list.reduce((m, v) => (v.stamp > m.stamp ? v : m), list[0]);
-    return max !== undefined && max.key === versionKey(rec);
+    return list.every((v) => compareVersions(v.rec, rec) <= 0);
   };
 
-  const syncOn = (dev: (typeof devices)[number]) => {
-    const now = globalNow + dev.skew;
-    const remoteDoc: AppData = remote === null ? emptyData() : { ...emptyData(), ...JSON.parse(remote) };
-    const merged = purgeOld(mergeData(dev.store.getState().data, remoteDoc), 30, now);
+  const record = (m: Machine, coll: Coll, id: string, onTop: boolean) => {
+    const rec = recOf(m, coll, id);
+    const list = versions.get(id) ?? [];
+    list.push({ key: versionKey(rec), seq: ++seq, rec });
+    versions.set(id, list);
+    if (onTop) lastOnTop.set(id, seq);
+  };
+
+  const syncOn = (m: Machine) => {
+    const now = globalNow + m.skew;
+    const local = m.store.getState().data;
+    const remoteDoc: AppData = remote === null ? emptyData() : normalizeData(JSON.parse(remote));
+    const merged = purgeOld(mergeData(local, remoteDoc), 30, now);
     if (fingerprint(merged) !== fingerprint(remoteDoc)) remote = JSON.stringify(merged);
-    dev.store.setState({ data: merged });
+    if (incomingCount(merged, local) > 0) m.store.getState().adoptData(merged);
   };
 
-  const edit = (dev: (typeof devices)[number]) => {
-    const s = dev.store.getState();
-    const coll = r.pick(["lists", "items", "items", "notes"] as const);
-    const ids = Object.keys(s.data[coll]);
-    const token = `v${seed}-${seq}`;
-    if (coll === "lists" && (ids.length < 2 || r.next() < 0.2)) {
-      const id = s.addList({ name: token, type: "tareas", icon: "bell", color: "azul", folderId: null });
-      created.set(id, "lists");
-      record(dev, "lists", id, true);
-      return;
-    }
-    if (coll === "items" && (ids.length < 3 || r.next() < 0.25)) {
-      const lists = Object.keys(s.data.lists);
-      if (lists.length === 0) return;
-      const item = s.addItem(r.pick(lists), token);
-      if (!item) return;
-      created.set(item.id, "items");
-      record(dev, "items", item.id, true);
-      return;
-    }
-    if (coll === "notes" && (ids.length < 2 || r.next() < 0.2)) {
-      const id = s.addNote({ title: token });
-      created.set(id, "notes");
-      record(dev, "notes", id, true);
-      return;
-    }
-    if (ids.length === 0) return;
-    const id = r.pick(ids);
-    const before = (s.data[coll] as Record<string, AnyRec>)[id];
-    const onTop = isNewest(id, before);
-    const op = r.int(4);
+  const edit = (m: Machine, coll: Coll, id: string, token: string, op: number) => {
+    const s = m.store.getState();
+    const onTop = isNewest(id, recOf(m, coll, id));
     if (coll === "lists") {
       if (op === 0) s.deleteList(id);
       else if (op === 1) s.restore("list", id);
@@ -127,41 +127,87 @@ function simulate(seed: number, steps: number) {
       else if (op === 1) s.restore("note", id);
       else s.updateNote(id, { html: `<p>${token}</p>` });
     }
-    record(dev, coll, id, onTop);
+    record(m, coll, id, onTop);
   };
 
-  for (let i = 0; i < steps; i++) {
-    globalNow += 1 + r.int(120_000);
-    const dev = r.pick(devices);
-    if (r.next() < 0.3) syncOn(dev);
-    else edit(dev);
-  }
-  // Everyone syncs until the shared copy has reached every machine.
-  for (let round = 0; round < 2; round++) {
-    for (const dev of devices) {
-      globalNow += 1000;
-      syncOn(dev);
+  const step = (m: Machine) => {
+    const s = m.store.getState();
+    const coll = r.pick(["lists", "items", "items", "notes"] as const);
+    const ids = Object.keys(s.data[coll]);
+    const token = `v${seed}-${seq}`;
+    if (coll === "lists" && (ids.length < 2 || r.next() < 0.15)) {
+      const id = s.addList({ name: token, type: "tareas", icon: "bell", color: "azul", folderId: null });
+      created.set(id, "lists");
+      record(m, "lists", id, true);
+    } else if (coll === "items" && (ids.length < 3 || r.next() < 0.2)) {
+      const lists = Object.keys(s.data.lists);
+      const item = lists.length > 0 ? s.addItem(r.pick(lists), token) : null;
+      if (!item) return;
+      created.set(item.id, "items");
+      record(m, "items", item.id, true);
+    } else if (coll === "notes" && (ids.length < 2 || r.next() < 0.15)) {
+      const id = s.addNote({ title: token });
+      created.set(id, "notes");
+      record(m, "notes", id, true);
+    } else if (ids.length > 0) {
+      edit(m, coll, r.pick(ids), token, r.int(4));
     }
-  }
-  return { devices: devices.map((d) => d.store.getState().data), versions, lastOnTop, created };
-}
+  };
 
-describe("three machines with skewed clocks", () => {
-  afterEach(() => vi.restoreAllMocks());
-
-  it.each(Array.from({ length: 40 }, (_, i) => i + 1))("seed %i converges without losing edits", (seed) => {
-    const { devices, versions, lastOnTop, created } = simulate(seed, 400);
-    const [first, ...rest] = devices;
-
-    for (const d of rest) {
-      expect(fingerprint(d)).toBe(fingerprint(first));
-      for (const coll of ["folders", "lists", "items", "notes"] as const) {
-        expect(d[coll]).toEqual(first[coll]);
+  const syncEveryone = () => {
+    for (let round = 0; round < 2; round++) {
+      for (const m of machines) {
+        globalNow += 1000;
+        syncOn(m);
       }
     }
+  };
+
+  for (let i = 0; i < STEPS; i++) {
+    globalNow += 1 + r.int(60_000);
+    const m = r.pick(machines);
+    if (r.next() < 0.3) syncOn(m);
+    else step(m);
+  }
+
+  // Pairs of machines, both behind a record's stamp and drawing the same random part, edit it
+  // at the same time: two versions with equal stamps and different content.
+  syncEveryone();
+  const paired = new Set<string>();
+  for (let k = 0; k < TIE_PAIRS; k++) {
+    const coll = r.pick(["items", "notes", "lists"] as const);
+    const ids = Object.keys(machines[0].store.getState().data[coll]).filter((x) => !paired.has(x));
+    if (ids.length === 0) continue;
+    const id = r.pick(ids);
+    paired.add(id);
+    const a = machines[r.int(MACHINES)];
+    let b = machines[r.int(MACHINES)];
+    if (b === a) b = machines[(machines.indexOf(a) + 1) % MACHINES];
+    const stamp = recOf(a, coll, id).updatedAt;
+    for (const m of [a, b]) m.skew = stamp - globalNow - 1000 - r.int(HOUR);
+    random.forced = r.int(999);
+    edit(a, coll, id, `par${k}-a`, 3);
+    edit(b, coll, id, `par${k}-b`, 3);
+    random.forced = null;
+    expect(recOf(a, coll, id).updatedAt).toBe(recOf(b, coll, id).updatedAt);
+  }
+  syncEveryone();
+
+  return { data: machines.map((m) => m.store.getState().data), versions, lastOnTop, created };
+}
+
+describe("eight machines with skewed clocks", () => {
+  afterEach(() => vi.restoreAllMocks());
+
+  it.each(Array.from({ length: SEEDS }, (_, i) => i + 1))("seed %i converges without losing edits", (seed) => {
+    const { data, versions, lastOnTop, created } = simulate(seed);
+    const [first, ...rest] = data;
+
+    const content = canonicalText(first);
+    for (const d of rest) expect(canonicalText(d)).toBe(content);
 
     for (const [id, coll] of created) {
-      const rec = (first[coll] as Record<string, AnyRec>)[id];
+      const rec = (first[coll] as unknown as Record<string, AnyRec>)[id];
       expect(rec, `record ${id} is still in the document`).toBeDefined();
       const final = versions.get(id)!.find((v) => v.key === versionKey(rec));
       expect(final, `the final version of ${id} is one that was made`).toBeDefined();

@@ -1,11 +1,11 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it } from "vitest";
 import { useStore } from "../store";
+import { resetPageStore, seedPageStore } from "../store/testing";
 import { byId, makeItem, makeList, makeNote } from "../views/testing/fixtures";
 import { buildPaletteEntries, filterPaletteEntries } from "./palette";
 
-const initial = useStore.getState();
-afterEach(() => useStore.setState(initial, true));
+afterEach(resetPageStore);
 
 function seed(noteCount: number, itemCount = 0) {
   const notes = Array.from({ length: noteCount }, (_, i) =>
@@ -13,7 +13,7 @@ function seed(noteCount: number, itemCount = 0) {
   );
   const lists = [makeList({ id: "l1", name: "Trabajo", type: "trabajos", icon: "briefcase", order: 1 }), makeList({ id: "l0", name: "Casa", order: 0 })];
   const items = Array.from({ length: itemCount }, (_, i) => makeItem({ id: `i${i}`, listId: "l1", title: `Tarea ${i}` }));
-  useStore.setState({ data: { folders: {}, lists: byId(...lists), items: byId(...items), notes: byId(...notes) } });
+  seedPageStore({ data: { folders: {}, lists: byId(...lists), items: byId(...items), notes: byId(...notes) } });
 }
 
 describe("palette entries", () => {
@@ -54,7 +54,7 @@ describe("palette entries", () => {
   });
 
   it("finds an untitled note by words of its body", () => {
-    useStore.setState({ data: { folders: {}, lists: {}, items: {}, notes: { n: makeNote({ id: "n", html: "<p>receta de <b>pan</b> casero</p>" }) } } });
+    seedPageStore({ data: { folders: {}, lists: {}, items: {}, notes: { n: makeNote({ id: "n", html: "<p>receta de <b>pan</b> casero</p>" }) } } });
     expect(filterPaletteEntries(buildPaletteEntries(), "pan casero").map((r) => r.l)).toEqual(["Sin título"]);
   });
 
@@ -71,7 +71,7 @@ describe("palette entries", () => {
     rows.find((r) => r.l === "Tarea 0")!.run();
     expect(useStore.getState()).toMatchObject({ view: "list:l1", taskOpen: "i0" });
     const collapse = rows.find((r) => r.l === "Comprimir el panel")!;
-    useStore.setState({ collapsed: true });
+    seedPageStore({ collapsed: true });
     collapse.run();
     expect(useStore.getState().collapsed).toBe(false);
     expect(buildPaletteEntries().find((r) => r.key === "p5")!.l).toBe("Comprimir el panel");

@@ -2,7 +2,7 @@
 import { TYPES } from "../data/constants";
 import type { ListType } from "../data/constants";
 import { relativeTime } from "../data/dates";
-import { activeItems, activeLists, activeNotes, useStore } from "../store";
+import { activeItems, activeLists, activeNotes, route, useStore } from "../store";
 import { formatCombo, foldText, htmlToText } from "./text";
 import { newNote, openListModal } from "./shell";
 
@@ -37,7 +37,7 @@ export function buildPaletteEntries(): PaletteEntry[] {
       sub: formatCombo(s.settings.shortcuts.quick),
       run: () => window.dispatchEvent(new Event("vindle:quick")),
     },
-    { g: "Acciones", icon: "sun", l: "Ir a Hoy", sub: "", run: () => st().go("today") },
+    { g: "Acciones", icon: "sun", l: "Ir a Hoy", sub: "", run: () => st().go(route.today) },
     {
       g: "Acciones",
       icon: "moon",
@@ -50,9 +50,9 @@ export function buildPaletteEntries(): PaletteEntry[] {
       icon: s.collapsed ? "panelOpen" : "panelClose",
       l: s.collapsed ? "Expandir el panel" : "Comprimir el panel",
       sub: formatCombo(s.settings.shortcuts.collapse),
-      run: () => st().set({ collapsed: !st().collapsed }),
+      run: () => st().toggleCollapsed(),
     },
-    { g: "Acciones", icon: "settings", l: "Abrir ajustes", sub: "", run: () => st().go("settings") },
+    { g: "Acciones", icon: "settings", l: "Abrir ajustes", sub: "", run: () => st().go(route.settings) },
   ];
 
   const notes = [...activeNotes(s.data)].sort((a, b) => b.updatedAt - a.updatedAt);
@@ -63,7 +63,7 @@ export function buildPaletteEntries(): PaletteEntry[] {
       l: n.title || "Sin título",
       sub: relativeTime(n.updatedAt),
       text: htmlToText(n.html ?? ""),
-      run: () => st().go(`note:${n.id}`),
+      run: () => st().go(route.note(n.id)),
     });
   }
 
@@ -75,7 +75,7 @@ export function buildPaletteEntries(): PaletteEntry[] {
       icon: type.icon,
       l: it.title,
       sub: list.name,
-      run: () => st().set({ view: `list:${list.id}`, taskOpen: it.id }),
+      run: () => st().openItem(list.id, it.id),
     });
   }
 
@@ -85,7 +85,7 @@ export function buildPaletteEntries(): PaletteEntry[] {
       icon: l.icon,
       l: l.name,
       sub: (TYPES[l.type as ListType] ?? TYPES.personalizada).name,
-      run: () => st().go(`list:${l.id}`),
+      run: () => st().go(route.list(l.id)),
     });
   }
 

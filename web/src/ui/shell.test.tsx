@@ -1,15 +1,15 @@
 // @vitest-environment jsdom
 import { cleanup, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { defaultFields, useStore } from "../store";
+import { useStore } from "../store";
+import { resetPageStore, seedPageStore } from "../store/testing";
 import { makeList } from "../views/testing/fixtures";
 import { Avatar } from "./Avatar";
 import { escapeHtml, initials, newNote, openListModal, openPalette, openPopover, syncStatusText } from "./shell";
 
-const initial = useStore.getState();
 afterEach(() => {
   cleanup();
-  useStore.setState(initial, true);
+  resetPageStore();
 });
 
 function el(left: number, top: number, bottom: number): Element {
@@ -56,10 +56,10 @@ describe("Avatar", () => {
   it("shows the account picture, else the initials, else V", () => {
     const { rerender, container } = render(<Avatar />);
     expect(container.textContent).toBe("V");
-    useStore.setState({ account: { name: "Ana Gómez Paz", email: "" } });
+    seedPageStore({ account: { name: "Ana Gómez Paz", email: "" } });
     rerender(<Avatar big />);
     expect(container.querySelector(".avatar.lg")?.textContent).toBe("AG");
-    useStore.setState({ account: { name: "Ana", email: "", picture: "https://example.invalid/p.png" } });
+    seedPageStore({ account: { name: "Ana", email: "", picture: "https://example.invalid/p.png" } });
     rerender(<Avatar />);
     const img = container.querySelector("img")!;
     expect(img.getAttribute("src")).toBe("https://example.invalid/p.png");
@@ -81,14 +81,14 @@ describe("popovers, palette and list modal", () => {
   });
 
   it("opens the palette in the panel outside the program", () => {
-    useStore.setState({ pop: { type: "add", id: null, x: 0, y: 0, ay: 0 } });
+    seedPageStore({ pop: { type: "add", id: null, x: 0, y: 0, ay: 0 } });
     openPalette();
     expect(useStore.getState()).toMatchObject({ palette: { q: "", i: 0 }, pop: null });
   });
 
   it("opens the list modal for a new list or an existing one, and ignores an unknown id", () => {
     const l = makeList({ id: "l1", name: "Casa", type: "rutinas", icon: "home", color: "verde", folderId: "f1" });
-    useStore.setState({ data: { ...defaultFields().data, lists: { l1: l } }, palette: { q: "x", i: 0 } });
+    seedPageStore({ data: { folders: {}, lists: { l1: l }, items: {}, notes: {} }, palette: { q: "x", i: 0 } });
     openListModal("nope");
     expect(useStore.getState().modal).toBeNull();
     openListModal("l1");
@@ -107,7 +107,7 @@ describe("popovers, palette and list modal", () => {
     const title = document.createElement("input");
     title.id = "note-title";
     document.body.appendChild(title);
-    useStore.setState({ hidden: true, collapsed: true, palette: { q: "", i: 0 } });
+    seedPageStore({ hidden: true, collapsed: true, palette: { q: "", i: 0 } });
     const id = newNote();
     expect(useStore.getState()).toMatchObject({ view: `note:${id}`, hidden: false, collapsed: false, palette: null, pop: null });
     expect(useStore.getState().data.notes[id]).toBeDefined();

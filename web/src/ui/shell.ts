@@ -4,22 +4,18 @@ import { isNativeShell } from "../bridge";
 import { TYPES } from "../data/constants";
 import { relativeTime } from "../data/dates";
 import { useStore } from "../store";
-import type { SyncState } from "../store";
+import type { PopoverType, SyncState } from "../store";
 import { popupOpeners } from "./popupOpeners";
 
 /** Opens (or, on a second click, closes) the in-panel popover of a type for the clicked element. */
-export function openPopover(type: string, el: Element, id: string | null = null): void {
+export function openPopover(type: PopoverType, el: Element, id: string | null = null): void {
   const s = useStore.getState();
   if (isNativeShell && s.collapsed && (type === "account" || type === "add") && popupOpeners.menu) {
     popupOpeners.menu(type, el);
     return;
   }
-  if (s.pop && s.pop.type === type && s.pop.id === id) {
-    s.set({ pop: null });
-    return;
-  }
   const r = el.getBoundingClientRect();
-  s.set({ pop: { type, id, x: r.left, y: r.bottom + 6, ay: r.top } });
+  s.togglePopover({ type, id, x: r.left, y: r.bottom + 6, ay: r.top });
 }
 
 /** Opens the search palette: in the popup window inside the program, in the panel elsewhere. */
@@ -28,7 +24,7 @@ export function openPalette(): void {
     popupOpeners.palette();
     return;
   }
-  useStore.getState().set({ palette: { q: "", i: 0 }, pop: null });
+  useStore.getState().openPaletteInPanel();
 }
 
 /** Opens the list modal to edit a list, or to create one when no id is given. */
@@ -37,36 +33,26 @@ export function openListModal(listId?: string | null): void {
   if (listId) {
     const l = Object.prototype.hasOwnProperty.call(s.data.lists, listId) ? s.data.lists[listId] : undefined;
     if (!l) return;
-    s.set({
-      modal: {
-        type: "list",
-        editId: l.id,
-        name: l.name,
-        ltype: l.type,
-        icon: l.icon,
-        color: l.color,
-        folderId: l.folderId,
-        iconSet: true,
-        colorSet: true,
-      },
-      pop: null,
-      palette: null,
+    s.openModal({
+      type: "list",
+      editId: l.id,
+      name: l.name,
+      ltype: l.type,
+      icon: l.icon,
+      color: l.color,
+      folderId: l.folderId,
+      iconSet: true,
+      colorSet: true,
     });
     return;
   }
   const t = TYPES.personalizada;
-  s.set({
-    modal: { type: "list", name: "", ltype: "personalizada", icon: t.icon, color: t.color, folderId: null, autoName: true },
-    pop: null,
-    palette: null,
-  });
+  s.openModal({ type: "list", name: "", ltype: "personalizada", icon: t.icon, color: t.color, folderId: null, autoName: true });
 }
 
 /** Creates an empty note, shows it in the editor and focuses its title. Returns the note's id. */
 export function newNote(): string {
-  const s = useStore.getState();
-  const id = s.addNote();
-  s.set({ view: `note:${id}`, pop: null, palette: null, hidden: false, collapsed: false });
+  const id = useStore.getState().openNewNote();
   setTimeout(() => {
     const title = document.getElementById("note-title");
     if (title) title.focus();

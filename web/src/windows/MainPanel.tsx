@@ -1,14 +1,13 @@
 // The panel root: loads and saves the persisted state, applies the theme and glass, places and
 // shows the panel window, and renders the navigation with the detail pane beside it.
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useRef } from "react";
 import type { CSSProperties } from "react";
 import { useShallow } from "zustand/react/shallow";
 import {
   hideMain, isNativeShell, markReady, onFocusChanged, osKind, setAlwaysOnTop, setAutostart,
-  setCenteredWindow, setGlass, setPanelLayout, showMain, storeGet, storeSet,
+  setCenteredWindow, setGlass, setPanelLayout, showMain,
 } from "../bridge";
 import { useMood, useStore } from "../store";
-import "../styles/index.css";
 import { EmptyState } from "../ui/EmptyState";
 import { Tooltip } from "../ui/Tooltip";
 import { IslandPill } from "../views/island/IslandPill";
@@ -21,42 +20,13 @@ import { Overlays } from "../views/overlays/Overlays";
 import { DetailRouter } from "../views/panel/DetailRouter";
 import { autohideLeave, onPanelFocus } from "../views/panel/focusRules";
 import { AUTOHIDE_LEAVE_MS, panelSizes, windowRequest } from "../views/panel/layout";
-import { loadedFields, startSaveRule } from "../views/panel/persist";
-import { hasSession } from "../views/panel/session";
+import { useLoad, usePanelPainted, useSaving } from "../views/panel/persistence";
 import { applyTheme } from "../views/panel/theme";
 
 const DARK_QUERY = "(prefers-color-scheme: dark)";
 
 function systemDark(): boolean {
   return typeof window.matchMedia === "function" && window.matchMedia(DARK_QUERY).matches;
-}
-
-function useLoad(): string | null {
-  const [error, setError] = useState<string | null>(null);
-  useEffect(() => {
-    let live = true;
-    (async () => {
-      const stored = await storeGet("state");
-      const fields = await loadedFields(stored, { inShell: isNativeShell, hasSession });
-      if (!live) return;
-      if (fields) useStore.setState(fields);
-      useStore.setState({ loaded: true });
-    })().catch((e: unknown) => {
-      // The store could not be read: stay unloaded, so nothing is ever written over the file.
-      if (live) setError(e instanceof Error ? e.message : String(e));
-    });
-    return () => {
-      live = false;
-    };
-  }, []);
-  return error;
-}
-
-function useSaveRule(loaded: boolean) {
-  useEffect(() => {
-    if (!loaded) return;
-    return startSaveRule(useStore, storeSet);
-  }, [loaded]);
 }
 
 function useTheme() {
@@ -146,36 +116,32 @@ function useAutohideTimer() {
   };
 }
 
-function TopPanel() {
-  const hidden = useStore((s) => s.hidden);
+// The browser's stand-in for the island window: it follows the clock, the panel around it does not.
+function WebIsland() {
   const mood = useMood();
   const badge = useTimerBadge();
-  const set = useStore((s) => s.set);
+  return (
+    <div className="web-island">
+      <IslandPill
+        os={osKind}
+        mood={mood}
+        right={badge ? badge.text : "Vindle"}
+        ticking={!!badge}
+        brk={badge?.brk}
+        onPointerEnter={() => useStore.getState().islandPointerEnter()}
+        onClick={() => useStore.getState().islandOpen(true)}
+      />
+    </div>
+  );
+}
+
+function TopPanel() {
+  const hidden = useStore((s) => s.hidden);
   return (
     <>
-      {!isNativeShell && (
-        <div className="web-island">
-          <IslandPill
-            os={osKind}
-            mood={mood}
-            right={badge ? badge.text : "Vindle"}
-            ticking={!!badge}
-            brk={badge?.brk}
-            onPointerEnter={() => {
-              const s = useStore.getState();
-              if (s.hidden && s.settings.islandHover) set({ hidden: false, quiet: true });
-            }}
-            onClick={() => set({ hidden: false, quiet: false })}
-          />
-        </div>
-      )}
+      {!isNativeShell && <WebIsland />}
       {(isNativeShell || !hidden) && (
-        <div
-          className="panel top"
-          onMouseDown={() => {
-            if (useStore.getState().quiet) set({ quiet: false });
-          }}
-        >
+        <div className="panel top" onMouseDown={() => useStore.getState().takeOverQuietPanel()}>
           <TopBar />
           <section id="detail">
             <div className="dwrap">
@@ -197,7 +163,7 @@ function SidePanel() {
   const leave = useAutohideTimer();
 
   if (sizes.strip) {
-    const reveal = () => useStore.getState().set({ revealed: true });
+    const reveal = () => useStore.getState().revealPanel();
     return (
       <div className="edge-strip" role="button" aria-label="Mostrar Vindle" onPointerEnter={reveal} onClick={reveal}>
         <i />
@@ -228,7 +194,8 @@ export function MainPanel() {
   const loaded = useStore((s) => s.loaded);
   const stage = useStore((s) => s.stage);
   const top = useStore((s) => s.settings.place === "top");
-  useSaveRule(loaded);
+  useSaving(loaded);
+  usePanelPainted(loaded, loadError !== null);
   useTheme();
   useShellEvents();
   useWindowPlacement(loaded);

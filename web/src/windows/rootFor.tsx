@@ -1,10 +1,9 @@
 // Which root component a window renders, by the page's `w` parameter: "quick", "popup", "toasts"
-// and "island" for the floating windows, the panel for anything else. Roots not built yet are
-// placeholders.
-import { useEffect } from "react";
+// and "island" for the floating windows, the panel for anything else. Each root is a chunk of its
+// own, so a window loads only its own root's code. Roots not built yet are placeholders.
+import { lazy, useEffect } from "react";
 import type { ComponentType } from "react";
 import { markReady } from "../bridge";
-import { MainPanel } from "./MainPanel";
 
 function Placeholder({ name }: { name: string }) {
   useEffect(() => markReady(), []);
@@ -15,6 +14,8 @@ const QuickRoot = () => <Placeholder name="quick" />;
 const PopupRoot = () => <Placeholder name="popup" />;
 const ToastsRoot = () => <Placeholder name="toasts" />;
 const IslandRoot = () => <Placeholder name="island" />;
+
+const MainPanel = lazy(() => import("./MainPanel").then((m) => ({ default: m.MainPanel })));
 
 const roots: Record<string, ComponentType> = {
   quick: QuickRoot,

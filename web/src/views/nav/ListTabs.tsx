@@ -1,8 +1,7 @@
 // The sideways-scrolling strip of list tabs under the top bar: wheel, drag and arrow scrolling,
 // with fades and arrows on the sides where more lists hide.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { useShallow } from "zustand/react/shallow";
-import { activeLists, useStore } from "../../store";
+import { route, selectActiveLists, useStore } from "../../store";
 import { ListChip } from "../../ui/ListChip";
 import { openListModal } from "../../ui/shell";
 import { Icon } from "../icons/Icon";
@@ -27,7 +26,7 @@ export function wheelDelta(e: Pick<WheelEvent, "deltaX" | "deltaY" | "deltaMode"
 }
 
 export function ListTabs({ cur }: { cur: string }) {
-  const lists = useStore(useShallow((s) => activeLists(s.data)));
+  const lists = useStore(selectActiveLists);
   const wrap = useRef<HTMLDivElement>(null);
   const scroller = useRef<HTMLDivElement>(null);
   const press = useRef<Press | null>(null);
@@ -169,7 +168,7 @@ export function ListTabs({ cur }: { cur: string }) {
       >
         {lists.map((l) => (
           <button key={l.id} type="button" draggable={false} className={cur === `list:${l.id}` ? "tb-list on" : "tb-list"}
-            onClick={() => useStore.getState().go(`list:${l.id}`)}>
+            onClick={() => useStore.getState().go(route.list(l.id))}>
             <ListChip color={l.color} icon={l.icon} size={12} />
             {l.name}
           </button>

@@ -1,9 +1,11 @@
 // The expanded side navigation: head, search and create, the Today card, the views, the lists by
 // folder, pinned notes, and the foot with clouds, settings and the account.
 import type { ReactNode } from "react";
-import { useShallow } from "zustand/react/shallow";
 import type { List } from "../../data/records";
-import { activeFolders, activeLists, activeNotes, useMood, useStore } from "../../store";
+import {
+  route, selectActiveFolders, selectActiveLists, selectActiveNoteCount, selectOpenCount, selectPinnedNoteIds, useMood, useStore, viewKey,
+} from "../../store";
+import type { Route } from "../../store";
 import { Avatar } from "../../ui/Avatar";
 import { Keycaps } from "../../ui/Keycaps";
 import { ListChip } from "../../ui/ListChip";
@@ -11,21 +13,22 @@ import { openListModal, openPalette, openPopover, syncStatusText } from "../../u
 import { formatCombo } from "../../ui/text";
 import { Icon } from "../icons/Icon";
 import { Mascot } from "../mascot/Mascot";
-import { useTimerBadge, useTodayStats } from "./hooks";
+import { useTodayStats } from "./hooks";
+import { TimerBadgeSlot } from "./TimerBadgeSlot";
 import { TodayCard } from "./TodayCard";
 
-function go(view: string) {
-  useStore.getState().go(view, true);
+function go(to: Route) {
+  useStore.getState().go(to, true);
 }
 
-function ViewRow({ view, icon, label, cur, extra }: { view: string; icon: string; label: string; cur: string | null; extra?: ReactNode }) {
-  const on = cur === view;
+function ViewRow({ to, icon, label, cur, extra }: { to: Route; icon: string; label: string; cur: string | null; extra?: ReactNode }) {
+  const on = cur === viewKey(to);
   return (
     <button
       type="button"
       className={on ? "nav-it on" : "nav-it"}
       aria-current={on ? "page" : undefined}
-      onClick={() => go(view)}
+      onClick={() => go(to)}
     >
       <Icon name={icon} />
       <span className="lbl">{label}</span>
@@ -34,10 +37,12 @@ function ViewRow({ view, icon, label, cur, extra }: { view: string; icon: string
   );
 }
 
-function ListRow({ list, cur, open }: { list: List; cur: string | null; open: number }) {
-  const view = `list:${list.id}`;
+// Each row reads its own count, so an edit re-renders only the row whose count moved.
+function ListRow({ list, cur }: { list: List; cur: string | null }) {
+  const to = route.list(list.id);
+  const open = useStore((s) => selectOpenCount(s, list.id));
   return (
-    <button type="button" className={cur === view ? "nav-it on" : "nav-it"} onClick={() => go(view)}>
+    <button type="button" className={cur === viewKey(to) ? "nav-it on" : "nav-it"} onClick={() => go(to)}>
       <ListChip color={list.color} icon={list.icon} />
       <span className="lbl">{list.name}</span>
       {open > 0 && <span className="count">{open}</span>}
@@ -45,38 +50,27 @@ function ListRow({ list, cur, open }: { list: List; cur: string | null; open: nu
   );
 }
 
-/** Open (not done) item counts per list id. */
-function useOpenCounts(): Record<string, number> {
-  return useStore(
-    useShallow((s) => {
-      const out: Record<string, number> = {};
-      for (const it of Object.values(s.data.items)) {
-        if (!it.deleted && !it.done) out[it.listId] = (out[it.listId] ?? 0) + 1;
-      }
-      return out;
-    }),
-  );
+function PinnedRow({ id, cur }: { id: string; cur: string | null }) {
+  const title = useStore((s) => s.data.notes[id]?.title);
+  return <ViewRow to={route.note(id)} icon="pin" label={title || "Sin título"} cur={cur} />;
 }
 
 export function SideNav() {
   const view = useStore((s) => s.view);
-  const data = useStore((s) => s.data);
   const shortcuts = useStore((s) => s.settings.shortcuts);
   const account = useStore((s) => s.account);
   const localOnly = useStore((s) => s.localOnly);
   const sync = useStore((s) => s.sync);
   const syncAt = useStore((s) => s.syncAt);
+  const lists = useStore(selectActiveLists);
+  const folders = useStore(selectActiveFolders);
+  const noteCount = useStore(selectActiveNoteCount);
+  const pinned = useStore(selectPinnedNoteIds);
   const mood = useMood();
-  const badge = useTimerBadge();
   const stats = useTodayStats();
-  const counts = useOpenCounts();
 
-  const lists = activeLists(data);
-  const folders = activeFolders(data);
   const liveFolder = new Set(folders.map((f) => f.id));
   const loose = lists.filter((l) => !l.folderId || !liveFolder.has(l.folderId));
-  const notes = activeNotes(data);
-  const pinned = notes.filter((n) => n.pinned);
   const name = account?.name || (localOnly ? "Sin cuenta" : "Vindle");
 
   return (
@@ -89,7 +83,7 @@ export function SideNav() {
           className="icon-btn"
           aria-label="Comprimir panel"
           data-tip={`Comprimir (${formatCombo(shortcuts.collapse)})`}
-          onClick={() => useStore.getState().set({ collapsed: true })}
+          onClick={() => useStore.getState().setCollapsed(true)}
         >
           <Icon name="panelClose" />
         </button>
@@ -106,15 +100,15 @@ export function SideNav() {
         </button>
       </div>
       <div className="nav-scroll">
-        <TodayCard stats={stats} on={view === "today"} onClick={() => go("today")} />
+        <TodayCard stats={stats} on={view === "today"} onClick={() => go(route.today)} />
         <div className="sec-label">Espacio</div>
-        <ViewRow view="today" icon="sun" label="Hoy" cur={view} />
-        <ViewRow view="notes" icon="fileText" label="Notas" cur={view}
-          extra={<span className="count">{notes.length}</span>} />
-        <ViewRow view="tasks" icon="listTodo" label="Todas las tareas" cur={view}
+        <ViewRow to={route.today} icon="sun" label="Hoy" cur={view} />
+        <ViewRow to={route.notes} icon="fileText" label="Notas" cur={view}
+          extra={<span className="count">{noteCount}</span>} />
+        <ViewRow to={route.tasks} icon="listTodo" label="Todas las tareas" cur={view}
           extra={stats.due > 0 && <span className="badge" data-tip="Para hoy o vencidas">{stats.due}</span>} />
-        <ViewRow view="focus" icon="clock" label="Enfoque" cur={view}
-          extra={badge && <span className="ftime" data-tip={badge.label}>{badge.text}</span>} />
+        <ViewRow to={route.focus} icon="clock" label="Enfoque" cur={view}
+          extra={<TimerBadgeSlot>{(b) => <span className="ftime" data-tip={b.label}>{b.text}</span>}</TimerBadgeSlot>} />
         <div className="divider" />
         <div className="sec-label">
           Listas
@@ -131,7 +125,7 @@ export function SideNav() {
         ) : (
           <>
             {loose.map((l) => (
-              <ListRow key={l.id} list={l} cur={view} open={counts[l.id] ?? 0} />
+              <ListRow key={l.id} list={l} cur={view} />
             ))}
             {folders.map((f) => {
               const inside = lists.filter((l) => l.folderId === f.id);
@@ -147,7 +141,7 @@ export function SideNav() {
                   {f.open && (
                     <div className="tree">
                       {inside.map((l) => (
-                        <ListRow key={l.id} list={l} cur={view} open={counts[l.id] ?? 0} />
+                        <ListRow key={l.id} list={l} cur={view} />
                       ))}
                     </div>
                   )}
@@ -160,16 +154,16 @@ export function SideNav() {
           <>
             <div className="divider" />
             <div className="sec-label">Fijadas</div>
-            {pinned.map((n) => (
-              <ViewRow key={n.id} view={`note:${n.id}`} icon="pin" label={n.title || "Sin título"} cur={view} />
+            {pinned.map((id) => (
+              <PinnedRow key={id} id={id} cur={view} />
             ))}
           </>
         )}
       </div>
       <div className="nav-foot">
-        <ViewRow view="clouds" icon="cloud" label="Nubes vinculadas" cur={view}
+        <ViewRow to={route.clouds} icon="cloud" label="Nubes vinculadas" cur={view}
           extra={<span className="count">{localOnly ? 0 : 1}</span>} />
-        <ViewRow view="settings" icon="settings" label="Ajustes" cur={view} />
+        <ViewRow to={route.settings} icon="settings" label="Ajustes" cur={view} />
         <button type="button" className="profile" aria-label="Cuenta y sincronización"
           onClick={(e) => openPopover("account", e.currentTarget)}>
           <Avatar />

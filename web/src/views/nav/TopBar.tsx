@@ -1,26 +1,26 @@
 // The tab bar of the top placement, with the list tabs below it.
-import { activeLists, useMood, useStore } from "../../store";
+import { route, useMood, useStore } from "../../store";
+import type { Route } from "../../store";
 import { openPalette, openPopover } from "../../ui/shell";
 import { formatCombo } from "../../ui/text";
 import { Icon } from "../icons/Icon";
 import { Mascot } from "../mascot/Mascot";
-import { useTimerBadge } from "./hooks";
 import { ListTabs } from "./ListTabs";
+import { TimerBadgeSlot } from "./TimerBadgeSlot";
 
-const TABS: [view: string, label: string, icon: string][] = [
-  ["today", "Hoy", "sun"],
-  ["notes", "Notas", "fileText"],
-  ["tasks", "Tareas", "listTodo"],
-  ["focus", "Enfoque", "clock"],
-  ["settings", "Ajustes", "settings"],
+const TABS: [to: Route, label: string, icon: string][] = [
+  [route.today, "Hoy", "sun"],
+  [route.notes, "Notas", "fileText"],
+  [route.tasks, "Tareas", "listTodo"],
+  [route.focus, "Enfoque", "clock"],
+  [route.settings, "Ajustes", "settings"],
 ];
 
 export function TopBar() {
   const view = useStore((s) => s.view);
   const searchKey = useStore((s) => s.settings.shortcuts.search);
-  const hasLists = useStore((s) => activeLists(s.data).length > 0);
+  const hasLists = useStore((s) => s.index.activeLists.length > 0);
   const mood = useMood();
-  const badge = useTimerBadge();
   const cur = view ?? "today";
 
   return (
@@ -28,12 +28,12 @@ export function TopBar() {
       <div className="tb-row">
         <Mascot mood={mood} size={34} />
         <div className="tb-tabs">
-          {TABS.map(([v, label, icon]) => (
-            <button key={v} type="button" className={cur === v ? "tb-tab on" : "tb-tab"}
-              aria-current={cur === v ? "page" : undefined} onClick={() => useStore.getState().go(v)}>
+          {TABS.map(([to, label, icon]) => (
+            <button key={to.kind} type="button" className={cur === to.kind ? "tb-tab on" : "tb-tab"}
+              aria-current={cur === to.kind ? "page" : undefined} onClick={() => useStore.getState().go(to)}>
               <Icon name={icon} size={15} />
               {label}
-              {v === "focus" && badge && <span className="ftime">{badge.text}</span>}
+              {to.kind === "focus" && <TimerBadgeSlot>{(b) => <span className="ftime">{b.text}</span>}</TimerBadgeSlot>}
             </button>
           ))}
         </div>

@@ -2,6 +2,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { defaultFocus } from "../../data/focus";
 import type { Timer } from "../../data/focus";
 import { byId, makeItem, makeList } from "../testing/fixtures";
+import type { AppData } from "../../data/records";
+import { DataIndexer } from "../../store/dataIndex";
 import { formatClock, somethingRuns, timerBadge, todayStats } from "./figures";
 import { todayHeading } from "./TodayCard";
 
@@ -78,8 +80,10 @@ describe("today figures", () => {
     return { folders: {}, lists, items, notes: {} };
   };
 
+  const stats = (d: AppData) => todayStats(new DataIndexer(d).current.days, d.lists, new Date(NOW));
+
   it("counts due tasks, today's progress and the next meeting", () => {
-    const s = todayStats(data(), new Date(NOW));
+    const s = stats(data());
     expect(s.due).toBe(2);
     expect(s.total).toBe(6);
     expect(s.done).toBe(1);
@@ -90,7 +94,7 @@ describe("today figures", () => {
     const d = data();
     d.items.m2 = { ...d.items.m2, done: true };
     d.items.m3 = { ...d.items.m3, time: "09:00" };
-    expect(todayStats(d, new Date(NOW)).next).toBeNull();
+    expect(stats(d).next).toBeNull();
   });
 });
 

@@ -1,9 +1,8 @@
 // The live figures the navigation shows: the running clock's badge and the day's progress.
-import { TASKY, type ListType } from "../../data/constants";
-import { dayKey, daysFromToday, timeToMinutes } from "../../data/dates";
+import { dayKey, timeToMinutes } from "../../data/dates";
 import type { FocusState, Timer } from "../../data/focus";
-import type { AppData, Item } from "../../data/records";
-import { activeItems } from "../../store";
+import type { Item, List } from "../../data/records";
+import type { DataIndex } from "../../store";
 
 type Clocked = Pick<FocusState, "endAt" | "left"> | Pick<Timer, "endAt" | "left">;
 
@@ -63,28 +62,21 @@ export interface TodayStats {
   next: Item | null;
 }
 
-/** Today's figures over the active items: due tasks, today's progress and the next meeting. */
-export function todayStats(data: AppData, now: Date = new Date()): TodayStats {
+/**
+ * Today's figures from the index's due days: open tasks due today or earlier, today's progress,
+ * and the next meeting (due today, not done, at most 30 minutes past).
+ */
+export function todayStats(days: DataIndex["days"], lists: Record<string, List>, now: Date = new Date()): TodayStats {
   const today = dayKey(now);
   const nowMin = now.getHours() * 60 + now.getMinutes();
-  const tasky = new Set<string>(TASKY as readonly ListType[]);
   let due = 0;
-  let total = 0;
-  let done = 0;
+  for (const d of Object.keys(days)) if (d <= today) due += days[d].openTasks;
+  const day = Object.prototype.hasOwnProperty.call(days, today) ? days[today] : undefined;
   let next: Item | null = null;
-  for (const it of activeItems(data)) {
-    const type = data.lists[it.listId]?.type;
-    if (tasky.has(type) && !it.done && it.due) {
-      const d = daysFromToday(it.due);
-      if (d !== null && d <= 0) due++;
-    }
-    if (it.due !== today) continue;
-    total++;
-    if (it.done) done++;
-    if (type === "reuniones" && it.time && !it.done) {
-      const m = timeToMinutes(it.time);
-      if (m >= nowMin - 30 && (!next || m < timeToMinutes(next.time))) next = it;
-    }
+  for (const it of day?.items ?? []) {
+    if (it.done || !it.time || lists[it.listId]?.type !== "reuniones") continue;
+    const m = timeToMinutes(it.time);
+    if (m >= nowMin - 30 && (!next || m < timeToMinutes(next.time))) next = it;
   }
-  return { due, total, done, next };
+  return { due, total: day?.total ?? 0, done: day?.done ?? 0, next };
 }

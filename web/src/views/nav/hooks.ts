@@ -1,5 +1,7 @@
-// Hooks over the figures: the timer badge re-renders its caller once a second while a clock runs;
-// the day's figures are memoised on the data document.
+// Hooks over the figures. The timer badge re-renders only the component that calls it, once a
+// second while a clock runs, so callers are small components of their own (`TimerBadgeSlot`). The
+// day's figures are memoised on the index's due days, so no clock and no unrelated edit
+// recomputes them.
 import { useEffect, useMemo, useReducer } from "react";
 import { useStore } from "../../store";
 import { somethingRuns, timerBadge, todayStats } from "./figures";
@@ -19,6 +21,6 @@ export function useTimerBadge(): TimerBadge | null {
 }
 
 export function useTodayStats(): TodayStats {
-  const data = useStore((s) => s.data);
-  return useMemo(() => todayStats(data, new Date()), [data]);
+  const days = useStore((s) => s.index.days);
+  return useMemo(() => todayStats(days, useStore.getState().data.lists, new Date()), [days]);
 }

@@ -2,16 +2,16 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { useStore } from "../../store";
+import { resetPageStore, seedPageStore } from "../../store/testing";
 import { byId, makeFolder, makeList } from "../testing/fixtures";
 import { CollapsedRail } from "./CollapsedRail";
 import { wheelDelta } from "./ListTabs";
 import { SideNav } from "./SideNav";
 import { TopBar } from "./TopBar";
 
-const initial = useStore.getState();
 afterEach(() => {
   cleanup();
-  useStore.setState(initial, true);
+  resetPageStore();
 });
 
 function seedLists() {
@@ -22,7 +22,7 @@ function seedLists() {
     makeList({ id: "c", name: "Huérfana", folderId: "fx", order: 2 }),
     makeList({ id: "d", name: "Borrada", folderId: "f2", order: 3, deleted: true }),
   );
-  useStore.setState({ data: { folders, lists, items: {}, notes: {} } });
+  seedPageStore({ data: { folders, lists, items: {}, notes: {} } });
 }
 
 describe("side navigation", () => {
@@ -52,7 +52,7 @@ describe("side navigation", () => {
   });
 
   it("shows a local-only user without an account and with no cloud", () => {
-    useStore.setState({ localOnly: true, account: { name: "", email: "" }, sync: "local" });
+    seedPageStore({ localOnly: true, account: { name: "", email: "" }, sync: "local" });
     render(<SideNav />);
     expect(screen.getByText("Sin cuenta")).toBeTruthy();
     expect(screen.getByText("Solo en este equipo")).toBeTruthy();
@@ -62,7 +62,7 @@ describe("side navigation", () => {
 
 describe("collapsed rail", () => {
   it("labels the account with its name and the status without time", () => {
-    useStore.setState({ localOnly: true, account: { name: "", email: "" }, sync: "local" });
+    seedPageStore({ localOnly: true, account: { name: "", email: "" }, sync: "local" });
     render(<CollapsedRail />);
     expect(screen.getByLabelText("Cuenta").getAttribute("data-tip")).toBe(" · Solo en este equipo");
     fireEvent.click(screen.getByLabelText("Expandir panel"));

@@ -3,8 +3,11 @@ import { useStore } from "../../store";
 import { EmptyState } from "../../ui/EmptyState";
 
 export function Onboarding() {
-  const start = () =>
-    useStore.getState().set({ stage: "app", localOnly: true, account: { name: "", email: "" }, sync: "local", view: "today" });
+  const start = () => {
+    const s = useStore.getState();
+    s.chooseLocalOnly();
+    s.finishSetup();
+  };
   return (
     <div className="wz">
       <div className="d-body center">

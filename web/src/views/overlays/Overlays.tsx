@@ -1,4 +1,6 @@
 // The overlay root: modal, popover, in-panel palette and toasts, drawn from the store.
+import { PanelToasts } from "./PanelToasts";
+
 export function Overlays() {
-  return null;
+  return <PanelToasts />;
 }

@@ -1,16 +1,20 @@
-// The detail pane for the store's `view`.
-import { useStore } from "../../store";
+// The detail pane for the open route. The note editor and the settings load as chunks of their
+// own the first time they are opened, so the editor's libraries never load with the panel.
+import { Suspense, lazy } from "react";
+import { selectRoute, useStore } from "../../store";
 import { EmptyState } from "../../ui/EmptyState";
 import { FocusView } from "../focus/FocusView";
 import { ListView } from "../lists/ListView";
-import { NoteEditor } from "../notes/NoteEditor";
 import { NotesView } from "../notes/NotesView";
-import { SettingsView } from "../settings/SettingsView";
 import { AllTasksView } from "../tasks/AllTasksView";
 import { TodayView } from "../today/TodayView";
 
-export function DetailRouter({ top }: { top: boolean }) {
+const NoteEditor = lazy(() => import("../notes/NoteEditor").then((m) => ({ default: m.NoteEditor })));
+const SettingsView = lazy(() => import("../settings/SettingsView").then((m) => ({ default: m.SettingsView })));
+
+function Routed({ top }: { top: boolean }) {
   const view = useStore((s) => s.view);
+  const r = useStore(selectRoute);
   if (view === null) {
     if (top) return <TodayView />;
     return (
@@ -19,7 +23,7 @@ export function DetailRouter({ top }: { top: boolean }) {
       </div>
     );
   }
-  switch (view) {
+  switch (r?.kind) {
     case "today":
       return <TodayView />;
     case "notes":
@@ -31,14 +35,19 @@ export function DetailRouter({ top }: { top: boolean }) {
     case "settings":
     case "clouds":
       return <SettingsView />;
+    case "note":
+      return <NoteEditor key={r.id} id={r.id} />;
+    case "list":
+      return <ListView key={r.id} id={r.id} />;
+    default:
+      return null;
   }
-  if (view.startsWith("note:")) {
-    const id = view.slice(5);
-    return <NoteEditor key={id} id={id} />;
-  }
-  if (view.startsWith("list:")) {
-    const id = view.slice(5);
-    return <ListView key={id} id={id} />;
-  }
-  return null;
+}
+
+export function DetailRouter({ top }: { top: boolean }) {
+  return (
+    <Suspense fallback={null}>
+      <Routed top={top} />
+    </Suspense>
+  );
 }

@@ -1,18 +1,19 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { createAppStore, defaultSettings } from "../../store";
-import type { Settings, StoreFields } from "../../store";
+import { defaultSettings } from "../../store";
+import type { AppStore, Modal, Settings } from "../../store";
+import { makeStore } from "../../store/testing";
 import { popupState } from "../../ui/popupOpeners";
 import { autohideLeave, onPanelFocus } from "./focusRules";
 
-function storeWith(over: Partial<StoreFields>, settings: Partial<Settings> = {}) {
-  const store = createAppStore();
-  store.setState({ stage: "app", view: "notes", revealed: true, ...over, settings: { ...defaultSettings(), ...settings } });
-  return store;
+function storeWith(over: Partial<AppStore>, settings: Partial<Settings> = {}) {
+  const t = makeStore();
+  t.seed({ stage: "app", view: "notes", revealed: true, ...over, settings: { ...defaultSettings(), ...settings } });
+  return t.store;
 }
 
-const pop = { type: "add", id: null, x: 0, y: 0, ay: 0 };
+const pop = { type: "add" as const, id: null, x: 0, y: 0, ay: 0 };
 const palette = { q: "", i: 0 };
-const modal = { type: "list" };
+const modal: Modal = { type: "logout" };
 
 afterEach(() => {
   popupState.isOpen = () => false;

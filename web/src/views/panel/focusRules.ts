@@ -1,24 +1,12 @@
 // What the panel does when its window gains or loses the keyboard focus, and when the pointer
-// leaves an auto-hide panel.
-import type { AppStore } from "../../store";
+// leaves an auto-hide panel: the rules are store actions; this adds what only the page knows (the
+// popup window, the focused element).
+import type { ReadonlyStore } from "../../store";
 import { popupState } from "../../ui/popupOpeners";
 
-type Store = { getState(): AppStore };
-
-export function onPanelFocus(store: Store, focused: boolean): void {
-  const s = store.getState();
-  if (focused) {
-    if (s.quiet) s.set({ quiet: false });
-    return;
-  }
-  if (s.stage !== "app" || popupState.isOpen()) return;
-  if (s.settings.place === "top") {
-    if (!s.modal && !s.quiet) s.set({ hidden: true, pop: null, palette: null });
-    return;
-  }
-  if (s.settings.autoCollapse && !s.collapsed) s.set({ collapsed: true, view: null, pop: null });
-  const now = store.getState();
-  if (now.settings.mode === "autohide" && !now.modal) now.set({ revealed: false, pop: null, palette: null });
+export function onPanelFocus(store: ReadonlyStore, focused: boolean): void {
+  if (focused) store.getState().panelFocused();
+  else store.getState().panelBlurred(popupState.isOpen());
 }
 
 function typing(el: Element | null): boolean {
@@ -28,8 +16,6 @@ function typing(el: Element | null): boolean {
 }
 
 /** When the leave timer fires: slide the panel back unless something keeps it out. */
-export function autohideLeave(store: Store, active: Element | null): void {
-  const s = store.getState();
-  if (s.modal || s.pop || s.palette || popupState.isOpen() || typing(active)) return;
-  s.set({ revealed: false });
+export function autohideLeave(store: ReadonlyStore, active: Element | null): void {
+  store.getState().slideBack({ popupOpen: popupState.isOpen(), typing: typing(active) });
 }

@@ -1,10 +1,11 @@
 import { describe, expect, it } from "vitest";
-import { defaultFields, defaultSettings } from "../../store";
-import type { Settings, StoreFields } from "../../store";
+import { defaultSettings } from "../../store";
+import type { AppStore, Settings } from "../../store";
+import { makeStore } from "../../store/testing";
 import { panelSizes, windowRequest } from "./layout";
 
-function state(over: Partial<StoreFields> = {}, settings: Partial<Settings> = {}): StoreFields {
-  return { ...defaultFields(), stage: "app", ...over, settings: { ...defaultSettings(), ...settings } };
+function state(over: Partial<AppStore> = {}, settings: Partial<Settings> = {}): AppStore {
+  return { ...makeStore().s(), stage: "app", ...over, settings: { ...defaultSettings(), ...settings } };
 }
 
 describe("panel layout", () => {
@@ -13,7 +14,7 @@ describe("panel layout", () => {
     ["collapsed with Today open", state({ collapsed: true, view: "today" }), true, 516, 76],
     ["expanded, width 288, a view open", state({ view: "notes" }), true, 728, 288],
     ["expanded, no view", state({}, { width: 300 }), true, 300, 300],
-    ["a modal open", state({ modal: { type: "list" } }), true, 728, 288],
+    ["a modal open", state({ modal: { type: "logout" } }), true, 728, 288],
     ["palette in a browser", state({ palette: { q: "", i: 0 } }), false, 728, 288],
     ["palette in the program", state({ palette: { q: "", i: 0 } }), true, 288, 288],
   ])("%s → width %i, reserve %i", (_, s, inShell, width, reserve) => {

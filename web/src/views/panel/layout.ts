@@ -1,6 +1,6 @@
 // Where the panel window goes and how wide it is, derived from the store on every render.
 import type { PanelLayout } from "../../bridge";
-import type { StoreFields } from "../../store";
+import type { AppStore } from "../../store";
 
 export const DETAIL_WIDTH = 440;
 export const RAIL_WIDTH = 76;
@@ -8,7 +8,7 @@ export const TOP_PANEL_SIZE = { width: 640, height: 600 } as const;
 export const ONBOARDING_WIDTH = 560;
 export const AUTOHIDE_LEAVE_MS = 800;
 
-type LayoutFields = Pick<StoreFields, "collapsed" | "settings" | "view" | "modal" | "palette" | "stage" | "revealed">;
+type LayoutFields = Pick<AppStore, "collapsed" | "settings" | "view" | "modal" | "palette" | "stage" | "revealed">;
 
 export interface PanelSizes {
   navWidth: number;
@@ -36,7 +36,7 @@ export type WindowRequest =
   | { kind: "panel"; layout: PanelLayout; onTop: boolean };
 
 /** What the layout effect asks the native side for. */
-export function windowRequest(s: Pick<StoreFields, "stage" | "settings">, sizes: PanelSizes): WindowRequest {
+export function windowRequest(s: Pick<AppStore, "stage" | "settings">, sizes: PanelSizes): WindowRequest {
   if (s.stage !== "app") {
     return { kind: "centered", width: ONBOARDING_WIDTH, height: s.stage === "setup" ? 720 : 640, onTop: false };
   }

@@ -1,0 +1,110 @@
+import { describe, expect, it } from "vitest";
+import { normalizeData, normalizeRecord } from "./normalize";
+import type { Item } from "./records";
+
+const T = 1772712000000;
+
+function item(over: Record<string, unknown> = {}): Record<string, unknown> {
+  return {
+    id: "i1", listId: "l1", title: "Tarea", done: false, status: "todo", due: null, time: "", prio: 0, desc: "", subs: [], files: [],
+    amount: null, client: "", kind: "out", cat: "", meal: "", repeat: "", log: [], link: "", people: 0, remind: "none",
+    device: "win", createdAt: T, updatedAt: T, ...over,
+  };
+}
+
+describe("a document from outside", () => {
+  it.each([
+    ["null", null],
+    ["a number", 5],
+    ["a text", "{}"],
+    ["an array", [{ items: {} }]],
+  ])("%s gives the empty document", (_name, raw) => {
+    expect(normalizeData(raw)).toEqual({ folders: {}, lists: {}, items: {}, notes: {} });
+  });
+
+  it.each([
+    ["missing", undefined],
+    ["null", null],
+    ["an array", [item()]],
+    ["a text", "items"],
+  ])("a collection that is %s counts as empty", (_name, items) => {
+    expect(normalizeData({ items, notes: { n: { id: "n", updatedAt: 1 } } }).items).toEqual({});
+  });
+
+  it("keeps exactly the four collections, in their order", () => {
+    expect(Object.keys(normalizeData({ notes: {}, extra: {}, folders: {} }))).toEqual(["folders", "lists", "items", "notes"]);
+  });
+
+  it.each([
+    ["null", null],
+    ["a number", 3],
+    ["a text", "i1"],
+    ["an array", [item()]],
+    ["an id that differs from its key", item({ id: "i2" })],
+    ["no id", item({ id: undefined })],
+  ])("drops a record that is %s", (_name, rec) => {
+    expect(normalizeData({ items: { i1: rec, ok: item({ id: "ok" }) } }).items).toEqual({ ok: item({ id: "ok" }) });
+  });
+
+  it("drops __proto__ keys at every level without touching a prototype", () => {
+    const raw = JSON.parse(
+      '{"items":{"__proto__":{"id":"__proto__","polluted":1},"i1":' +
+        JSON.stringify(item()).replace(/^\{/, '{"__proto__":{"polluted":1},"counts":{"__proto__":1,"2026-03-05":2},') +
+        "}}",
+    );
+    const d = normalizeData(raw);
+    expect(Object.keys(d.items)).toEqual(["i1"]);
+    expect(Object.prototype.hasOwnProperty.call(d.items.i1, "__proto__")).toBe(false);
+    expect(Object.getPrototypeOf(d.items)).toBe(Object.prototype);
+    expect(Object.getPrototypeOf(d.items.i1)).toBe(Object.prototype);
+    expect(d.items.i1.counts).toEqual({ "2026-03-05": 2 });
+    expect(({} as Record<string, unknown>).polluted).toBeUndefined();
+  });
+});
+
+describe("a record's fields", () => {
+  it("gives back a sound record as the same object", () => {
+    const raw = item({ goal: 3, counts: { "2026-03-05": 1 }, subs: [{ t: "a", done: true }] });
+    expect(normalizeRecord("items", "i1", raw)).toBe(raw);
+  });
+
+  it.each<[string, Record<string, unknown>, Partial<Item> | Record<string, unknown>]>([
+    ["a stamp past the safe range", { updatedAt: 1e400 }, { updatedAt: 0 }],
+    ["a stamp as text", { updatedAt: "5" }, { updatedAt: 0 }],
+    ["a fractional creation time", { createdAt: 1.5 }, { createdAt: 0 }],
+    ["a title that is not text", { title: 5 }, { title: "" }],
+    ["an unknown status", { status: "later" }, { status: "todo" }],
+    ["a due day that is not a day key", { due: "mañana" }, { due: null }],
+    ["a kind outside in and out", { kind: "both" }, { kind: "out" }],
+    ["subtasks that are not a list", { subs: "x" }, { subs: [] }],
+    ["broken subtasks", { subs: [null, { t: 5 }, { t: "ok", done: true, extra: 1 }] }, { subs: [{ t: "", done: false }, { t: "ok", done: true, extra: 1 }] }],
+    ["an attachment that is not a web address", { files: [{ provider: "gdrive", name: "a", kind: "file", url: "javascript:alert(1)" }] }, { files: [] }],
+    ["log entries that are not day keys", { log: ["2026-03-05", 7, "ayer"] }, { log: ["2026-03-05"] }],
+    ["a deletion flag that is not a boolean", { deleted: "yes" }, { deleted: undefined }],
+    ["an amount that is not a number", { amount: "10" }, { amount: null }],
+  ])("%s", (_name, over, want) => {
+    const r = normalizeRecord("items", "i1", item(over));
+    expect(r).toEqual({ ...item(), ...want });
+  });
+
+  it("drops a routine field of the wrong type and fills missing fields", () => {
+    const r = normalizeRecord("items", "i1", { id: "i1", title: "Agua", goal: "ocho", unit: "vasos", counts: { "2026-03-05": "2", "2026-03-04": 3, ayer: 1 } });
+    expect(r).not.toHaveProperty("goal");
+    expect(r).toMatchObject({ ...item({ title: "Agua", listId: "", createdAt: 0, updatedAt: 0 }), unit: "vasos", counts: { "2026-03-04": 3 } });
+  });
+
+  it("keeps fields it does not know, in their place", () => {
+    const raw = { id: "n1", future: { x: [1] }, title: 5, html: "<p>a</p>", pinned: false, listId: null, files: [], device: "mac", createdAt: 1, updatedAt: 2 };
+    const r = normalizeRecord("notes", "n1", raw)!;
+    expect(Object.keys(r)).toEqual(Object.keys(raw));
+    expect(r).toMatchObject({ future: { x: [1] }, title: "" });
+  });
+
+  it.each([
+    ["folders", { id: "f", name: 1 }, { id: "f", name: "", updatedAt: 0, open: true, order: 0 }],
+    ["lists", { id: "l", type: 3, order: "1" }, { id: "l", type: "personalizada", order: 0, name: "", icon: "sparkles", color: "gris", folderId: null, updatedAt: 0 }],
+    ["lists", { id: "l", type: "viajes", folderId: 3 }, { type: "viajes", folderId: null }],
+  ] as const)("%s: %j", (coll, raw, want) => {
+    expect(normalizeRecord(coll, raw.id, raw)).toMatchObject(want);
+  });
+});

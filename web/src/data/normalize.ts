@@ -1,0 +1,239 @@
+// The one edge where values from outside (the saved state, a synced document, an event payload)
+// become well-typed records. A record is described by its fields: each known field is checked
+// and, when it is missing or of the wrong type, takes its fallback (or, for an optional field, is
+// left out). Fields nobody here knows are kept as they are: a newer version may have written them.
+// A "__proto__" key is dropped at every level, so no value can reach a prototype, and a record
+// that is not an object or whose `id` differs from its key is dropped. A record that needs no fix
+// is returned as the same object, so normalising a sound document copies no record.
+import { TYPES } from "./constants";
+import type { AppData, CollectionName, Folder, Item, List, Note } from "./records";
+import { COLLECTIONS } from "./records";
+import { stampOf } from "./stamp";
+
+export type Obj = Record<string, unknown>;
+
+/** What a fix answers for a value it cannot use. */
+export const INVALID: unique symbol = Symbol("invalid");
+type Fixed = unknown | typeof INVALID;
+
+export interface Field {
+  /** The value as it should be: the same value when it is already sound, or INVALID. */
+  fix(v: unknown): Fixed;
+  /** The value of a missing or invalid field; without one the field is optional and left out. */
+  fallback?: () => unknown;
+}
+
+export type Shape = Readonly<Record<string, Field>>;
+
+export function isObj(v: unknown): v is Obj {
+  return typeof v === "object" && v !== null && !Array.isArray(v);
+}
+
+const DAY_KEY = /^\d{4}-\d{2}-\d{2}$/;
+
+const when = (ok: (v: unknown) => boolean): ((v: unknown) => Fixed) => (v) => (ok(v) ? v : INVALID);
+
+export const fields = {
+  text: (fallback = ""): Field => ({ fix: when((v) => typeof v === "string"), fallback: () => fallback }),
+  textOrNull: (): Field => ({ fix: when((v) => v === null || typeof v === "string"), fallback: () => null }),
+  bool: (fallback: boolean): Field => ({ fix: when((v) => typeof v === "boolean"), fallback: () => fallback }),
+  number: (fallback: number): Field => ({ fix: when((v) => typeof v === "number" && Number.isFinite(v)), fallback: () => fallback }),
+  numberOrNull: (): Field => ({
+    fix: when((v) => v === null || (typeof v === "number" && Number.isFinite(v))),
+    fallback: () => null,
+  }),
+  /** A stamp or creation time: a whole number within the safe range, else 0. */
+  stamp: (): Field => ({ fix: (v) => (stampOf(v) === v ? v : INVALID), fallback: () => 0 }),
+  oneOf: <T extends string>(values: readonly T[], fallback: T): Field => ({
+    fix: when((v) => typeof v === "string" && (values as readonly string[]).includes(v)),
+    fallback: () => fallback,
+  }),
+  dayOrNull: (): Field => ({ fix: when((v) => v === null || (typeof v === "string" && DAY_KEY.test(v))), fallback: () => null }),
+  /** An array whose elements go through `item`; unusable elements are dropped. */
+  list: (item: (v: unknown) => Fixed, fallback = true): Field => ({
+    fix: (v) => (Array.isArray(v) ? fixArray(v, item) : INVALID),
+    fallback: fallback ? () => [] : undefined,
+  }),
+  /** A map whose keys pass `key` and whose values go through `value`; other entries are dropped. */
+  map: (key: (k: string) => boolean, value: (v: unknown) => Fixed, fallback = true): Field => ({
+    fix: (v) => (isObj(v) ? fixMap(v, key, value) : INVALID),
+    fallback: fallback ? () => ({}) : undefined,
+  }),
+  optional: (f: Field): Field => ({ fix: f.fix }),
+};
+
+function fixArray(v: unknown[], item: (v: unknown) => Fixed): unknown[] {
+  let out: unknown[] | null = null;
+  for (let i = 0; i < v.length; i++) {
+    const x = item(v[i]);
+    if (x === v[i] && out === null) continue;
+    if (out === null) out = v.slice(0, i);
+    if (x !== INVALID) out.push(x);
+  }
+  return out ?? v;
+}
+
+function fixMap(v: Obj, key: (k: string) => boolean, value: (v: unknown) => Fixed): Obj {
+  let out: Obj | null = null;
+  const keys = Object.keys(v);
+  for (let i = 0; i < keys.length; i++) {
+    const k = keys[i];
+    const x = k === "__proto__" || !key(k) ? INVALID : value(v[k]);
+    if (x === v[k] && out === null) continue;
+    if (out === null) {
+      out = {};
+      for (let j = 0; j < i; j++) out[keys[j]] = v[keys[j]];
+    }
+    if (x !== INVALID) out[k] = x;
+  }
+  return out ?? v;
+}
+
+/**
+ * The value shaped by `shape`, or INVALID when it is not an object. Unknown keys are kept in their
+ * place; missing fields with a fallback are added after them.
+ */
+export function normalizeWith(shape: Shape, raw: unknown): Obj | typeof INVALID {
+  if (!isObj(raw)) return INVALID;
+  let sound = true;
+  for (const k of Object.keys(raw)) {
+    if (k === "__proto__" || (Object.prototype.hasOwnProperty.call(shape, k) && shape[k].fix(raw[k]) !== raw[k])) {
+      sound = false;
+      break;
+    }
+  }
+  if (sound) {
+    for (const k in shape) if (shape[k].fallback && !Object.prototype.hasOwnProperty.call(raw, k)) sound = false;
+  }
+  if (sound) return raw;
+
+  const out: Obj = {};
+  for (const k of Object.keys(raw)) {
+    if (k === "__proto__") continue;
+    if (!Object.prototype.hasOwnProperty.call(shape, k)) {
+      out[k] = raw[k];
+      continue;
+    }
+    const f = shape[k];
+    const x = f.fix(raw[k]);
+    if (x !== INVALID) out[k] = x;
+    else if (f.fallback) out[k] = f.fallback();
+  }
+  for (const k in shape) {
+    const f = shape[k];
+    if (f.fallback && !Object.prototype.hasOwnProperty.call(out, k)) out[k] = f.fallback();
+  }
+  return out;
+}
+
+const isDay = (k: string) => DAY_KEY.test(k);
+const dayText = when((v) => typeof v === "string" && DAY_KEY.test(v));
+const finite = when((v) => typeof v === "number" && Number.isFinite(v));
+
+const SUBTASK: Shape = { t: fields.text(), done: fields.bool(false) };
+
+const ATTACHMENT: Shape = {
+  provider: fields.text("gdrive"),
+  name: fields.text(),
+  kind: fields.oneOf(["image", "sheet", "fileText", "file"], "file"),
+  // Attachments are opened as links: anything but a web address is dropped with its attachment.
+  url: { fix: when((v) => typeof v === "string" && /^https?:\/\//i.test(v)) },
+};
+
+function attachment(v: unknown): Fixed {
+  const a = normalizeWith(ATTACHMENT, v);
+  return a === INVALID || typeof a.url !== "string" ? INVALID : a;
+}
+
+const subtask = (v: unknown): Fixed => normalizeWith(SUBTASK, v);
+
+const COMMON: Shape = {
+  id: fields.text(),
+  updatedAt: fields.stamp(),
+  deleted: fields.optional(fields.bool(false)),
+};
+
+const FOLDER: Shape = { ...COMMON, name: fields.text(), open: fields.bool(true), order: fields.number(0) };
+
+const LIST: Shape = {
+  ...COMMON,
+  name: fields.text(),
+  // A type this version does not know (a newer one may add types) is kept; views fall back.
+  type: fields.text("personalizada"),
+  icon: fields.text(TYPES.personalizada.icon),
+  color: fields.text(TYPES.personalizada.color),
+  folderId: fields.textOrNull(),
+  order: fields.number(0),
+};
+
+const ITEM: Shape = {
+  ...COMMON,
+  listId: fields.text(),
+  title: fields.text(),
+  done: fields.bool(false),
+  status: fields.oneOf(["todo", "doing", "done"], "todo"),
+  due: fields.dayOrNull(),
+  time: fields.text(),
+  prio: fields.number(0),
+  desc: fields.text(),
+  subs: fields.list(subtask),
+  files: fields.list(attachment),
+  amount: fields.numberOrNull(),
+  client: fields.text(),
+  kind: fields.oneOf(["in", "out"], "out"),
+  cat: fields.text(),
+  meal: fields.text(),
+  repeat: fields.text(),
+  log: fields.list(dayText),
+  link: fields.text(),
+  people: fields.number(0),
+  remind: fields.text("none"),
+  device: fields.text("win"),
+  createdAt: fields.stamp(),
+  goal: fields.optional(fields.number(1)),
+  unit: fields.optional(fields.text()),
+  counts: fields.map(isDay, finite, false),
+  nudge: fields.optional(fields.number(0)),
+};
+
+const NOTE: Shape = {
+  ...COMMON,
+  title: fields.text(),
+  html: fields.text(),
+  pinned: fields.bool(false),
+  listId: fields.textOrNull(),
+  files: fields.list(attachment),
+  device: fields.text("win"),
+  createdAt: fields.stamp(),
+};
+
+const SHAPES: Record<CollectionName, Shape> = { folders: FOLDER, lists: LIST, items: ITEM, notes: NOTE };
+
+type RecordOf = { folders: Folder; lists: List; items: Item; notes: Note };
+
+/** One record of a collection, or null when it is not an object or its `id` is not `key`. */
+export function normalizeRecord<K extends CollectionName>(coll: K, key: string, raw: unknown): RecordOf[K] | null {
+  if (key === "__proto__" || !isObj(raw) || raw.id !== key) return null;
+  const r = normalizeWith(SHAPES[coll], raw);
+  return r === INVALID ? null : (r as unknown as RecordOf[K]);
+}
+
+/**
+ * A data document from anything: exactly the four collections, each holding only usable records
+ * keyed by their own ids, in the order they came. Always a new document (its maps are new
+ * objects), so the caller may keep or change it.
+ */
+export function normalizeData(raw: unknown): AppData {
+  const out = { folders: {}, lists: {}, items: {}, notes: {} } as Record<CollectionName, Obj>;
+  if (!isObj(raw)) return out as unknown as AppData;
+  for (const coll of COLLECTIONS) {
+    const src = raw[coll];
+    if (!isObj(src)) continue;
+    const m = out[coll];
+    for (const key of Object.keys(src)) {
+      const r = normalizeRecord(coll, key, src[key]);
+      if (r !== null) m[key] = r;
+    }
+  }
+  return out as unknown as AppData;
+}

@@ -1,0 +1,68 @@
+import { describe, expect, it } from "vitest";
+import { PERSISTED_KEYS, normalizePersisted } from "./persisted";
+
+describe("a stored state", () => {
+  it.each([
+    ["nothing stored", undefined],
+    ["null", null],
+    ["a number", 5],
+    ["an array", [1, 2]],
+  ])("is unusable when it is %s", (_, stored) => {
+    expect(normalizePersisted(stored)).toBeNull();
+  });
+
+  it("merges settings over the defaults, nested shortcuts and notif included, keeping unknown keys", () => {
+    const p = normalizePersisted({ settings: { width: 300, shortcuts: { search: "Ctrl+J" }, notif: { rem: false }, futureKey: 7 } })!;
+    expect(p.settings).toMatchObject({ width: 300, theme: "system", futureKey: 7 });
+    expect(p.settings.shortcuts).toEqual({ toggle: "Ctrl+Alt+T", quick: "Ctrl+Alt+N", search: "Ctrl+J", collapse: "Ctrl+\\" });
+    expect(p.settings.notif).toEqual({ rem: false, meet: true, digest: true, sound: true });
+  });
+
+  it("gives settings of the wrong type or outside their choices their defaults", () => {
+    const p = normalizePersisted({ settings: { width: "ancho", place: "abajo", onTop: 1, shortcuts: { quick: 5 }, notif: "no" } })!;
+    expect(p.settings).toMatchObject({ width: 288, place: "side", onTop: true });
+    expect(p.settings.shortcuts.quick).toBe("Ctrl+Alt+N");
+    expect(p.settings.notif).toEqual({ rem: true, meet: true, digest: true, sound: true });
+  });
+
+  it("fills missing collections and records with defaults, and ignores broken ones", () => {
+    const p = normalizePersisted({
+      stage: "app",
+      data: { lists: null, items: { i1: { id: "i1" }, bad: null } },
+      focus: { len: 50, phase: "nap" },
+      timers: ["x", { id: "tm1", name: "Té", total: 1, endAt: 2, left: null, done: false }, { name: "sin id" }],
+      listMode: { l1: "board", l2: "grid" },
+      focusLog: { "2026-03-05": 2, "2026-03-06": "tres" },
+    })!;
+    expect(Object.keys(p.data.items)).toEqual(["i1"]);
+    expect(p.data.lists).toEqual({});
+    expect(p.focus).toMatchObject({ phase: "idle", len: 50, brk: 5 });
+    expect(p.timers.map((t) => t.id)).toEqual(["tm1"]);
+    expect(p.listMode).toEqual({ l1: "board" });
+    expect(p.focusLog).toEqual({ "2026-03-05": 2 });
+  });
+
+  it.each([
+    ["auth", "welcome"],
+    ["setup", "setup"],
+    ["app", "app"],
+    [undefined, "welcome"],
+    ["elsewhere", "welcome"],
+  ])("stage %s reads as %s", (stage, want) => {
+    expect(normalizePersisted({ stage })!.stage).toBe(want);
+  });
+
+  it("takes an account only as an object of texts", () => {
+    expect(normalizePersisted({ account: "Ana" })!.account).toBeNull();
+    expect(normalizePersisted({ account: { name: "Ana", email: 3, picture: "https://x" } })!.account).toEqual({ name: "Ana", email: "", picture: "https://x" });
+  });
+
+  it("cannot swap a prototype through a stored key", () => {
+    const p = normalizePersisted(JSON.parse('{"stage":"app","settings":{"__proto__":{"polluted":true}},"listMode":{"__proto__":"board"},"data":{"__proto__":{"x":1}}}'))!;
+    expect(({} as Record<string, unknown>).polluted).toBeUndefined();
+    expect(Object.getPrototypeOf(p.settings)).toBe(Object.prototype);
+    expect(Object.getPrototypeOf(p.listMode)).toBe(Object.prototype);
+    expect(p.listMode).toEqual({});
+    expect(Object.keys(p)).toEqual([...PERSISTED_KEYS]);
+  });
+});

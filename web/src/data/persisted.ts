@@ -1,0 +1,136 @@
+// The value kept under the key "state" of the settings store: its shape, the order its keys are
+// written in, and its normalisation. A stored value carries no version and nothing is migrated:
+// older or newer values are read over fresh defaults, and keys this version does not know survive
+// in the settings.
+import type { FocusState, Timer } from "./focus";
+import { defaultFocus } from "./focus";
+import { INVALID, fields, isObj, normalizeData, normalizeWith } from "./normalize";
+import type { Field, Obj, Shape } from "./normalize";
+import type { AppData } from "./records";
+import type { Settings } from "./settings";
+import { defaultSettings } from "./settings";
+
+/** The signed-in Google account, or the empty account of local use (name and e-mail empty). */
+export interface Account {
+  name: string;
+  email: string;
+  picture?: string;
+}
+
+export type Stage = "welcome" | "auth" | "setup" | "app";
+export type ListMode = "list" | "board";
+
+export interface PersistedState {
+  data: AppData;
+  settings: Settings;
+  account: Account | null;
+  /** Never "auth": a sign-in cut short is saved as "welcome". */
+  stage: Exclude<Stage, "auth">;
+  localOnly: boolean;
+  collapsed: boolean;
+  listMode: Record<string, ListMode>;
+  focus: FocusState;
+  timers: Timer[];
+  focusLog: Record<string, number>;
+}
+
+/** The persisted keys, in the order they are written. */
+export const PERSISTED_KEYS = [
+  "data", "settings", "account", "stage", "localOnly", "collapsed", "listMode", "focus", "timers", "focusLog",
+] as const satisfies readonly (keyof PersistedState)[];
+
+const ACCOUNT: Shape = { name: fields.text(), email: fields.text(), picture: fields.optional(fields.text()) };
+
+const TIMER: Shape = {
+  id: { fix: (v) => (typeof v === "string" && v !== "" ? v : INVALID) },
+  name: fields.text(),
+  total: fields.number(0),
+  endAt: fields.number(0),
+  left: fields.numberOrNull(),
+  done: fields.bool(false),
+};
+
+// A timer without an id could never be paused or removed: it is dropped.
+function timer(v: unknown): unknown {
+  const t = normalizeWith(TIMER, v);
+  return t !== INVALID && typeof t.id === "string" ? t : INVALID;
+}
+
+function focusShape(): Shape {
+  const d = defaultFocus();
+  return {
+    phase: fields.oneOf(["idle", "focus", "break"], d.phase),
+    endAt: fields.number(d.endAt),
+    left: fields.numberOrNull(),
+    len: fields.number(d.len),
+    brk: fields.number(d.brk),
+    longBrk: fields.number(d.longBrk),
+    block: fields.number(d.block),
+    taskId: fields.textOrNull(),
+  };
+}
+
+// Settings take the type of their default; the texts that name a choice must name a known one.
+const SETTING_CHOICES: Partial<Record<keyof Settings, readonly string[]>> = {
+  side: ["left", "right"],
+  place: ["side", "top"],
+  islandMode: ["always", "auto"],
+  mode: ["floating", "docked", "autohide"],
+  theme: ["system", "dark", "light"],
+  textSize: ["s", "m", "l"],
+  density: ["comfy", "compact"],
+};
+
+function shapeOfDefaults(defaults: Obj, choices: Partial<Record<string, readonly string[]>> = {}): Shape {
+  const shape: Record<string, Field> = {};
+  for (const [k, v] of Object.entries(defaults)) {
+    const list = choices[k];
+    if (list) shape[k] = fields.oneOf(list, v as string);
+    else if (typeof v === "string") shape[k] = fields.text(v);
+    else if (typeof v === "boolean") shape[k] = fields.bool(v);
+    else if (typeof v === "number") shape[k] = fields.number(v);
+  }
+  return shape;
+}
+
+// A nested settings record: its defaults with the saved keys over them.
+function overDefaults<T extends object>(defaults: T, saved: unknown): T {
+  const fixed = normalizeWith(shapeOfDefaults(defaults as unknown as Obj), isObj(saved) ? saved : {}) as Obj;
+  return { ...defaults, ...fixed };
+}
+
+function normalizeSettings(raw: unknown): Settings {
+  const defaults = defaultSettings();
+  const saved = isObj(raw) ? raw : {};
+  const top = normalizeWith(shapeOfDefaults(defaults as unknown as Obj, SETTING_CHOICES), saved) as Obj;
+  const out: Obj = { ...(defaults as unknown as Obj), ...top };
+  out.shortcuts = overDefaults(defaults.shortcuts, saved.shortcuts);
+  out.notif = overDefaults(defaults.notif, saved.notif);
+  return out as unknown as Settings;
+}
+
+function normalizeAccount(raw: unknown): Account | null {
+  const a = normalizeWith(ACCOUNT, raw);
+  return a === INVALID ? null : (a as unknown as Account);
+}
+
+/** A stored state read over fresh defaults, or null when what is stored is not an object. */
+export function normalizePersisted(raw: unknown): PersistedState | null {
+  if (!isObj(raw)) return null;
+  const focus = normalizeWith(focusShape(), raw.focus);
+  const timers = fields.list(timer).fix(raw.timers);
+  const listMode = fields.map(() => true, (v) => (v === "list" || v === "board" ? v : INVALID)).fix(raw.listMode);
+  const focusLog = fields.map(() => true, (v) => (typeof v === "number" && Number.isFinite(v) ? v : INVALID)).fix(raw.focusLog);
+  return {
+    data: normalizeData(raw.data),
+    settings: normalizeSettings(raw.settings),
+    account: normalizeAccount(raw.account),
+    stage: raw.stage === "setup" || raw.stage === "app" ? raw.stage : "welcome",
+    localOnly: raw.localOnly === true,
+    collapsed: raw.collapsed === true,
+    listMode: (listMode === INVALID ? {} : listMode) as Record<string, ListMode>,
+    focus: (focus === INVALID ? defaultFocus() : { ...defaultFocus(), ...focus }) as FocusState,
+    timers: (timers === INVALID ? [] : timers) as Timer[],
+    focusLog: (focusLog === INVALID ? {} : focusLog) as Record<string, number>,
+  };
+}

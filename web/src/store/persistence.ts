@@ -1,0 +1,164 @@
+// Loading the saved state into the store and writing it back. The load reads the stored value,
+// normalises it (data/persisted.ts), checks the sign-in and applies the start-up corrections. The
+// save rule writes the ten persisted fields 300 ms after the last change of any of them, one write
+// at a time. A write that fails keeps the state pending and is retried after a growing delay while
+// a notice tells the user why; nothing is dropped. `flush` writes at once (the panel is hidden or
+// the program quits); `halt` stops every write (the page broke while rendering).
+import type { PersistedState } from "../data/persisted";
+import { PERSISTED_KEYS, normalizePersisted } from "../data/persisted";
+import { startState } from "./load";
+import type { SessionCheck } from "./load";
+import type { AppStore } from "./types";
+
+export const SAVE_DELAY_MS = 300;
+export const RETRY_FIRST_MS = 1000;
+export const RETRY_MAX_MS = 30_000;
+export const SAVE_ERROR_TOAST = "save-error";
+export const MOVED_ASIDE_TOAST = "moved-aside";
+
+interface Store {
+  getState(): AppStore;
+  subscribe(listener: (s: AppStore, prev: AppStore) => void): () => void;
+}
+
+/** The value written under "state": the ten persisted fields in order, "auth" saved as "welcome". */
+export function persistedState(s: AppStore): PersistedState {
+  return {
+    data: s.data,
+    settings: s.settings,
+    account: s.account,
+    stage: s.stage === "auth" ? "welcome" : s.stage,
+    localOnly: s.localOnly,
+    collapsed: s.collapsed,
+    listMode: s.listMode,
+    focus: s.focus,
+    timers: s.timers,
+    focusLog: s.focusLog,
+  };
+}
+
+export function persistedChanged(a: AppStore, b: AppStore): boolean {
+  return PERSISTED_KEYS.some((k) => a[k] !== b[k]);
+}
+
+export interface StateSource extends SessionCheck {
+  /** Opens the store; answers the path an unreadable file was moved to, or null. */
+  open(): Promise<string | null>;
+  /** The stored value (parsed), or undefined when nothing is stored. */
+  read(): Promise<unknown>;
+}
+
+/**
+ * Loads the saved state into the store and marks it loaded. A failure to open or read rejects and
+ * leaves the store unloaded, so nothing is ever written over a file that could not be read.
+ */
+export async function loadSavedState(store: Store, source: StateSource): Promise<void> {
+  const movedAside = await source.open();
+  const stored = normalizePersisted(await source.read());
+  const start = stored ? await startState(stored, source) : null;
+  store.getState().finishLoad(start);
+  if (movedAside) {
+    store.getState().toast({
+      id: MOVED_ASIDE_TOAST,
+      title: "Tus datos anteriores no se pudieron leer.",
+      body: `Guardamos una copia en ${movedAside}`,
+      sticky: true,
+    });
+  }
+}
+
+export interface SaveRule {
+  /** Writes a pending change now; settles when that write has (whether it worked or not). */
+  flush(): Promise<void>;
+  /** Whether a change is waiting to be written or being written. */
+  pending(): boolean;
+  /** No write from now on. */
+  halt(): void;
+  /** Ends the rule: its subscription and timers. */
+  stop(): void;
+}
+
+function reasonOf(e: unknown): string {
+  const text = e instanceof Error ? e.message : String(e);
+  return text.trim() === "" ? "Error desconocido" : text;
+}
+
+/**
+ * Starts writing the persisted state with `write`, which answers once the text is durable and
+ * rejects with the reason otherwise.
+ */
+export function startSaveRule(store: Store, write: (text: string) => Promise<void>): SaveRule {
+  let dirty = false;
+  let failures = 0;
+  let halted = false;
+  let timer: ReturnType<typeof setTimeout> | null = null;
+  let writing: Promise<void> | null = null;
+
+  const clearTimer = () => {
+    if (timer) clearTimeout(timer);
+    timer = null;
+  };
+
+  const schedule = (ms: number) => {
+    clearTimer();
+    timer = setTimeout(() => {
+      timer = null;
+      void writeNow();
+    }, ms);
+  };
+
+  const failed = (e: unknown) => {
+    dirty = true;
+    failures++;
+    store.getState().toast({ id: SAVE_ERROR_TOAST, title: "No se pudieron guardar tus cambios", body: reasonOf(e), sticky: true });
+    schedule(Math.min(RETRY_MAX_MS, RETRY_FIRST_MS * 2 ** (failures - 1)));
+  };
+
+  const succeeded = () => {
+    if (failures === 0) return;
+    failures = 0;
+    store.getState().dismissToast(SAVE_ERROR_TOAST);
+    // Changes made while the writes failed waited for the retry; they are written as usual now.
+    if (dirty && !timer) schedule(SAVE_DELAY_MS);
+  };
+
+  // One write at a time: a change made while a write runs is written after it.
+  async function writeNow(): Promise<void> {
+    while (writing) await writing;
+    if (halted || !dirty) return;
+    dirty = false;
+    clearTimer();
+    const text = JSON.stringify(persistedState(store.getState()));
+    writing = write(text).then(succeeded, failed).finally(() => {
+      writing = null;
+    });
+    await writing;
+  }
+
+  const unsubscribe = store.subscribe((s, prev) => {
+    if (halted) return;
+    if (persistedChanged(s, prev)) {
+      dirty = true;
+      // While writes fail, the retry timer writes the newest state; changes do not hurry it.
+      if (failures === 0) schedule(SAVE_DELAY_MS);
+    }
+    if (s.hidden && !prev.hidden && dirty) void writeNow();
+  });
+
+  return {
+    flush: async () => {
+      if (halted) return;
+      if (dirty) await writeNow();
+      else while (writing) await writing;
+    },
+    pending: () => dirty || writing !== null,
+    halt: () => {
+      halted = true;
+      clearTimer();
+    },
+    stop: () => {
+      unsubscribe();
+      clearTimer();
+    },
+  };
+}

@@ -1,0 +1,110 @@
+// The panel root's side of keeping the state on disk: it loads once per page, saves through the
+// settings store, writes a pending change at once when the page is hidden or the program asks
+// before quitting ("flush-save", answered with "save-flushed"), stops saving when a render broke,
+// and tells the program when the panel first painted ("panel-painted").
+import { useEffect, useRef, useState } from "react";
+import { emit, isNativeShell, listen, storeGet, storeOpen, storeSetText } from "../../bridge";
+import { useStore } from "../../store";
+import { loadSavedState, startSaveRule } from "../../store/persistence";
+import type { SaveRule } from "../../store/persistence";
+import { onRenderCrash } from "../../windows/ErrorBoundary";
+import { hasSession } from "./session";
+
+let loading: Promise<void> | null = null;
+
+// The load runs once per page, however often the root mounts (React's strict mode mounts twice).
+function loadOnce(): Promise<void> {
+  loading ??= loadSavedState(useStore, {
+    open: storeOpen,
+    read: () => storeGet("state"),
+    inShell: isNativeShell,
+    hasSession,
+  });
+  return loading;
+}
+
+/** Starts the load; answers the error text when the store could not be read. */
+export function useLoad(): string | null {
+  const [error, setError] = useState<string | null>(null);
+  useEffect(() => {
+    let live = true;
+    loadOnce().catch((e: unknown) => {
+      // The store could not be read: stay unloaded, so nothing is ever written over the file.
+      if (live) setError(e instanceof Error ? e.message : String(e));
+    });
+    return () => {
+      live = false;
+    };
+  }, []);
+  return error;
+}
+
+/** The save rule from the load on, and the ways a pending save is written at once. */
+export function useSaving(loaded: boolean): void {
+  const rule = useRef<SaveRule | null>(null);
+
+  // Listening starts at mount, before the page tells the program it is ready, so a quit that
+  // comes early is answered too (at once, when nothing is pending).
+  useEffect(() => {
+    let off: (() => void) | null = null;
+    let live = true;
+    void listen("flush-save", () => {
+      const pending = rule.current ? rule.current.flush() : Promise.resolve();
+      void pending.finally(() => emit("save-flushed", null));
+    }).then((u) => {
+      if (live) off = u;
+      else u();
+    });
+    const stopCrash = onRenderCrash(() => rule.current?.halt());
+    return () => {
+      live = false;
+      off?.();
+      stopCrash();
+    };
+  }, []);
+
+  useEffect(() => {
+    if (!loaded) return;
+    const r = startSaveRule(useStore, (text) => storeSetText("state", text));
+    rule.current = r;
+    const flush = () => void r.flush();
+    const onVisibility = () => {
+      if (document.visibilityState === "hidden") flush();
+    };
+    document.addEventListener("visibilitychange", onVisibility);
+    window.addEventListener("pagehide", flush);
+    return () => {
+      document.removeEventListener("visibilitychange", onVisibility);
+      window.removeEventListener("pagehide", flush);
+      r.stop();
+      if (rule.current === r) rule.current = null;
+    };
+  }, [loaded]);
+}
+
+let painted = false;
+
+function tellPainted(): void {
+  if (painted) return;
+  painted = true;
+  void emit("panel-painted", null).catch(() => undefined);
+}
+
+/**
+ * Tells the program once that the panel has painted with its state, so it can load the hidden
+ * windows: two frames after the first loaded render, or at once when there is nothing to paint
+ * (a hidden top panel, onboarding) or the load failed.
+ */
+export function usePanelPainted(loaded: boolean, failed: boolean): void {
+  useEffect(() => onRenderCrash(tellPainted), []);
+  useEffect(() => {
+    if (failed) return tellPainted();
+    if (!loaded) return;
+    const s = useStore.getState();
+    if (s.stage !== "app" || s.hidden) return tellPainted();
+    let frame = requestAnimationFrame(() => {
+      frame = requestAnimationFrame(tellPainted);
+    });
+    return () => cancelAnimationFrame(frame);
+  }, [loaded, failed]);
+}
