@@ -9,15 +9,17 @@ export type EventHandlers = Record<string, (payload: unknown) => void>;
 /**
  * Subscribes to the events named by the keys of `handlers`. The subscription is made once; the
  * newest handler of each event is called. Under StrictMode's mount, unmount and mount again, only
- * the live subscription survives and `onReady` runs once.
+ * the live subscription survives and `onReady` runs once. With `enabled` false (a component drawn
+ * inside another window's page) it subscribes to nothing and says nothing.
  */
-export function useHostEvents(handlers: EventHandlers, onReady?: () => void): void {
+export function useHostEvents(handlers: EventHandlers, onReady?: () => void, enabled = true): void {
   const latest = useRef(handlers);
   latest.current = handlers;
   const ready = useRef(onReady);
   ready.current = onReady;
 
   useEffect(() => {
+    if (!enabled) return;
     let live = true;
     let offs: (() => void)[] = [];
     const names = Object.keys(latest.current);
@@ -37,7 +39,7 @@ export function useHostEvents(handlers: EventHandlers, onReady?: () => void): vo
       for (const off of offs) off();
       offs = [];
     };
-  }, []);
+  }, [enabled]);
 }
 
 /** Follows the panel's colour scheme on this window's root element. */

@@ -37,8 +37,8 @@ export function PopupWindow() {
   const { payload, query, progress, checking, shown } = state;
   const box = useRef<HTMLDivElement>(null);
   const sent = useRef("");
-  const current = useRef<PopupPayload | null>(null);
-  current.current = payload;
+  const latest = useRef<PopupPayload | null>(null);
+  latest.current = payload;
 
   useHostEvents({
     [EV.popupOpen]: (raw) => {
@@ -72,7 +72,7 @@ export function PopupWindow() {
     sent.current = sizeKey(req);
     invoke(CMD.showPopup, { req }).then(
       () => {
-        if (current.current !== payload) return;
+        if (latest.current !== payload) return;
         dispatch({ type: "shown", payload });
         // The content may have changed size while the window was being placed.
         const now = popupSize(el.getBoundingClientRect());
@@ -98,7 +98,7 @@ export function PopupWindow() {
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
       if (e.key !== "Escape") return;
-      const what = escapeAction(current.current, progress);
+      const what = escapeAction(latest.current, progress);
       if (what === "later") later();
       else if (what === "close") close();
     };

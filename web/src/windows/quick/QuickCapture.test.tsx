@@ -1,13 +1,14 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import type { QuickOpenPayload } from "../../data/floatingMessages";
 import { QuickCapture } from "./QuickCapture";
 
 afterEach(cleanup);
 
 const lists = [{ id: "l1", name: "Tareas" }, { id: "l2", name: "Trabajo" }];
 
-function open(initial = { lists, listId: "l1", shortcut: "Ctrl+Alt+N" }) {
+function open(initial: QuickOpenPayload = { lists, listId: "l1", shortcut: "Ctrl+Alt+N" }) {
   const onDone = vi.fn();
   render(<QuickCapture initial={initial} onDone={onDone} />);
   return { onDone, field: screen.getByRole("textbox", { name: "Captura rápida" }) };

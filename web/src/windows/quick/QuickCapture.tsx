@@ -42,25 +42,25 @@ export function QuickCapture({ initial, onDone }: QuickCaptureProps) {
   const focusTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
 
   useHostEvents(
-    inPage
-      ? {}
-      : {
-          [EV.quickOpen]: (raw) => {
-            const p = readQuickOpen(raw);
-            if (!p) return;
-            if (p.dark !== undefined) setRootMode(p.dark);
-            setPayload(p);
-            setChosen(p.listId);
-            setText("");
-            setFailed(false);
-            setMode(p.lists.length > 0 ? "task" : "note");
-            if (focusTimer.current) clearTimeout(focusTimer.current);
-            focusTimer.current = setTimeout(() => {
-              focusTimer.current = null;
-              field.current?.focus();
-            }, FOCUS_AFTER_OPEN_MS);
-          },
-        },
+    {
+      [EV.quickOpen]: (raw) => {
+        const p = readQuickOpen(raw);
+        if (!p) return;
+        if (p.dark !== undefined) setRootMode(p.dark);
+        setPayload(p);
+        setChosen(p.listId);
+        setText("");
+        setFailed(false);
+        setMode(p.lists.length > 0 ? "task" : "note");
+        if (focusTimer.current) clearTimeout(focusTimer.current);
+        focusTimer.current = setTimeout(() => {
+          focusTimer.current = null;
+          field.current?.focus();
+        }, FOCUS_AFTER_OPEN_MS);
+      },
+    },
+    undefined,
+    !inPage,
   );
 
   useEffect(() => {
