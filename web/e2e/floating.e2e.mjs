@@ -2,7 +2,7 @@
 // quick capture also in a plain browser): each shows what the panel's event brings, sizes its
 // window with its command and answers with its events. Screenshots go to artefacts/.
 import assert from "node:assert/strict";
-import { withWindow } from "./floatingHost.mjs";
+import { measure, withWindow } from "./floatingHost.mjs";
 
 const TOASTS = [
   { id: "t1", title: "«Compras» está en la papelera", body: "La podés restaurar desde Ajustes › Datos.", actions: ["Deshacer", "Ver papelera"] },
@@ -13,13 +13,6 @@ const island = (over = {}) => ({
   mood: "concentrado", right: "18:30", ticking: true, brk: false, open: false, show: true, dark: false, os: "win",
   monitor: 1, glass: 0.7, tone: "", still: true, toasts: [], ...over,
 });
-
-async function measure(page, selector) {
-  return page.locator(selector).evaluate((el) => {
-    const r = el.getBoundingClientRect();
-    return { width: r.width, height: r.height };
-  });
-}
 
 export const tests = {
   "island: copies the panel's look, sizes its window around the pill and answers pointing and clicks": async ({ browser, baseUrl, artefacts }) => {

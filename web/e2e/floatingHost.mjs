@@ -120,6 +120,14 @@ export async function openWindow(browser, baseUrl, w, { colorScheme = "light", h
   return win;
 }
 
+/** The size of the first element that matches, as the page measures its content. */
+export function measure(page, selector) {
+  return page.locator(selector).first().evaluate((el) => {
+    const r = el.getBoundingClientRect();
+    return { width: r.width, height: r.height };
+  });
+}
+
 /** Runs `fn` with an open window and always closes it. */
 export async function withWindow(browser, baseUrl, w, options, fn) {
   const win = await openWindow(browser, baseUrl, w, options);

@@ -3,7 +3,7 @@
 // resize_popup), answers "popup-action" or "update-choice" and hides itself (hide_popup).
 // Screenshots of every content go to artefacts/.
 import assert from "node:assert/strict";
-import { withWindow } from "./floatingHost.mjs";
+import { measure, withWindow } from "./floatingHost.mjs";
 
 const ACTIONS = [
   ["fileText", "Nueva nota", ""],
@@ -49,12 +49,7 @@ async function highlightedLabel(page) {
   return page.locator('.pal-it[aria-selected="true"] > span').textContent();
 }
 
-async function contentBox(page) {
-  return page.locator(".fl-box").evaluate((el) => {
-    const r = el.getBoundingClientRect();
-    return { width: r.width, height: r.height };
-  });
-}
+const contentBox = (page) => measure(page, ".fl-box");
 
 export const tests = {
   "palette: placed around its content, typed into, moved with the arrows, answered with Enter": async ({ browser, baseUrl, artefacts }) => {

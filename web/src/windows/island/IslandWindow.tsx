@@ -3,19 +3,18 @@
 // (theme, stillness, glass opacity and tone) onto its own root, sizes its window around the box
 // (16 px at each side, 28 below, 8 more on the Windows look) and tells the panel about pointing,
 // clicking and pressed toast buttons.
-import { useLayoutEffect, useRef, useState } from "react";
+import { useRef, useState } from "react";
 import { isNativeShell } from "../../bridge";
 import { CMD, EV } from "../../data/floatingMessages";
 import type { IslandModel } from "../../data/floatingMessages";
 import { readIslandModel } from "../../data/floatingPayloads";
 import { islandSize } from "../../data/floatingSize";
-import type { Size } from "../../data/floatingSize";
 import "../../styles/index.css";
 import { IslandPill } from "../../views/island/IslandPill";
 import { Mascot } from "../../views/mascot/Mascot";
 import { ToastStack } from "../../views/toasts/ToastStack";
 import { emitQuietly, invokeQuietly, setRootMode, useHostEvents } from "../floating/useHostEvents";
-import { sizeKey, useResized } from "../floating/useResized";
+import { useFittedWindow } from "../floating/useFittedWindow";
 
 /** Copies the panel's look from a model onto this page's root element. */
 function applyLook(m: IslandModel): void {
@@ -31,7 +30,6 @@ function applyLook(m: IslandModel): void {
 export function IslandWindow() {
   const [model, setModel] = useState<IslandModel | null>(null);
   const box = useRef<HTMLDivElement>(null);
-  const sent = useRef("");
 
   useHostEvents(
     {
@@ -45,25 +43,12 @@ export function IslandWindow() {
     () => emitQuietly(EV.islandReady),
   );
 
-  const show = (m: IslandModel, rect: Size) => {
-    const size = islandSize(rect, m.os);
-    sent.current = sizeKey(size);
-    invokeQuietly(CMD.showIsland, { ...size, monitor: m.monitor });
-  };
-
-  useLayoutEffect(() => {
-    if (!model || !isNativeShell) return;
-    const el = box.current;
-    if (!model.show || !el) {
-      sent.current = "";
-      invokeQuietly(CMD.hideIsland);
-      return;
-    }
-    show(model, el.getBoundingClientRect());
-  }, [model]);
-
-  useResized(box, model, (rect) => {
-    if (model?.show && sizeKey(islandSize(rect, model.os)) !== sent.current) show(model, rect);
+  // Outside the program there is no island window: the panel draws the pill in its own page.
+  useFittedWindow(box, isNativeShell ? model : null, {
+    visible: (m) => m.show,
+    size: (m, rect) => islandSize(rect, m.os),
+    show: (m, size) => invokeQuietly(CMD.showIsland, { ...size, monitor: m.monitor }),
+    hide: () => invokeQuietly(CMD.hideIsland),
   });
 
   if (!model || !model.show) return null;

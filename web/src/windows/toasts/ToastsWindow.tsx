@@ -1,22 +1,20 @@
 // The toasts window's page: the panel's notices while the panel is collapsed to its rail. It shows
 // what "toasts-update" brings, sizes its window around the stack (22 px of transparent margin on
 // every side) and reports pressed buttons back to the panel, which dismisses and runs them.
-import { useLayoutEffect, useRef, useState } from "react";
+import { useRef, useState } from "react";
 import { CMD, EV } from "../../data/floatingMessages";
 import type { ToastsPayload } from "../../data/floatingMessages";
 import { readToastsPayload } from "../../data/floatingPayloads";
 import { paddedSize, TOASTS_PAD } from "../../data/floatingSize";
-import type { Size } from "../../data/floatingSize";
 import "../../styles/index.css";
 import { APP_ICON } from "../../views/icons/icons";
 import { ToastStack } from "../../views/toasts/ToastStack";
 import { emitQuietly, invokeQuietly, setRootMode, useHostEvents } from "../floating/useHostEvents";
-import { sizeKey, useResized } from "../floating/useResized";
+import { useFittedWindow } from "../floating/useFittedWindow";
 
 export function ToastsWindow() {
   const [payload, setPayload] = useState<ToastsPayload | null>(null);
   const stack = useRef<HTMLDivElement>(null);
-  const sent = useRef("");
 
   useHostEvents(
     {
@@ -30,25 +28,11 @@ export function ToastsWindow() {
     () => emitQuietly(EV.toastsReady),
   );
 
-  const show = (p: ToastsPayload, box: Size) => {
-    const size = paddedSize(box, TOASTS_PAD);
-    sent.current = sizeKey(size);
-    invokeQuietly(CMD.showToasts, { ...size, pad: TOASTS_PAD, side: p.side });
-  };
-
-  useLayoutEffect(() => {
-    if (!payload) return;
-    const el = stack.current;
-    if (payload.toasts.length === 0 || !el) {
-      sent.current = "";
-      invokeQuietly(CMD.hideToasts);
-      return;
-    }
-    show(payload, el.getBoundingClientRect());
-  }, [payload]);
-
-  useResized(stack, payload, (box) => {
-    if (payload && payload.toasts.length > 0 && sizeKey(paddedSize(box, TOASTS_PAD)) !== sent.current) show(payload, box);
+  useFittedWindow(stack, payload, {
+    visible: (p) => p.toasts.length > 0,
+    size: (_p, box) => paddedSize(box, TOASTS_PAD),
+    show: (p, size) => invokeQuietly(CMD.showToasts, { ...size, pad: TOASTS_PAD, side: p.side }),
+    hide: () => invokeQuietly(CMD.hideToasts),
   });
 
   if (!payload || payload.toasts.length === 0) return null;
