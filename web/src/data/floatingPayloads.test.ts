@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { toToastView } from "./floatingMessages";
 import {
   readIslandModel, readIslandOpen, readPopupAction, readPopupPayload, readQuickCapture, readQuickOpen,
   readToastAction, readToastDismiss, readToastsPayload, readUpdateChoice, readUpdateProgress,
@@ -158,6 +159,20 @@ describe("toasts", () => {
       ],
     });
     expect(readToastsPayload({ side: "top" })).toEqual({ dark: false, side: "right", toasts: [] });
+  });
+
+  it("a store toast travels without its functions and reads back as sent", () => {
+    const run = () => {};
+    const stored = [
+      { id: "t1", title: "Lista borrada", body: "Compras", actions: [{ label: "Deshacer", run }, { label: "Ver", run }] },
+      { id: "t2", title: "Nota guardada", body: "", actions: [] },
+    ];
+    const views = stored.map(toToastView);
+    expect(views).toEqual([
+      { id: "t1", title: "Lista borrada", body: "Compras", actions: ["Deshacer", "Ver"] },
+      { id: "t2", title: "Nota guardada" },
+    ]);
+    expect(readToastsPayload(JSON.parse(JSON.stringify({ dark: false, side: "right", toasts: views })))?.toasts).toEqual(views);
   });
 
   it.each([
