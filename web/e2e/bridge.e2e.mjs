@@ -132,8 +132,8 @@ export const tests = {
       ["dark", "?w=quick"],
     ]) {
       await withPage(browser, { colorScheme: scheme }, async (page) => {
-        await page.goto(baseUrl + "index.html" + query);
-        await page.locator("#root > *").first().waitFor({ timeout: 10_000 });
+        // The island, popup and toasts pages draw nothing until the panel sends them something.
+        await page.goto(baseUrl + "index.html" + query, { waitUntil: "networkidle" });
         assert.equal((await entryMarks(page)).mode, scheme, `data-mode for ${query} in ${scheme}`);
       });
     }

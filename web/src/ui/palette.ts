@@ -3,8 +3,10 @@ import { TYPES } from "../data/constants";
 import type { ListType } from "../data/constants";
 import { relativeTime } from "../data/dates";
 import { activeItems, activeLists, activeNotes, route, useStore } from "../store";
-import { formatCombo, foldText, htmlToText } from "./text";
+import { formatCombo, htmlToText } from "./text";
 import { newNote, openListModal } from "./shell";
+
+export { filterPaletteEntries } from "./paletteFilter";
 
 export type PaletteGroup = "Acciones" | "Notas" | "Tareas y elementos" | "Listas";
 
@@ -19,9 +21,6 @@ export interface PaletteEntry {
 }
 
 type Row = Omit<PaletteEntry, "key">;
-
-const MAX_MATCHES = 16;
-const RECENT_NOTES = 4;
 
 /** Every row of the palette for the store's current state. */
 export function buildPaletteEntries(): PaletteEntry[] {
@@ -90,22 +89,4 @@ export function buildPaletteEntries(): PaletteEntry[] {
   }
 
   return rows.map((r, i) => ({ key: `p${i}`, ...r }));
-}
-
-/** The rows to show for a query, in build order. */
-export function filterPaletteEntries(entries: readonly PaletteEntry[], query: string): PaletteEntry[] {
-  const q = foldText(query.trim());
-  if (!q) {
-    const actions = entries.filter((e) => e.g === "Acciones");
-    const notes = entries.filter((e) => e.g === "Notas").slice(0, RECENT_NOTES);
-    return [...actions, ...notes];
-  }
-  const out: PaletteEntry[] = [];
-  for (const e of entries) {
-    if (foldText(`${e.l} ${e.sub} ${e.text ?? ""}`).includes(q)) {
-      out.push(e);
-      if (out.length === MAX_MATCHES) break;
-    }
-  }
-  return out;
 }

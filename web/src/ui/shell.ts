@@ -78,12 +78,7 @@ export function syncStatusText(sync: SyncState | string, syncAt: number): string
   }
 }
 
-const HTML_ESCAPES: Record<string, string> = { "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;", "'": "&#39;" };
-
-/** Text made safe to place inside HTML. */
-export function escapeHtml(text: string): string {
-  return text.replace(/[&<>"']/g, (c) => HTML_ESCAPES[c]);
-}
+export { escapeHtml } from "../data/html";
 
 /** Initials of a name for the avatar: first letters of its first two words, or "V". */
 export function initials(name: string | null | undefined): string {

@@ -1,27 +1,27 @@
 // Which root component a window renders, by the page's `w` parameter: "quick", "popup", "toasts"
-// and "island" for the floating windows, the panel for anything else. Each root is a chunk of its
-// own, so a window loads only its own root's code. Roots not built yet are placeholders.
-import { lazy, useEffect } from "react";
+// and "island" for the floating windows, the panel for anything else. Each root is loaded on
+// demand, so a window fetches and runs only its own root's code.
+import { lazy, Suspense } from "react";
 import type { ComponentType } from "react";
-import { markReady } from "../bridge";
 
-function Placeholder({ name }: { name: string }) {
-  useEffect(() => markReady(), []);
-  return <div data-root={name}>Vindle</div>;
+function lazyRoot(load: () => Promise<ComponentType>): ComponentType {
+  const Lazy = lazy(async () => ({ default: await load() }));
+  return function Root() {
+    return (
+      <Suspense fallback={null}>
+        <Lazy />
+      </Suspense>
+    );
+  };
 }
 
-const QuickRoot = () => <Placeholder name="quick" />;
-const PopupRoot = () => <Placeholder name="popup" />;
-const ToastsRoot = () => <Placeholder name="toasts" />;
-const IslandRoot = () => <Placeholder name="island" />;
-
-const MainPanel = lazy(() => import("./MainPanel").then((m) => ({ default: m.MainPanel })));
+const MainPanel = lazyRoot(() => import("./MainPanel").then((m) => m.MainPanel));
 
 const roots: Record<string, ComponentType> = {
-  quick: QuickRoot,
-  popup: PopupRoot,
-  toasts: ToastsRoot,
-  island: IslandRoot,
+  quick: lazyRoot(() => import("./quick/QuickCapture").then((m) => m.QuickCapture)),
+  popup: lazyRoot(() => import("./popup/PopupWindow").then((m) => m.PopupWindow)),
+  toasts: lazyRoot(() => import("./toasts/ToastsWindow").then((m) => m.ToastsWindow)),
+  island: lazyRoot(() => import("./island/IslandWindow").then((m) => m.IslandWindow)),
 };
 
 export function rootFor(w: string): ComponentType {

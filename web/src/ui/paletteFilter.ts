@@ -1,0 +1,36 @@
+// Which palette rows a query shows. Kept apart from the rows' builder, which reads the store, so
+// the popup window can filter the rows the panel sent it without loading the panel's code.
+import { foldText } from "./text";
+
+/** What filtering reads of a row. */
+export interface FilterableRow {
+  g: string;
+  l: string;
+  sub: string;
+  text?: string;
+}
+
+const MAX_MATCHES = 16;
+const RECENT_NOTES = 4;
+
+/**
+ * The rows to show for a query, in build order: for a blank query every action and the first four
+ * notes; otherwise the first 16 rows whose label, secondary text or hidden text contain the
+ * query, compared without case or accents.
+ */
+export function filterPaletteEntries<T extends FilterableRow>(entries: readonly T[], query: string): T[] {
+  const q = foldText(query.trim());
+  if (!q) {
+    const actions = entries.filter((e) => e.g === "Acciones");
+    const notes = entries.filter((e) => e.g === "Notas").slice(0, RECENT_NOTES);
+    return [...actions, ...notes];
+  }
+  const out: T[] = [];
+  for (const e of entries) {
+    if (foldText(`${e.l} ${e.sub} ${e.text ?? ""}`).includes(q)) {
+      out.push(e);
+      if (out.length === MAX_MATCHES) break;
+    }
+  }
+  return out;
+}

@@ -1,0 +1,111 @@
+import { describe, expect, it } from "vitest";
+import type { MenuPayload, PopupPayload, UpdatePayload, UpdateProgress } from "../../data/floatingMessages";
+import {
+  barPercent, escapeAction, highlighted, idle, isBusy, paletteKey, percent, popupReducer, popupReq,
+} from "./popupState";
+
+const palette: PopupPayload = { kind: "palette", dark: false, entries: [] };
+const offer: UpdatePayload = { kind: "update", dark: false, state: "available", current: "1.0.0", next: "1.1.0" };
+const menu = (over: Partial<MenuPayload> = {}): MenuPayload => ({
+  kind: "menu",
+  dark: false,
+  menu: "add",
+  side: "right",
+  anchor: [8, 600, 44, 44],
+  account: { name: "Vindle", initials: "V", sync: "ok", syncLabel: "", localOnly: true },
+  quick: "Ctrl+Alt+N",
+  ...over,
+});
+const downloading: UpdateProgress = { phase: "downloading", progress: 0.3 };
+
+describe("popup state", () => {
+  it("a new payload starts over, whatever was shown", () => {
+    const busy = { ...idle, payload: offer, query: "x", selected: 3, progress: downloading, checking: true, shown: true };
+    expect(popupReducer(busy, { type: "open", payload: palette })).toEqual({ ...idle, payload: palette });
+  });
+
+  it("a placement that ends after another payload arrived does not mark the new one shown", () => {
+    const s = popupReducer(idle, { type: "open", payload: palette });
+    expect(popupReducer(s, { type: "shown", payload: offer }).shown).toBe(false);
+    expect(popupReducer(s, { type: "shown", payload: palette }).shown).toBe(true);
+  });
+
+  it("typing resets the selection; closing forgets the payload", () => {
+    const s = { ...idle, payload: palette, selected: 4, shown: true };
+    expect(popupReducer(s, { type: "query", query: "can" })).toMatchObject({ query: "can", selected: 0 });
+    expect(popupReducer(s, { type: "closed" })).toMatchObject({ payload: null, shown: false });
+  });
+});
+
+describe("palette keys", () => {
+  it.each([
+    ["ArrowDown", 0, 5, { type: "move", index: 1 }],
+    ["ArrowDown", 4, 5, { type: "move", index: 4 }],
+    ["ArrowUp", 0, 5, { type: "move", index: 0 }],
+    ["ArrowUp", 3, 5, { type: "move", index: 2 }],
+    ["ArrowDown", -1, 0, { type: "move", index: 0 }],
+    ["Enter", 2, 5, { type: "choose", index: 2 }],
+    ["Enter", -1, 0, null],
+    ["a", 2, 5, null],
+    ["Escape", 2, 5, null],
+  ])("%s on row %i of %i", (key, current, rows, expected) => {
+    expect(paletteKey(key, current, rows)).toEqual(expected);
+  });
+
+  it.each([
+    [0, 0, -1],
+    [0, 3, 0],
+    [7, 3, 2],
+    [1, 3, 1],
+  ])("selected %i with %i rows highlights %i", (selected, rows, expected) => {
+    expect(highlighted(selected, rows)).toBe(expected);
+  });
+});
+
+describe("update dialog", () => {
+  it.each([
+    [0, 0],
+    [0.004, 0],
+    [0.005, 1],
+    [0.285, 29],
+    [0.42, 42],
+    [0.995, 100],
+    [1, 100],
+  ])("%d is %i %", (share, pct) => {
+    expect(percent(share)).toBe(pct);
+  });
+
+  it("the bar is full while installing", () => {
+    expect(barPercent({ phase: "installing", progress: 0.5 })).toBe(100);
+    expect(barPercent({ phase: "downloading", progress: 0.5 })).toBe(50);
+  });
+
+  it.each([
+    ["the offer", offer, null, "later", false],
+    ["the offer while downloading", offer, downloading, null, true],
+    ["the offer while installing", offer, { phase: "installing", progress: 1 }, null, true],
+    ["the offer after a failure", offer, { phase: "error", progress: 0.2 }, "later", false],
+    ["a notice", { ...offer, state: "latest" }, null, "close", false],
+    ["a notice hearing a download", { ...offer, state: "check-error" }, downloading, null, true],
+    ["the palette", palette, downloading, "close", false],
+    ["nothing", null, null, null, false],
+  ] as const)("Escape on %s", (_case, payload, progress, action, busy) => {
+    expect(escapeAction(payload as PopupPayload | null, progress)).toBe(action);
+    expect(isBusy(payload as PopupPayload | null, progress)).toBe(busy);
+  });
+});
+
+describe("placing the popup", () => {
+  const box = { width: 560.4, height: 411.2 };
+
+  it.each([
+    ["palette", palette, { kind: "palette", anchor: null, side: "right" }],
+    ["update offer", offer, { kind: "update", anchor: null, side: "right" }],
+    ["'latest' notice", { ...offer, state: "latest" }, { kind: "notice", anchor: null, side: "right" }],
+    ["'check-error' notice", { ...offer, state: "check-error" }, { kind: "notice", anchor: null, side: "right" }],
+    ["menu", menu(), { kind: "menu", anchor: [8, 600, 44, 44], side: "right" }],
+    ["menu at the left", menu({ side: "left", anchor: null }), { kind: "menu", anchor: null, side: "left" }],
+  ] as const)("%s", (_case, payload, expected) => {
+    expect(popupReq(payload as PopupPayload, box)).toEqual({ ...expected, width: 605, height: 456, pad: 22 });
+  });
+});

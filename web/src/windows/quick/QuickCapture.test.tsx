@@ -1,0 +1,47 @@
+// @vitest-environment jsdom
+import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import type { QuickOpenPayload } from "../../data/floatingMessages";
+import { QuickCapture } from "./QuickCapture";
+
+afterEach(cleanup);
+
+const lists = [{ id: "l1", name: "Tareas" }, { id: "l2", name: "Trabajo" }];
+
+function open(initial: QuickOpenPayload = { lists, listId: "l1", shortcut: "Ctrl+Alt+N" }) {
+  const onDone = vi.fn();
+  render(<QuickCapture initial={initial} onDone={onDone} />);
+  return { onDone, field: screen.getByRole("textbox", { name: "Captura rápida" }) };
+}
+
+describe("quick capture inside the panel page", () => {
+  it("opens focused in the task mode and hands Enter's trimmed text and chosen list to onDone", () => {
+    const { onDone, field } = open();
+    expect(document.activeElement).toBe(field);
+    expect(field.getAttribute("placeholder")).toBe("¿Qué tenés que hacer?");
+    fireEvent.change(screen.getByRole("combobox", { name: "Lista" }), { target: { value: "l2" } });
+    fireEvent.change(field, { target: { value: "  llamar a Juan  " } });
+    fireEvent.keyDown(field, { key: "Enter" });
+    expect(onDone).toHaveBeenCalledWith({ kind: "task", text: "llamar a Juan", listId: "l2" });
+  });
+
+  it("Enter on blank text does nothing; Escape closes with nothing", () => {
+    const { onDone, field } = open();
+    fireEvent.change(field, { target: { value: "   " } });
+    fireEvent.keyDown(field, { key: "Enter" });
+    expect(onDone).not.toHaveBeenCalled();
+    fireEvent.keyDown(field, { key: "Escape" });
+    expect(onDone).toHaveBeenCalledWith(null);
+  });
+
+  it("starts as a task even without lists, shows no list selector, and switches to a note", () => {
+    const { onDone, field } = open({ lists: [], listId: null, shortcut: "Ctrl+Shift+Q" });
+    expect(screen.queryByRole("combobox", { name: "Lista" })).toBeNull();
+    expect(screen.getByText("Se abre con Ctrl + Shift + Q desde cualquier app")).toBeTruthy();
+    fireEvent.click(screen.getByRole("radio", { name: /Nota/ }));
+    expect(field.getAttribute("placeholder")).toBe("Escribí una nota rápida");
+    fireEvent.change(field, { target: { value: "idea" } });
+    fireEvent.keyDown(field, { key: "Enter" });
+    expect(onDone).toHaveBeenCalledWith({ kind: "note", text: "idea", listId: null });
+  });
+});

@@ -1,0 +1,142 @@
+// Quick capture: a one-line box that turns text into a task or a note. As the page of the window
+// "quick" it waits for "quick-open" (the lists it may save into), answers "quick-capture" and hides
+// its window; drawn inside the panel page (outside the program) it gets its lists as `initial` and
+// hands the result to `onDone`.
+import { useEffect, useRef, useState } from "react";
+import type { KeyboardEvent } from "react";
+import { emit, hideQuickWindow } from "../../bridge";
+import { EV } from "../../data/floatingMessages";
+import type { QuickCapturePayload, QuickKind, QuickOpenPayload } from "../../data/floatingMessages";
+import { readQuickOpen } from "../../data/floatingPayloads";
+import { captureFrom, shownListId } from "../../data/quickCapture";
+import "../../styles/index.css";
+import { Segmented } from "../../ui/Segmented";
+import { formatCombo } from "../../ui/text";
+import { APP_ICON } from "../../views/icons/icons";
+import { setRootMode, useHostEvents } from "../floating/useHostEvents";
+
+const FOCUS_AFTER_OPEN_MS = 30;
+
+const EMPTY: QuickOpenPayload = { lists: [], listId: null, shortcut: "Ctrl+Alt+N" };
+
+const MODES = [
+  { v: "task" as const, l: "Tarea", i: "listTodo" },
+  { v: "note" as const, l: "Nota", i: "fileText" },
+];
+
+export interface QuickCaptureProps {
+  /** The in-page variant: the lists to offer. Without it the component is the window's page. */
+  initial?: QuickOpenPayload;
+  /** The in-page variant: called with the capture, or with null when the box closes empty. */
+  onDone?: (capture: QuickCapturePayload | null) => void;
+}
+
+export function QuickCapture({ initial, onDone }: QuickCaptureProps) {
+  const inPage = initial !== undefined;
+  const [payload, setPayload] = useState<QuickOpenPayload>(initial ?? EMPTY);
+  const [mode, setMode] = useState<QuickKind>("task");
+  const [text, setText] = useState("");
+  const [chosen, setChosen] = useState<string | null>(initial?.listId ?? null);
+  const [failed, setFailed] = useState(false);
+  const field = useRef<HTMLInputElement>(null);
+  const focusTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+
+  useHostEvents(
+    {
+      [EV.quickOpen]: (raw) => {
+        const p = readQuickOpen(raw);
+        if (!p) return;
+        if (p.dark !== undefined) setRootMode(p.dark);
+        setPayload(p);
+        setChosen(p.listId);
+        setText("");
+        setFailed(false);
+        setMode(p.lists.length > 0 ? "task" : "note");
+        if (focusTimer.current) clearTimeout(focusTimer.current);
+        focusTimer.current = setTimeout(() => {
+          focusTimer.current = null;
+          field.current?.focus();
+        }, FOCUS_AFTER_OPEN_MS);
+      },
+    },
+    undefined,
+    !inPage,
+  );
+
+  useEffect(() => {
+    field.current?.focus();
+    return () => {
+      if (focusTimer.current) clearTimeout(focusTimer.current);
+    };
+  }, []);
+
+  const finish = async (capture: QuickCapturePayload | null) => {
+    if (onDone) {
+      onDone(capture);
+      return;
+    }
+    if (capture) {
+      try {
+        await emit(EV.quickCapture, capture);
+      } catch (e) {
+        // Nothing was stored: the text stays in the open box, and the box says so.
+        console.error("No se pudo enviar la captura al panel", e);
+        setFailed(true);
+        return;
+      }
+    }
+    setText("");
+    setFailed(false);
+    // A window that fails to hide stays where it is; the program hides it when it loses focus.
+    await hideQuickWindow().catch((e: unknown) => console.error("No se pudo ocultar la captura rápida", e));
+  };
+
+  const onKeyDown = (e: KeyboardEvent<HTMLInputElement>) => {
+    if (e.key === "Escape") {
+      e.preventDefault();
+      void finish(null);
+    } else if (e.key === "Enter" && !e.nativeEvent.isComposing) {
+      e.preventDefault();
+      const capture = captureFrom(mode, text, payload.lists, chosen);
+      if (capture) void finish(capture);
+    }
+  };
+
+  const showLists = mode === "task" && payload.lists.length > 0;
+  return (
+    <div className="quick" role="dialog" aria-label="Captura rápida">
+      <div className="quick-row">
+        <img src={APP_ICON} alt="" />
+        <input
+          ref={field}
+          type="text"
+          value={text}
+          aria-label="Captura rápida"
+          placeholder={mode === "note" ? "Escribí una nota rápida" : "¿Qué tenés que hacer?"}
+          autoComplete="off"
+          onChange={(e) => setText(e.target.value)}
+          onKeyDown={onKeyDown}
+        />
+        <kbd>Enter</kbd>
+      </div>
+      <div className="quick-opts">
+        <Segmented options={MODES} value={mode} onChange={setMode} />
+        {showLists && (
+          <>
+            <span>en</span>
+            <select aria-label="Lista" value={shownListId(payload.lists, chosen) ?? ""} onChange={(e) => setChosen(e.target.value)}>
+              {payload.lists.map((l) => (
+                <option key={l.id} value={l.id}>{l.name}</option>
+              ))}
+            </select>
+          </>
+        )}
+        {failed ? (
+          <span className="quick-hint err" role="alert">No se pudo guardar. Probá de nuevo.</span>
+        ) : (
+          <span className="quick-hint">Se abre con {formatCombo(payload.shortcut)} desde cualquier app</span>
+        )}
+      </div>
+    </div>
+  );
+}
