@@ -162,7 +162,7 @@ const PAGE_HELPERS = `
   window.__settleWithLayout = async () => { await window.__macrotask(); void document.body.offsetHeight; };
   window.__reference = () => {
     const runs = [];
-    for (let i = 0; i < 7; i++) {
+    for (let i = 0; i < 15; i++) {
       const t = performance.now();
       const d = JSON.parse(window.__dataText);
       if (JSON.stringify(d).length === 0) throw new Error("empty");
