@@ -1,6 +1,8 @@
 // Benchmark: one sync cycle's work on the data document (merge two copies, purge, fingerprint the
 // result and the remote copy) for two documents of 20,000 records each, against JSON.parse plus
 // JSON.stringify of the same two documents in the same run. Prints the ratio (target: <= 1.0x).
+// As in a real cycle, the remote copy is freshly parsed every round (its records are new objects
+// whose versions have never been hashed) while the local one stays the same objects.
 //   node bench/merge.mjs
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -72,7 +74,7 @@ function median(xs) {
 const { mergeData, purgeOld, fingerprint } = await loadDataHelpers();
 const now = Date.now();
 const local = makeDocument(0, now);
-const remote = makeDocument(1, now);
+let remote = makeDocument(1, now);
 const localText = JSON.stringify(local);
 const remoteText = JSON.stringify(remote);
 
@@ -80,6 +82,7 @@ let sink = 0;
 const cycle = [];
 const json = [];
 for (let round = 0; round < ROUNDS; round++) {
+  remote = JSON.parse(remoteText);
   let t = performance.now();
   const merged = purgeOld(mergeData(local, remote), 30, now);
   sink += fingerprint(merged).length + fingerprint(remote).length;

@@ -152,12 +152,60 @@ export function versionKey(record: object): string {
   return stampOf((record as Stamped).updatedAt) + ":" + versionHash(record);
 }
 
+// A number as JSON writes it: not finite is null (and -0 equals 0 under ===).
+function jsonNumber(v: unknown): unknown {
+  return typeof v === "number" && !Number.isFinite(v) ? null : v;
+}
+
+// Whether two values have the same canonical text, found by walking them rather than writing it:
+// the common case of a sync (the same record on both sides, a parsed copy against the local
+// object) ends here without hashing anything.
+function sameContent(a: unknown, b: unknown): boolean {
+  if (a === b) return true;
+  const ta = typeof a;
+  if (ta === "number" || typeof b === "number") return jsonNumber(a) === jsonNumber(b);
+  if (a === null || b === null || ta !== "object" || typeof b !== "object") return skipped(a) && skipped(b);
+  if (Array.isArray(a) !== Array.isArray(b)) return false;
+  if (Array.isArray(a)) {
+    const bb = b as unknown[];
+    if (a.length !== bb.length) return false;
+    for (let i = 0; i < a.length; i++) {
+      const x = skipped(a[i]) ? null : a[i];
+      const y = skipped(bb[i]) ? null : bb[i];
+      if (!sameContent(x, y)) return false;
+    }
+    return true;
+  }
+  const oa = a as Record<string, unknown>;
+  const ob = b as Record<string, unknown>;
+  let count = 0;
+  for (const k in oa) {
+    if (!Object.prototype.hasOwnProperty.call(oa, k) || skipped(oa[k])) continue;
+    if (!Object.prototype.hasOwnProperty.call(ob, k) || !sameContent(oa[k], ob[k])) return false;
+    count++;
+  }
+  for (const k in ob) {
+    if (Object.prototype.hasOwnProperty.call(ob, k) && !skipped(ob[k])) count--;
+  }
+  return count === 0;
+}
+
 /** Negative when `a` is the older version, positive when it is the newer, 0 for the same version. */
 export function compareVersions(a: object, b: object): number {
   const sa = stampOf((a as Stamped).updatedAt);
   const sb = stampOf((b as Stamped).updatedAt);
   if (sa !== sb) return sa < sb ? -1 : 1;
-  if (a === b || versionHash(a) === versionHash(b)) return 0;
+  if (a === b) return 0;
+  const ha = hashes.get(a);
+  const hb = hashes.get(b);
+  if (ha !== undefined && hb !== undefined) {
+    if (ha === hb) return 0;
+  } else if (sameContent(a, b)) {
+    // The same version: the hash one of them already has is the other's too.
+    if (ha !== undefined) hashes.set(b, ha);
+    else if (hb !== undefined) hashes.set(a, hb);
+    return 0;
+  }
   const ta = canonicalText(a);
   const tb = canonicalText(b);
   return ta < tb ? -1 : ta > tb ? 1 : 0;

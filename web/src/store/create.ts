@@ -17,17 +17,31 @@ import type { AppStore, StoreEnv } from "./types";
 
 const defaultEnv: StoreEnv = { now: () => Date.now(), device: osKind };
 
+// zustand merges a change with Object.assign, which turns a state of this many keys into a slow
+// dictionary object on every change; a spread keeps the state's shape, and every selector's reads
+// fast. The change is handed over whole (replace), so zustand does no merging of its own.
+function shapeKeepingSet(set: (next: AppStore, replace: true) => void, get: GetState): SetState {
+  return (partial) => {
+    const s = get();
+    const patch = typeof partial === "function" ? partial(s) : partial;
+    set({ ...s, ...patch }, true);
+  };
+}
+
 function initializer(env: StoreEnv) {
-  return (set: SetState, get: GetState): AppStore => ({
-    ...dataSlice(set, get, env),
-    ...settingsSlice(set, get, env),
-    ...navSlice(set, get, env),
-    ...overlaySlice(set, get, env),
-    ...sessionSlice(set, get, env),
-    ...focusSlice(set, get, env),
-    ...toastSlice(set, get, env),
-    ...onboardingSlice(set, get, env),
-  });
+  return (rawSet: (next: AppStore, replace: true) => void, get: GetState): AppStore => {
+    const set = shapeKeepingSet(rawSet, get);
+    return {
+      ...dataSlice(set, get, env),
+      ...settingsSlice(set, get, env),
+      ...navSlice(set, get, env),
+      ...overlaySlice(set, get, env),
+      ...sessionSlice(set, get, env),
+      ...focusSlice(set, get, env),
+      ...toastSlice(set, get, env),
+      ...onboardingSlice(set, get, env),
+    };
+  };
 }
 
 export function createFullStore(env: Partial<StoreEnv> = {}): StoreApi<AppStore> {

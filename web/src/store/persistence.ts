@@ -119,7 +119,7 @@ export function startSaveRule(store: Store, write: (text: string) => Promise<voi
     failures = 0;
     store.getState().dismissToast(SAVE_ERROR_TOAST);
     // Changes made while the writes failed waited for the retry; they are written as usual now.
-    if (dirty && !timer) schedule(SAVE_DELAY_MS);
+    if (dirty && !timer) debounce();
   };
 
   // One write at a time: a change made while a write runs is written after it.
@@ -135,12 +135,30 @@ export function startSaveRule(store: Store, write: (text: string) => Promise<voi
     await writing;
   }
 
+  // The debounce keeps one timer: a change moves the deadline, and a timer that fires early
+  // waits out the rest, so a run of edits does not cancel and start a timer per keystroke.
+  let deadline = 0;
+  const debounce = () => {
+    deadline = Date.now() + SAVE_DELAY_MS;
+    if (timer) return;
+    const check = () => {
+      const left = deadline - Date.now();
+      if (left > 0) {
+        timer = setTimeout(check, left);
+        return;
+      }
+      timer = null;
+      void writeNow();
+    };
+    timer = setTimeout(check, SAVE_DELAY_MS);
+  };
+
   const unsubscribe = store.subscribe((s, prev) => {
     if (halted) return;
     if (persistedChanged(s, prev)) {
       dirty = true;
       // While writes fail, the retry timer writes the newest state; changes do not hurry it.
-      if (failures === 0) schedule(SAVE_DELAY_MS);
+      if (failures === 0) debounce();
     }
     if (s.hidden && !prev.hidden && dirty) void writeNow();
   });

@@ -86,3 +86,9 @@ export function overdueTaskCount(index: DataIndex, day: string): number {
   overdueMemo.set(index.days, { before: day, count });
   return count;
 }
+
+/** Open tasks due on `day` or earlier: the navigation's "para hoy o vencidas". */
+export function dueTaskCount(index: DataIndex, day: string): number {
+  const today = Object.prototype.hasOwnProperty.call(index.days, day) ? index.days[day].openTasks : 0;
+  return overdueTaskCount(index, day) + today;
+}

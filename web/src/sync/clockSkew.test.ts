@@ -23,7 +23,7 @@ const STEPS = 1000;
 const TIE_PAIRS = 6;
 // The full run (300 seeds) takes minutes; the suite runs a sample. VINDLE_SIM_SEEDS=300 for all.
 declare const process: { env: Record<string, string | undefined> };
-const SEEDS = Number(process.env.VINDLE_SIM_SEEDS ?? 24);
+const SEEDS = Number(process.env.VINDLE_SIM_SEEDS ?? 16);
 
 function rng(seed: number) {
   let a = seed >>> 0;

@@ -1,6 +1,7 @@
 // The icon rail of the collapsed panel.
 import type { ReactNode } from "react";
-import { route, selectActiveLists, useMood, useStore, viewKey } from "../../store";
+import { dayKey } from "../../data/dates";
+import { dueTaskCount, route, selectActiveLists, useMood, useStore, viewKey } from "../../store";
 import type { Route } from "../../store";
 import { Avatar } from "../../ui/Avatar";
 import { ListChip } from "../../ui/ListChip";
@@ -8,7 +9,6 @@ import { openPalette, openPopover, syncStatusText } from "../../ui/shell";
 import { formatCombo } from "../../ui/text";
 import { Icon } from "../icons/Icon";
 import { Mascot } from "../mascot/Mascot";
-import { useTodayStats } from "./hooks";
 import { TimerBadgeSlot } from "./TimerBadgeSlot";
 
 interface RailButtonProps {
@@ -42,7 +42,7 @@ export function CollapsedRail() {
   const account = useStore((s) => s.account);
   const sync = useStore((s) => s.sync);
   const mood = useMood();
-  const { due } = useTodayStats();
+  const due = useStore((s) => dueTaskCount(s.index, dayKey()));
   const lists = useStore(selectActiveLists);
   const expand = `Expandir panel (${formatCombo(collapseKey)})`;
 
