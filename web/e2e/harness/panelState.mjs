@@ -55,7 +55,7 @@ export async function openPanel(browser, baseUrl, state, { viewport = { width: 1
     }
   }, state);
   await page.goto(baseUrl);
-  await page.locator("#nav").waitFor({ timeout: 15_000 });
+  await page.locator("#nav, .panel.top, .web-island").first().waitFor({ timeout: 15_000 });
   await page.evaluate(() => document.fonts.ready);
   return {
     page,

@@ -1,10 +1,11 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import type { ListType } from "../../data/constants";
 import type { Item } from "../../data/records";
 import { defaultSettings, useStore } from "../../store";
 import { resetPageStore, seedPageStore } from "../../store/testing";
+import { THURSDAY, TODAY, fixClock } from "../testing/clock";
 import { byId, makeItem, makeList } from "../testing/fixtures";
 import { ItemRow } from "./ItemRow";
 import { ItemMeta } from "./ItemMeta";
@@ -12,17 +13,11 @@ import { ItemMeta } from "./ItemMeta";
 const chime = vi.hoisted(() => vi.fn());
 vi.mock("../../timers/chime", () => ({ playChime: chime }));
 
-const NOW = new Date(2026, 2, 5, 10, 0);
-const TODAY = "2026-03-05";
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.setSystemTime(NOW);
-});
+fixClock();
 afterEach(() => {
   cleanup();
   resetPageStore();
   chime.mockClear();
-  vi.useRealTimers();
 });
 
 function seed(type: ListType, over: Partial<Item>, sound = true) {
@@ -51,7 +46,7 @@ describe("routine rows", () => {
     fireEvent.click(plus);
     const toasts = useStore.getState().toasts;
     expect(toasts.map((t) => [t.title, t.body])).toEqual([["¡Meta cumplida!", "Tomar agua · racha de 2 días"]]);
-    expect(useStore.getState().moodFlash).toEqual({ mood: "festeja", until: NOW.getTime() + 3500 });
+    expect(useStore.getState().moodFlash).toEqual({ mood: "festeja", until: THURSDAY.getTime() + 3500 });
     expect(chime).toHaveBeenCalledWith("fin");
     expect(screen.queryByRole("button", { name: /^Sumar/ })).toBeNull();
     expect(document.querySelector(".row")!.className).toBe("row is-done");

@@ -1,5 +1,5 @@
 // A titled section of a view (`sec`): its heading with an optional icon or lead and a count, then
-// its content. The filter chips that sit above a view's sections are here too.
+// its content.
 import type { ReactNode } from "react";
 import { Icon } from "../icons/Icon";
 
@@ -23,24 +23,5 @@ export function Section({ title, icon, lead, count, children }: SectionProps) {
       </h3>
       {children}
     </section>
-  );
-}
-
-export interface FilterChipsProps<K extends string> {
-  options: readonly (readonly [K, string])[];
-  value: K;
-  onChange: (key: K) => void;
-  label: string;
-}
-
-export function FilterChips<K extends string>({ options, value, onChange, label }: FilterChipsProps<K>) {
-  return (
-    <div className="filters" role="group" aria-label={label}>
-      {options.map(([k, l]) => (
-        <button type="button" key={k} className="fchip" aria-pressed={k === value} onClick={() => onChange(k)}>
-          {l}
-        </button>
-      ))}
-    </div>
   );
 }

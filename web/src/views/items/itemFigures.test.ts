@@ -1,18 +1,13 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it } from "vitest";
 import type { ListType } from "../../data/constants";
 import type { Item } from "../../data/records";
+import { TODAY, fixClock } from "../testing/clock";
 import { makeItem, makeList } from "../testing/fixtures";
 import { amountFigure, dueChip, metaChips, pips, rowFigures } from "./itemFigures";
 import type { MetaChip } from "./itemFigures";
 
 // Thursday 5 March 2026; weekDays() runs from Monday the 2nd.
-const NOW = new Date(2026, 2, 5, 10, 0);
-const TODAY = "2026-03-05";
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.setSystemTime(NOW);
-});
-afterEach(() => vi.useRealTimers());
+fixClock();
 
 const item = (over: Partial<Item> = {}) => makeItem({ id: "i1", listId: "l1", ...over });
 const listOf = (type: ListType) => makeList({ id: "l1", name: "Mi lista", type, color: "azul" });

@@ -1,10 +1,11 @@
 // @vitest-environment jsdom
 import { act, cleanup, createEvent, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import type { ListType } from "../../data/constants";
 import type { Item, List } from "../../data/records";
 import { useStore } from "../../store";
 import { resetPageStore, seedPageStore } from "../../store/testing";
+import { THURSDAY, fixClock } from "../testing/clock";
 import { byId, makeItem, makeList } from "../testing/fixtures";
 import { ListView } from "./ListView";
 
@@ -15,16 +16,12 @@ vi.mock("../items/ItemMeta", async (importOriginal) => {
   return { ...real, ItemMeta: (p: Parameters<typeof real.ItemMeta>[0]) => (drawn.push(p.it.id), real.ItemMeta(p)) };
 });
 
-const NOW = new Date(2026, 2, 5, 10, 0).getTime();
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.setSystemTime(NOW);
-});
+const NOW = THURSDAY.getTime();
+fixClock();
 afterEach(() => {
   cleanup();
   resetPageStore();
   drawn.length = 0;
-  vi.useRealTimers();
 });
 
 function seed(list: Partial<List> & { type: ListType }, ...items: (Partial<Item> & { id: string })[]) {

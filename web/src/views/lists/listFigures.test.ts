@@ -1,16 +1,12 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it } from "vitest";
 import type { ListType } from "../../data/constants";
 import type { Item } from "../../data/records";
 import type { ListFilter } from "../../store";
+import { TODAY, fixClock } from "../testing/clock";
 import { makeItem } from "../testing/fixtures";
 import { boardColumns, byDue, listSections, listTiles, passesFilter } from "./listFigures";
 
-const TODAY = "2026-03-05";
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.setSystemTime(new Date(2026, 2, 5, 10, 0));
-});
-afterEach(() => vi.useRealTimers());
+fixClock();
 
 let n = 0;
 const item = (over: Partial<Item> = {}) => makeItem({ id: over.id ?? `i${n++}`, listId: "l", ...over });

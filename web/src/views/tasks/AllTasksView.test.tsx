@@ -1,19 +1,16 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, describe, expect, it } from "vitest";
 import { useStore } from "../../store";
 import { resetPageStore, seedPageStore } from "../../store/testing";
+import { fixClock } from "../testing/clock";
 import { byId, makeItem, makeList } from "../testing/fixtures";
 import { AllTasksView } from "./AllTasksView";
 
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.setSystemTime(new Date(2026, 2, 5, 10, 0));
-});
+fixClock();
 afterEach(() => {
   cleanup();
   resetPageStore();
-  vi.useRealTimers();
 });
 
 describe("all tasks view", () => {

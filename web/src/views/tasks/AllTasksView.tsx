@@ -7,7 +7,8 @@ import { DetailHeader } from "../../ui/DetailHeader";
 import { EmptyState } from "../../ui/EmptyState";
 import { ListChip } from "../../ui/ListChip";
 import { ItemRow } from "../items/ItemRow";
-import { FilterChips, Section } from "../items/Section";
+import { FilterChips } from "../items/FilterChips";
+import { Section } from "../items/Section";
 import { TASK_FILTERS, taskGroups } from "./taskGroups";
 
 export function AllTasksView() {

@@ -1,18 +1,13 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it } from "vitest";
 import type { ListType } from "../../data/constants";
 import type { Item } from "../../data/records";
 import type { TaskFilter } from "../../store";
 import { makeStore } from "../../store/testing";
+import { THURSDAY, TODAY, fixClock } from "../testing/clock";
 import { byId, makeItem, makeList } from "../testing/fixtures";
 import { taskGroups } from "./taskGroups";
 
-const NOW = new Date(2026, 2, 5, 10, 0);
-const TODAY = "2026-03-05";
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.setSystemTime(NOW);
-});
-afterEach(() => vi.useRealTimers());
+fixClock();
 
 // Lists in `order` unlike their document order, so the groups' order is seen to follow `order`.
 const LISTS: [string, ListType, number][] = [
@@ -27,7 +22,7 @@ const LISTS: [string, ListType, number][] = [
 
 function storeWith(...items: (Partial<Item> & { id: string; listId: string })[]) {
   const t = makeStore();
-  t.clock.t = NOW.getTime();
+  t.clock.t = THURSDAY.getTime();
   const lists = byId(...LISTS.map(([id, type, order]) => makeList({ id, name: id, type, order, deleted: id === "gone" })));
   t.seed({ data: { folders: {}, lists, items: byId(...items.map((i) => makeItem(i))), notes: {} } });
   return t;

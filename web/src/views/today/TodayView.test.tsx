@@ -1,23 +1,19 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import type { ListType } from "../../data/constants";
 import type { Item } from "../../data/records";
 import { useStore } from "../../store";
 import { resetPageStore, seedPageStore } from "../../store/testing";
+import { TODAY, fixClock } from "../testing/clock";
 import { byId, makeItem, makeList } from "../testing/fixtures";
 import { NUDGE_MS } from "./QuickAdd";
 import { TodayView } from "./TodayView";
 
-const TODAY = "2026-03-05";
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.setSystemTime(new Date(2026, 2, 5, 21, 30));
-});
+fixClock(new Date(2026, 2, 5, 21, 30));
 afterEach(() => {
   cleanup();
   resetPageStore();
-  vi.useRealTimers();
 });
 
 function seed(types: ListType[], ...items: (Partial<Item> & { id: string; listId: string })[]) {

@@ -61,7 +61,7 @@ export function TodayView() {
   return (
     <>
       <Header />
-      <div className="d-body today">
+      <div className="d-body">
         <Summary sets={sets} />
         <Section title="Agenda" icon="clock">
           {sets.agenda.length === 0 ? (

@@ -1,24 +1,19 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it } from "vitest";
 import type { ListType } from "../../data/constants";
 import type { Item } from "../../data/records";
 import { makeStore } from "../../store/testing";
+import { THURSDAY, TODAY, fixClock } from "../testing/clock";
 import { byId, makeItem, makeList } from "../testing/fixtures";
 import { cobrosText, firstName, greeting, longDate, meetingsText, nowLineAt, pendingText, todaySets } from "./todaySets";
 
-const NOW = new Date(2026, 2, 5, 10, 0);
-const TODAY = "2026-03-05";
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.setSystemTime(NOW);
-});
-afterEach(() => vi.useRealTimers());
+fixClock();
 
 const TYPES: ListType[] = ["tareas", "recordatorios", "reuniones", "rutinas", "alimentacion", "trabajos", "cobros", "economia", "personalizada"];
 
 /** One list per type (the list id is the type) and the given items. */
 function storeWith(...items: (Partial<Item> & { id: string; listId: string })[]) {
   const t = makeStore();
-  t.clock.t = NOW.getTime();
+  t.clock.t = THURSDAY.getTime();
   const lists = byId(...TYPES.map((type, order) => makeList({ id: type, name: type, type, order })));
   t.seed({ data: { folders: {}, lists, items: byId(...items.map((i) => makeItem(i))), notes: {} } });
   return t;
@@ -114,7 +109,7 @@ describe("texts", () => {
   });
 
   it("dates, counts and the place of the now line", () => {
-    expect(longDate(NOW)).toBe("jueves, 5 de marzo");
+    expect(longDate(THURSDAY)).toBe("jueves, 5 de marzo");
     expect(longDate(new Date(2026, 8, 13))).toBe("domingo, 13 de septiembre");
     expect([pendingText(1), meetingsText(1), meetingsText(0), cobrosText(1), cobrosText(3)]).toEqual(
       ["1 pendientes", "1 reunión", "0 reuniones", "1 cobro vence hoy", "3 cobros vencen hoy"],
