@@ -1,8 +1,8 @@
 // One list: its header with the view switch and options, the summary tiles, the filter chips, then
-// the sections of list mode or the status board, and the open item's sheet over it all. The list's
-// item records are selected as one array that keeps its identity while none of them changed, and
-// everything shown is derived from that array, so an edit elsewhere in the document costs nothing
-// here and an edit of one item redraws its row and the counts.
+// the sections of list mode or the status board (the open item's sheet is drawn over it by the
+// detail router). The list's item records are selected as one array that keeps its identity while
+// none of them changed, and everything shown is derived from that array, so an edit elsewhere in
+// the document costs nothing here and an edit of one item redraws its row and the counts.
 import { useMemo } from "react";
 import type { MouseEvent } from "react";
 import { useShallow } from "zustand/react/shallow";
@@ -21,7 +21,6 @@ import { ItemRow } from "../items/ItemRow";
 import { FilterChips } from "../items/FilterChips";
 import { Section } from "../items/Section";
 import { AddItemField } from "./AddItemField";
-import { OpenItemSheet } from "./OpenItemSheet";
 import { StatusBoard } from "./StatusBoard";
 import { LIST_FILTERS, boardColumns, listSections, listTiles } from "./listFigures";
 
@@ -124,7 +123,6 @@ function ListBody({ list }: { list: List }) {
         <FilterChips label="Filtro" options={LIST_FILTERS} value={filter} onChange={(k) => useStore.getState().setFilter(k)} />
         {content}
       </div>
-      <OpenItemSheet listId={list.id} />
     </>
   );
 }
