@@ -37,7 +37,10 @@ const dayTodo = new WeakMap<DayFigures, Item[]>();
 function todoOfDay(day: DayFigures, data: AppData): Item[] {
   let out = dayTodo.get(day);
   if (!out) {
-    out = day.items.filter((it) => !it.done && TODO_TYPES.has(typeOf(data, it)!));
+    out = day.items.filter((it) => {
+      const type = typeOf(data, it);
+      return !it.done && type !== undefined && TODO_TYPES.has(type);
+    });
     // Array sort is stable: equal priorities keep the document's order.
     out.sort((a, b) => (b.prio ?? 0) - (a.prio ?? 0));
     dayTodo.set(day, out);
