@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Typing in a note of the real program reaches its settings file: from a saved state with one
+# pinned note, the note is opened from the side navigation with the keyboard (ten presses of Tab
+# reach the pinned note's row: collapse, search, create, the Today card, the four views, "Nueva
+# lista", then the note), its title and its body are typed into with the pointer and keyboard of the
+# X display, and the panel's saves write both to $XDG_DATA_HOME/app.vindle.desktop/vindle.json
+# through the page's bridge and the native settings store. A screenshot is kept in ARTEFACTS.
+#   note_typing_e2e.sh VINDLE_BINARY ARTEFACTS
+set -euo pipefail
+binary=$1 artefacts=$2
+mkdir -p "$artefacts"
+
+source "$(dirname "$0")/program_env.sh" note-e2e
+
+store="$XDG_DATA_HOME/app.vindle.desktop"
+file="$store/vindle.json"
+mkdir -p "$store" && chmod 700 "$store"
+python3 - "$file" <<'EOF_STATE'
+import json, sys, time
+now = int(time.time() * 1000)
+body = "".join(f"<p>Párrafo {i} de la nota, con algo de texto para que ocupe lugar.</p>" for i in range(1, 9))
+note = {"id": "n1", "title": "Plan", "html": body, "pinned": True, "listId": None, "files": [],
+        "device": "win", "createdAt": now, "updatedAt": now}
+state = {
+    "data": {"folders": {}, "lists": {}, "items": {}, "notes": {"n1": note}},
+    "settings": {"side": "right", "autostart": False},
+    "account": None, "stage": "app", "localOnly": True, "collapsed": False,
+    "listMode": {}, "timers": [], "focusLog": {},
+}
+with open(sys.argv[1], "w") as f:
+    json.dump({"state": state}, f, ensure_ascii=False, indent=2)
+EOF_STATE
+chmod 600 "$file"
+
+"$binary" >"$work/log" 2>&1 &
+pid=$!
+wait_for 40 grep -q "page ready: main$" "$work/log" || fail "the panel page did not say ready"
+wait_for 20 grep -q "invoke main: set_panel_layout$" "$work/log" || fail "the panel did not lay itself out"
+
+# The panel: our one mapped top-level window, at its side-panel width with the Today view open.
+panel=
+find_panel() {
+  local id
+  for id in $(xwininfo -root -children | grep -E '"Vindle": \("vindle" "Vindle"\)' | awk '{print $1}'); do
+    if xwininfo -id "$id" | grep -q "Map State: IsViewable"; then panel=$id; fi
+  done
+  [ -n "$panel" ] && xwininfo -id "$panel" | grep -q "Width: 728"
+}
+wait_for 10 find_panel || fail "no mapped panel 728 wide"
+read -r px py < <(xwininfo -id "$panel" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')
+sleep 1
+
+xdotool windowfocus --sync "$panel"
+for _ in $(seq 10); do xdotool key Tab; done
+xdotool key Return
+# The detail pane is on the left, 440 wide: the title sits about 100 below the top and the body's
+# paragraphs from about 215 to 450.
+sleep 2
+xdotool mousemove $((px + 200)) $((py + 101)) click 1
+xdotool key End
+xdotool type --delay 40 " nuevo"
+xdotool mousemove $((px + 220)) $((py + 330)) click 1
+xdotool key ctrl+End
+xdotool type --delay 40 " Listo."
+
+saved() {
+  python3 - "$file" <<'EOF_CHECK'
+import json, sys
+note = json.load(open(sys.argv[1]))["state"]["data"]["notes"]["n1"]
+sys.exit(0 if note["title"] == "Plan nuevo" and note["html"].endswith("para que ocupe lugar. Listo.</p>") else 1)
+EOF_CHECK
+}
+wait_for 10 saved || fail "the file does not hold the typed title and body: $(python3 -c 'import json,sys; n=json.load(open(sys.argv[1]))["state"]["data"]["notes"]["n1"]; print(n["title"], "|", n["html"][-80:])' "$file")"
+grep -q "invoke main: store.set" "$work/log" || fail "the page did not write through the settings store"
+import -window root -crop "728x700+$px+$py" "$artefacts/e2e-note-typing.png"
+kill -0 "$pid" || fail "the program ended"
+echo "PASS"
