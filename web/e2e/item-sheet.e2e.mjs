@@ -31,11 +31,11 @@ async function openSheet(page, listId, itemId, title) {
   return page.locator(".sheet");
 }
 
-const stored = (page, id) => page.evaluate((i) => window.vindle.state().data.items[i], id);
+const itemNow = (page, id) => page.evaluate((i) => window.vindle.state().data.items[i], id);
 
 export const tests = {
   "every field writes the item at once and the change is saved": ({ browser, baseUrl }) =>
-    withPanel(browser, baseUrl, state(), { harness: true }, async ({ page, saved }) => {
+    withPanel(browser, baseUrl, state(), { harness: true }, async ({ page, stored }) => {
       const sheet = await openSheet(page, "l1", "i1", "Preparar la presentación");
       assert.equal(await sheet.locator(".eyebrow").textContent(), "Trabajo");
       assert.deepEqual(await sheet.locator(".props > dt").allInnerTexts(), ["Estado", "Fecha", "Hora", "Prioridad", "Aviso", "Repetir"]);
@@ -44,7 +44,7 @@ export const tests = {
       await title.fill("Preparar la demo");
       await title.press("End");
       await page.keyboard.type(" ");
-      assert.equal((await stored(page, "i1")).title, "Preparar la demo ", "kept as typed, untrimmed");
+      assert.equal((await itemNow(page, "i1")).title, "Preparar la demo ", "kept as typed, untrimmed");
       await sheet.getByRole("radio", { name: "Alta" }).click();
       await sheet.getByLabel("Hora").fill("16:30");
       await sheet.getByLabel("Fecha").fill("2026-03-10");
@@ -55,7 +55,7 @@ export const tests = {
         title: "Preparar la demo ", prio: 2, time: "16:30", due: "2026-03-10", remind: "1 hora antes", repeat: "Semanal",
         desc: "Para el jueves.\nLlevar el adaptador.",
       };
-      assert.deepEqual(await stored(page, "i1"), { ...(await stored(page, "i1")), ...want });
+      assert.deepEqual(await itemNow(page, "i1"), { ...(await itemNow(page, "i1")), ...want });
       assert.equal(await page.getByRole("dialog", { name: "Detalle de Preparar la demo " }).count(), 1);
 
       const check = sheet.getByRole("button", { name: "Marcar como hecha" });
@@ -65,7 +65,7 @@ export const tests = {
       assert.equal(await sheet.getByRole("radio", { name: "Por hacer" }).getAttribute("aria-checked"), "true");
 
       await page.clock.runFor(300);
-      const it = (await saved()).data.items.i1;
+      const it = (await stored()).data.items.i1;
       assert.deepEqual({ ...it, ...want, done: false, status: "todo" }, it, "the saved state has every change");
       assert.ok(it.updatedAt > NOW - 1, "stamped");
       assert.match(await sheet.locator(".sheet-foot").innerText(), /^Creada hace 2 días · Los cambios se guardan solos/);
@@ -84,7 +84,7 @@ export const tests = {
 
       await sheet.getByRole("button", { name: "Subtarea: Ensayar" }).click();
       await sheet.getByRole("button", { name: "Quitar Armar las diapositivas" }).click();
-      assert.deepEqual((await stored(page, "i1")).subs, [
+      assert.deepEqual((await itemNow(page, "i1")).subs, [
         { t: "Ensayar", done: true },
         { t: "Imprimir copias", done: false },
       ]);
@@ -98,40 +98,40 @@ export const tests = {
       assert.deepEqual(await sheet.locator(".props > dt").allInnerTexts(), ["Estado", "Fecha", "Repetir", "Meta por día", "Aviso", "Esta semana"]);
       const goal = sheet.getByLabel("Meta por día");
       await goal.fill("900");
-      assert.equal((await stored(page, "i2")).goal, 500);
+      assert.equal((await itemNow(page, "i2")).goal, 500);
       assert.equal(await goal.inputValue(), "500");
       await goal.fill("12");
-      assert.equal((await stored(page, "i2")).goal, 12);
+      assert.equal((await itemNow(page, "i2")).goal, 12);
 
       const days = sheet.locator(".wk > button");
       assert.deepEqual(await days.evaluateAll((bs) => bs.map((b) => b.disabled)), [false, false, false, false, true, true, true]);
       assert.equal(await sheet.getByRole("button", { name: "miércoles" }).getAttribute("aria-pressed"), "true");
       assert.equal(await sheet.locator(".streak").innerText(), "1 días");
       await sheet.getByRole("button", { name: "martes" }).click();
-      const it = await stored(page, "i2");
+      const it = await itemNow(page, "i2");
       assert.deepEqual(it.log, ["2026-03-04", "2026-03-03"]);
       assert.equal(it.counts["2026-03-03"], 12);
       assert.equal(await sheet.locator(".streak").innerText(), "2 días");
     }),
 
   "the trash closes the sheet and Deshacer brings the item back without reopening it": ({ browser, baseUrl }) =>
-    withPanel(browser, baseUrl, state(), { harness: true }, async ({ page, saved }) => {
+    withPanel(browser, baseUrl, state(), { harness: true }, async ({ page, stored }) => {
       const sheet = await openSheet(page, "l1", "i1", "Preparar la presentación");
       await sheet.getByRole("button", { name: "Mover a la papelera" }).click();
       assert.equal(await page.locator(".sheet").count(), 0);
-      assert.equal((await stored(page, "i1")).deleted, true);
+      assert.equal((await itemNow(page, "i1")).deleted, true);
       const toast = page.locator(".toast", { hasText: "Movido a la papelera" });
       assert.match(await toast.innerText(), /Preparar la presentación/);
       await page.clock.runFor(300);
-      assert.equal((await saved()).data.items.i1.deleted, true);
+      assert.equal((await stored()).data.items.i1.deleted, true);
 
       await toast.getByRole("button", { name: "Deshacer" }).click();
       assert.equal(await toast.count(), 0);
-      assert.equal((await stored(page, "i1")).deleted, false);
+      assert.equal((await itemNow(page, "i1")).deleted, false);
       assert.equal(await page.locator(".sheet").count(), 0, "the sheet stays closed");
       assert.equal(await page.evaluate(() => window.vindle.state().taskOpen), null);
       await page.clock.runFor(300);
-      assert.equal((await saved()).data.items.i1.deleted, false);
+      assert.equal((await stored()).data.items.i1.deleted, false);
     }),
 
   "screenshots of an item sheet, light and dark": ({ browser, baseUrl, artefacts }) =>

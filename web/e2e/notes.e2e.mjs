@@ -107,7 +107,7 @@ export const tests = {
     }),
 
   "a new note gets its title focused, Enter moves to the body, and both are saved": ({ browser, baseUrl }) =>
-    withPanel(browser, baseUrl, state(), {}, async ({ page, saved }) => {
+    withPanel(browser, baseUrl, state(), {}, async ({ page, stored }) => {
       await openNotes(page);
       await page.locator(".d-head").getByRole("button", { name: "Nueva nota" }).click();
       const title = page.getByLabel("Título de la nota");
@@ -124,13 +124,13 @@ export const tests = {
       await page.clock.runFor(400);
       assert.match(await page.locator(".save-state").innerText(), /Guardado/);
       await page.clock.runFor(300);
-      const notes = Object.values((await saved()).data.notes).filter((n) => n.title === "Ideas");
+      const notes = Object.values((await stored()).data.notes).filter((n) => n.title === "Ideas");
       assert.equal(notes.length, 1);
       assert.equal(notes[0].html, "<p>Primera línea</p>");
     }),
 
   "a note left at once after typing keeps its last keystroke": ({ browser, baseUrl }) =>
-    withPanel(browser, baseUrl, state(), {}, async ({ page, saved }) => {
+    withPanel(browser, baseUrl, state(), {}, async ({ page, stored }) => {
       await openNotes(page);
       await openNote(page, "Viaje");
       await typeAtEnd(page, " y fin");
@@ -138,22 +138,22 @@ export const tests = {
       await page.getByRole("button", { name: "Volver a Notas" }).click();
       await page.locator(".notes").waitFor();
       await page.clock.runFor(300);
-      assert.ok((await saved()).data.notes.n3.html.endsWith("<p>Última parada y fin</p>"));
+      assert.ok((await stored()).data.notes.n3.html.endsWith("<p>Última parada y fin</p>"));
     }),
 
   "a body still waiting for its save is written when the page goes away": ({ browser, baseUrl }) =>
-    withPanel(browser, baseUrl, state(), {}, async ({ page, saved }) => {
+    withPanel(browser, baseUrl, state(), {}, async ({ page, stored }) => {
       await openNotes(page);
       await openNote(page, "Viaje");
       await typeAtEnd(page, " y vuelta");
       // The clock stands still: neither the 400 ms body save nor the 300 ms state save has run.
       await page.evaluate(() => window.dispatchEvent(new Event("pagehide")));
-      assert.ok((await saved()).data.notes.n3.html.endsWith("<p>Última parada y vuelta</p>"));
+      assert.ok((await stored()).data.notes.n3.html.endsWith("<p>Última parada y vuelta</p>"));
       assert.match(await page.locator(".save-state").innerText(), /Guardado/);
     }),
 
   "a synced change that came while the editor had focus stays when the note is left untouched": ({ browser, baseUrl }) =>
-    withPanel(browser, baseUrl, state(), { harness: true }, async ({ page, saved }) => {
+    withPanel(browser, baseUrl, state(), { harness: true }, async ({ page, stored }) => {
       await openNotes(page);
       await openNote(page, "Viaje");
       await page.locator(".ProseMirror").getByText("Última parada").click();
@@ -165,7 +165,7 @@ export const tests = {
       await page.locator(".notes").waitFor();
       await page.clock.runFor(1000);
       assert.equal(await page.evaluate(() => window.vindle.state().data.notes.n3.html), "<p>Cambiado en la Mac</p>");
-      assert.equal((await saved()).data.notes.n3.html, "<p>Cambiado en la Mac</p>");
+      assert.equal((await stored()).data.notes.n3.html, "<p>Cambiado en la Mac</p>");
 
       await openNote(page, "Viaje");
       assert.equal(await page.locator(".ProseMirror").innerText(), "Cambiado en la Mac");

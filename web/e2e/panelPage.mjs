@@ -1,5 +1,6 @@
 // The panel page in Chromium with a saved state seeded in local storage (the plain-browser mode)
-// and a clock that stands still at NOW until a test moves it. Builders for the seeded records.
+// and, unless asked otherwise, a clock that stands still at NOW until a test moves it. Builders for
+// the seeded records.
 // Serves either the built program page (baseUrl) or the test pages of harness/ (panel.html, which
 // adds a handle on the store, `window.vindle`).
 import assert from "node:assert/strict";
@@ -48,16 +49,25 @@ let pages = null;
 
 /**
  * Opens the panel with `state` saved. `harness` serves harness/panel.html instead of the built
- * program page. The returned `close` also checks that the page raised no error.
+ * program page; `clock: false` leaves the page's clock running. The returned `close` also checks
+ * that the page raised no error.
  */
-export async function openPanel(browser, baseUrl, state, { harness = false, colorScheme = "light", viewport = { width: 1000, height: 760 } } = {}) {
+export async function openPanel(
+  browser,
+  baseUrl,
+  state,
+  { harness = false, colorScheme = "light", viewport = { width: 1100, height: 780 }, clock = true } = {},
+) {
   const context = await browser.newContext({ viewport, colorScheme });
   if (harness) await serveHarnessPages(context, await (pages ??= buildHarnessPages()));
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(e));
-  await page.clock.install({ time: NOW - 1000 });
-  await page.clock.pauseAt(NOW);
+  // Without `clock: false` the page's clock stands still at NOW until a test moves it.
+  if (clock) {
+    await page.clock.install({ time: NOW - 1000 });
+    await page.clock.pauseAt(NOW);
+  }
   await page.addInitScript((s) => {
     if (!sessionStorage.getItem("seeded")) {
       localStorage.setItem("vindle:state", JSON.stringify(s));
@@ -65,12 +75,12 @@ export async function openPanel(browser, baseUrl, state, { harness = false, colo
     }
   }, state);
   await page.goto(harness ? `${HARNESS_ORIGIN}/panel.html` : baseUrl);
-  await page.locator("#nav").waitFor({ timeout: 15_000 });
+  await page.locator("#nav, .panel.top, .web-island").first().waitFor({ timeout: 15_000 });
   await page.evaluate(() => document.fonts.ready);
   return {
     page,
     /** What the panel saved last. */
-    saved: () => page.evaluate(() => JSON.parse(localStorage.getItem("vindle:state") ?? "null")),
+    stored: () => page.evaluate(() => JSON.parse(localStorage.getItem("vindle:state") ?? "null")),
     async close() {
       try {
         assert.deepEqual(errors.map(String), [], "the page raised no error");

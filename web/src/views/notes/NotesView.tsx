@@ -1,7 +1,7 @@
 // The notes view: every note that is not deleted, searched without regard to accents or case,
 // pinned notes first and then the latest change first. Opening it starts fetching the editor's
 // code, so a note opened from here shows at once.
-import { useEffect, useMemo } from "react";
+import { memo, useEffect, useMemo } from "react";
 import type { CSSProperties } from "react";
 import { colorVars } from "../../data/constants";
 import { relativeTime } from "../../data/dates";
@@ -76,7 +76,8 @@ export function NotesView() {
   );
 }
 
-function NoteCard({ note }: { note: Note }) {
+// A card renders again only when its note (a new record on every change) or its list changed.
+const NoteCard = memo(function NoteCard({ note }: { note: Note }) {
   const listId = note.listId;
   const list = useStore((s) => (listId === null ? undefined : selectList(s, listId)));
   const excerpt = noteText(note).slice(0, EXCERPT_CHARS);
@@ -107,4 +108,4 @@ function NoteCard({ note }: { note: Note }) {
       </div>
     </button>
   );
-}
+});

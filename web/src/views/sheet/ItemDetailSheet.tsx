@@ -4,7 +4,7 @@
 import { useLayoutEffect, useRef } from "react";
 import { relativeTime } from "../../data/dates";
 import type { Item, List } from "../../data/records";
-import { LinkAttachments } from "../../editor/LinkAttachments";
+import { LinkedFilesSection } from "../../editor/LinkAttachments";
 import { selectItem, selectList, useStore } from "../../store";
 import { Icon } from "../icons/Icon";
 import { PropRows } from "./PropRows";
@@ -63,14 +63,7 @@ export function ItemDetailSheet({ it }: { it: Item }) {
           </div>
           <Description value={it.desc} onChange={(desc) => update({ desc })} />
         </section>
-        <section className="sec">
-          <div className="sec-h">
-            <Icon name="paperclip" size={14} />
-            Archivos vinculados
-            <span className="count">{it.files.length}</span>
-          </div>
-          <LinkAttachments files={it.files} onChange={(files) => update({ files })} />
-        </section>
+        <LinkedFilesSection files={it.files} onChange={(files) => update({ files })} />
         <p className="sheet-foot">
           Creada {relativeTime(it.createdAt)} · Los cambios se guardan solos y se sincronizan con tu cuenta de Google.
         </p>
