@@ -50,27 +50,41 @@ wait_for 10 find_panel || fail "no mapped panel 728 wide"
 read -r px py < <(xwininfo -id "$panel" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')
 sleep 1
 
+# What the file holds for the note: "TITLE|HTML".
+stored_note() {
+  python3 - "$file" <<'EOF_READ'
+import json, sys
+note = json.load(open(sys.argv[1]))["state"]["data"]["notes"]["n1"]
+print(note["title"] + "|" + note["html"])
+EOF_READ
+}
+title_saved() { [[ $(stored_note) == "Plan nuevo|"* ]]; }
+body_saved() {
+  python3 - "$file" <<'EOF_BODY'
+import json, sys
+note = json.load(open(sys.argv[1]))["state"]["data"]["notes"]["n1"]
+want = "".join(f"<p>Párrafo {i} de la nota, con algo de texto para que ocupe lugar.</p>" for i in range(1, 9))
+sys.exit(0 if note["html"] == want[: -len("</p>")] + " Listo.</p>" else 1)
+EOF_BODY
+}
+
 xdotool windowfocus --sync "$panel"
 for _ in $(seq 10); do xdotool key Tab; done
 xdotool key Return
+wait_for 20 grep -q "served: /assets/NoteEditor-" "$work/log" || fail "opening the note did not fetch the editor"
+sleep 1
 # The detail pane is on the left, 440 wide: the title sits about 100 below the top and the body's
-# paragraphs from about 215 to 450.
-sleep 2
+# paragraphs from about 215 to 450. Each step waits for its save, because the web view may handle a
+# click before the keys typed ahead of it.
 xdotool mousemove $((px + 200)) $((py + 101)) click 1
 xdotool key End
 xdotool type --delay 40 " nuevo"
+wait_for 20 title_saved || fail "the file does not hold the typed title: $(stored_note | cut -c1-80)"
 xdotool mousemove $((px + 220)) $((py + 330)) click 1
 xdotool key ctrl+End
 xdotool type --delay 40 " Listo."
-
-saved() {
-  python3 - "$file" <<'EOF_CHECK'
-import json, sys
-note = json.load(open(sys.argv[1]))["state"]["data"]["notes"]["n1"]
-sys.exit(0 if note["title"] == "Plan nuevo" and note["html"].endswith("para que ocupe lugar. Listo.</p>") else 1)
-EOF_CHECK
-}
-wait_for 10 saved || fail "the file does not hold the typed title and body: $(python3 -c 'import json,sys; n=json.load(open(sys.argv[1]))["state"]["data"]["notes"]["n1"]; print(n["title"], "|", n["html"][-80:])' "$file")"
+wait_for 20 body_saved || fail "the file does not hold the typed body: $(stored_note | tail -c 120)"
+[[ $(stored_note) == "Plan nuevo|"* ]] || fail "the title changed while the body was typed: $(stored_note | cut -c1-80)"
 grep -q "invoke main: store.set" "$work/log" || fail "the page did not write through the settings store"
 import -window root -crop "728x700+$px+$py" "$artefacts/e2e-note-typing.png"
 kill -0 "$pid" || fail "the program ended"
