@@ -19,7 +19,8 @@ const close = () => useStore.getState().setTaskOpen(null);
 export function ItemSheetSlot({ listId }: { listId: string }) {
   const it = useStore((s) => (s.taskOpen === null ? undefined : selectItem(s, s.taskOpen)));
   if (!it || it.deleted || it.listId !== listId) return null;
-  return <ItemDetailSheet it={it} />;
+  // Another item gets a sheet of its own: no half-typed subtask carries over.
+  return <ItemDetailSheet key={it.id} it={it} />;
 }
 
 export function ItemDetailSheet({ it }: { it: Item }) {
