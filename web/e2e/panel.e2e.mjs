@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { join } from "node:path";
 
 // Thursday 5 March 2026, 10:00 local time.
-const NOW = new Date(2026, 2, 5, 10, 0).getTime();
+export const NOW = new Date(2026, 2, 5, 10, 0).getTime();
 const MIN = 60_000;
 
 function list(id, name, type, icon, color, order, folderId = null) {
@@ -20,7 +20,7 @@ function item(id, listId, title, extra = {}) {
   };
 }
 
-function seededState({ settings = {}, collapsed = false, extraLists = 0 } = {}) {
+export function seededState({ settings = {}, collapsed = false, extraLists = 0 } = {}) {
   const lists = {
     l1: list("l1", "Tareas", "tareas", "listTodo", "violeta", 0),
     l2: list("l2", "Reuniones", "reuniones", "video", "azul", 1, "f1"),
@@ -59,7 +59,7 @@ function seededState({ settings = {}, collapsed = false, extraLists = 0 } = {}) 
   };
 }
 
-async function openPanel(browser, baseUrl, state, { viewport = { width: 1100, height: 780 }, colorScheme = "light", clock = true } = {}) {
+export async function openPanel(browser, baseUrl, state, { viewport = { width: 1100, height: 780 }, colorScheme = "light", clock = true } = {}) {
   const context = await browser.newContext({ viewport, colorScheme });
   const page = await context.newPage();
   const errors = [];
@@ -88,7 +88,7 @@ async function openPanel(browser, baseUrl, state, { viewport = { width: 1100, he
   };
 }
 
-async function shoot(page, artefacts, name) {
+export async function shoot(page, artefacts, name) {
   await page.mouse.move(0, 0);
   await page.screenshot({ path: join(artefacts, name) });
 }
