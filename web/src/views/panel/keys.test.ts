@@ -88,27 +88,12 @@ describe("keys in the panel", () => {
     return { s, press: (e: KeyEventLike) => handlePanelKey(e, store, search), search };
   }
 
-  it("Escape closes one overlay per press: palette, popover, modal, item sheet", () => {
-    const { s, press } = panel({
-      palette: { q: "x", i: 0 },
-      pop: { type: "add", id: null, x: 0, y: 0, ay: 0 },
-      modal: { type: "logout" },
-      taskOpen: "i1",
-    });
-    const open = () => [s().palette !== null, s().pop !== null, s().modal !== null, s().taskOpen !== null];
-    const seen = [open()];
-    for (let i = 0; i < 5; i++) {
-      press(key("Escape", "Escape"));
-      seen.push(open());
-    }
-    expect(seen).toEqual([
-      [true, true, true, true],
-      [false, true, true, true],
-      [false, false, true, true],
-      [false, false, false, true],
-      [false, false, false, false],
-      [false, false, false, false],
-    ]);
+  it("Escape closes one overlay per press, the topmost first (the order is the store's closeTopmost)", () => {
+    const { s, press } = panel({ palette: { q: "x", i: 0 }, modal: { type: "logout" }, taskOpen: "i1" });
+    press(key("Escape", "Escape"));
+    expect([s().palette, s().modal?.type, s().taskOpen]).toEqual([null, "logout", "i1"]);
+    press(key("Escape", "Escape"));
+    expect([s().modal, s().taskOpen]).toEqual([null, "i1"]);
   });
 
   it("Escape leaves the in-page quick capture to close itself", () => {
