@@ -249,6 +249,7 @@ describe("island: the panel's side", () => {
     expect(updates(p)).toBe(before + 1);
     p.st().openPaletteInPanel();
     p.st().setNoteQuery("algo");
+    p.st().patchFocus({});
     expect(updates(p)).toBe(before + 1);
     p.st().toast("Hola");
     expect(updates(p)).toBe(before + 2);

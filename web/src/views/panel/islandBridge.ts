@@ -117,16 +117,17 @@ export const topPanelPointer = {
 };
 
 /**
- * What the island's model is built from, compared by identity where the store replaces a value
- * on every change of it (the data document, the focus state, the timers), so no change costs a
- * pass over the document.
+ * What the island's model is built from. The data document is compared by identity (the store
+ * gives it a new object on every change), so no change costs a pass over the document; the rest
+ * is small and compared by value.
  */
 function changeKey(s: AppStore): readonly unknown[] {
   const st = s.settings;
-  return [
+  const small = JSON.stringify([
     st.place, st.islandMode, st.theme, st.glass, st.toneDark, st.toneLight, st.mascotAnim, st.monitor,
-    s.stage, s.hidden, s.toasts.map((t) => t.id).join("\n"), s.focus, s.timers, s.data,
-  ];
+    s.stage, s.hidden, s.toasts.map((t) => t.id), s.focus, s.timers,
+  ]);
+  return [small, s.data];
 }
 
 function sameKey(a: readonly unknown[], b: readonly unknown[]): boolean {
