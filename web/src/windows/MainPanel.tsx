@@ -1,5 +1,6 @@
 // The panel root: loads and saves the persisted state, applies the theme and glass, places and
-// shows the panel window, and renders the navigation with the detail pane beside it.
+// shows the panel window, and renders the navigation with the detail pane beside it. Its keys,
+// shortcuts, tray and floating windows are wired by the hooks of views/panel it calls.
 import { useEffect, useRef } from "react";
 import type { CSSProperties } from "react";
 import { useShallow } from "zustand/react/shallow";
