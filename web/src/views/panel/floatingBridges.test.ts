@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 // The panel's sides of the floating windows inside the program: a host object stands in for it,
 // so events and commands go where the program would take them.
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { makeFakeHost } from "../../sync/testing/fakeHost";
 import type { Answer } from "../../sync/testing/fakeHost";
 
@@ -32,6 +32,9 @@ function lastOf(p: Program, event: string): unknown {
 }
 
 let stops: (() => void)[] = [];
+
+// The first import compiles the whole module graph; it is paid here, outside any test's time limit.
+beforeAll(() => inProgram(), 60_000);
 
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => {

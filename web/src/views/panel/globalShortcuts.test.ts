@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { act, cleanup, renderHook } from "@testing-library/react";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { makeFakeHost } from "../../sync/testing/fakeHost";
 import { globalShortcutMap, shortcutFailureToast } from "./globalShortcuts";
 
@@ -25,6 +25,9 @@ describe("the two global shortcuts", () => {
 });
 
 describe("registering them from the panel", () => {
+  // The first import compiles the panel's module graph; it is paid here, outside the test's time limit.
+  beforeAll(() => import("./usePanelInput"), 60_000);
+
   afterEach(() => {
     cleanup();
     delete (window as { __VINDLE_HOST__?: unknown }).__VINDLE_HOST__;
