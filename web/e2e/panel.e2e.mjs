@@ -17,7 +17,7 @@ function item(id, listId, title, extra = {}) {
   };
 }
 
-function seededState({ settings = {}, collapsed = false, extraLists = 0 } = {}) {
+export function seededState({ settings = {}, collapsed = false, extraLists = 0 } = {}) {
   const lists = {
     l1: list("l1", "Tareas", "tareas", "listTodo", "violeta", 0),
     l2: list("l2", "Reuniones", "reuniones", "video", "azul", 1, "f1"),
