@@ -8,9 +8,10 @@
 // Module state, in memory only: the id of the file this page last wrote or read (`driveFileId`).
 // Drive's listing can lag behind a file just created, so a remembered file is read even when the
 // listing leaves it out; one that answers 404 is forgotten and the search runs again.
-import { emptyData, fingerprint, mergeData, purgeOld } from "../data/dataHelpers";
+import { emptyData, mergeData, purgeOld } from "../data/dataHelpers";
 import type { AppData } from "../data/records";
-import { incomingCount } from "../data/versions";
+import { COLLECTIONS } from "../data/records";
+import { compareVersions, incomingCount } from "../data/versions";
 import { isDriveNotFound } from "./driveFetch";
 import { createDriveFile, deleteDriveFile, findDriveFiles, readDriveFile, updateDriveFile } from "./driveFiles";
 import { readSyncDocument, syncDocumentText } from "./syncDocument";
@@ -40,24 +41,44 @@ export function forgetDriveFile(): void {
 }
 
 /**
- * Every copy of the document in Drive, the most recently modified first. A refused copy (see
- * syncDocument.ts) rejects, so nothing is merged into it or written over it.
+ * Every copy of the document in Drive, the most recently modified first; records equal to those
+ * of `known` are shared with it. A refused copy (see syncDocument.ts) rejects, so nothing is
+ * merged into it or written over it.
  */
-async function readCopies(): Promise<DriveCopy[]> {
+async function readCopies(known?: AppData): Promise<DriveCopy[]> {
   const ids = (await findDriveFiles()).map((f) => f.id);
   const remembered = driveFileId;
   if (remembered !== null && !ids.includes(remembered)) ids.unshift(remembered);
   const copies: DriveCopy[] = [];
   for (const id of ids) {
     try {
-      copies.push({ id, data: readSyncDocument(await readDriveFile(id)) });
+      copies.push({ id, data: readSyncDocument(await readDriveFile(id), known) });
     } catch (e) {
       if (!isDriveNotFound(e)) throw e;
       if (id === driveFileId) driveFileId = null;
     }
   }
-  if (remembered !== null && driveFileId === null) return readCopies();
+  if (remembered !== null && driveFileId === null) return readCopies(known);
   return copies;
+}
+
+/**
+ * Whether two documents hold the same versions of the same records (what equal fingerprints
+ * say), stopping at the first difference.
+ */
+function sameVersions(a: AppData, b: AppData): boolean {
+  for (const name of COLLECTIONS) {
+    const x = a[name] as Record<string, object>;
+    const y = b[name] as Record<string, object>;
+    let count = 0;
+    for (const id in x) {
+      const other = Object.prototype.hasOwnProperty.call(y, id) ? y[id] : undefined;
+      if (other === undefined || (other !== x[id] && compareVersions(other, x[id]) !== 0)) return false;
+      count++;
+    }
+    if (Object.keys(y).length !== count) return false;
+  }
+  return true;
 }
 
 function mergeCopies(copies: readonly DriveCopy[]): AppData {
@@ -85,10 +106,10 @@ async function deleteCopies(copies: readonly DriveCopy[]): Promise<void> {
  */
 export async function syncCycle(local: AppData, device: string): Promise<CycleResult> {
   for (let attempt = 1; ; attempt++) {
-    const copies = await readCopies();
+    const copies = await readCopies(local);
     const [kept, ...others] = copies;
     const merged = purgeOld(mergeData(local, mergeCopies(copies)));
-    const remoteChanged = fingerprint(merged) !== fingerprint(kept ? kept.data : emptyData());
+    const remoteChanged = !sameVersions(merged, kept ? kept.data : emptyData());
     try {
       if (remoteChanged) {
         const text = syncDocumentText(merged, device, Date.now());

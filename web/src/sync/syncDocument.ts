@@ -18,13 +18,14 @@ export function syncDocumentText(data: AppData, device: string, savedAt: number)
 }
 
 /**
- * The data document a parsed Drive copy holds, normalised. Throws `NEWER_COPY` for a copy of a
- * newer schema and `FOREIGN_COPY` for anything that is not the program's copy.
+ * The data document a parsed Drive copy holds, normalised (records equal to those of `known` are
+ * taken from it). Throws `NEWER_COPY` for a copy of a newer schema and `FOREIGN_COPY` for anything
+ * that is not the program's copy.
  */
-export function readSyncDocument(raw: unknown): AppData {
+export function readSyncDocument(raw: unknown, known?: AppData): AppData {
   if (!isObj(raw) || raw.app !== SYNC_APP || typeof raw.schema !== "number" || !(raw.schema >= SYNC_SCHEMA)) {
     throw new Error(FOREIGN_COPY);
   }
   if (raw.schema > SYNC_SCHEMA) throw new Error(NEWER_COPY);
-  return normalizeData(raw.data);
+  return normalizeData(raw.data, known);
 }
