@@ -22,6 +22,7 @@ import { autohideLeave, onPanelFocus } from "../views/panel/focusRules";
 import { topPanelPointer } from "../views/panel/islandBridge";
 import { AUTOHIDE_LEAVE_MS, panelSizes, windowRequest } from "../views/panel/layout";
 import { useLoad, usePanelPainted, useSaving } from "../views/panel/persistence";
+import { useSync } from "../views/panel/useSync";
 import { applyTheme } from "../views/panel/theme";
 import { useFloatingWindows } from "../views/panel/useFloatingWindows";
 import { usePanelInput } from "../views/panel/usePanelInput";
@@ -179,6 +180,7 @@ export function MainPanel() {
   const stage = useStore((s) => s.stage);
   const top = useStore((s) => s.settings.place === "top");
   useSaving(loaded);
+  useSync(loaded);
   usePanelPainted(loaded, loadError !== null);
   useTheme();
   useFloatingWindows();

@@ -137,8 +137,6 @@ describe("popup window: the panel's side", () => {
 
   it("the account menu carries the account and answers with its actions", async () => {
     const p = await popupProgram();
-    const runs = vi.fn();
-    p.syncControls.syncControls.syncNow = runs;
     p.seed({ account: { name: "  ", email: "ana@example.com" }, sync: "paused", syncAt: 0 });
     p.popup.openMenuPopup("account", anchor());
     await vi.advanceTimersByTimeAsync(0);
@@ -146,10 +144,11 @@ describe("popup window: the panel's side", () => {
       kind: "menu", menu: "account", side: "right", anchor: [10, 300, 44, 44], quick: "Ctrl+Alt+N",
       account: { name: "  ", initials: "V", email: "ana@example.com", sync: "paused", syncLabel: "Sincronización en pausa", localOnly: false },
     });
+    const toggles = vi.fn();
+    p.syncControls.syncControls.togglePause = toggles;
     p.fake.dispatch("popup-action", "pause");
     await vi.advanceTimersByTimeAsync(0);
-    expect(p.st().sync).toBe("ok");
-    expect(runs).toHaveBeenCalledWith(true);
+    expect(toggles).toHaveBeenCalledTimes(1);
   });
 
   it.each([

@@ -51,18 +51,13 @@ describe("tray reactions", () => {
     expect(st().inPageQuick).not.toBeNull();
   });
 
-  it.each<[AppStore["sync"], AppStore["sync"], string, number]>([
-    ["ok", "paused", "Sincronización en pausa", 0],
-    ["offline", "paused", "Sincronización en pausa", 0],
-    ["local", "paused", "Sincronización en pausa", 0],
-    ["paused", "ok", "Sincronización reanudada", 1],
-  ])("pause with sync %s sets %s and says %s", (from, to, toast, forcedRuns) => {
-    seedPageStore({ stage: "app", sync: from });
+  it("pause asks sync to pause or resume (the runner's own tests cover what that does)", () => {
+    const toggles = vi.fn();
+    syncControls.togglePause = toggles;
+    seedPageStore({ stage: "app", sync: "ok" });
     onTray("pause");
-    expect(st().sync).toBe(to);
-    expect(st().toasts.map((t) => t.title)).toEqual([toast]);
-    expect(runs).toHaveBeenCalledTimes(forcedRuns);
-    if (forcedRuns) expect(runs).toHaveBeenCalledWith(true);
+    expect(toggles).toHaveBeenCalledTimes(1);
+    syncControls.togglePause = () => {};
   });
 
   it.each([null, 3, { id: "toggle" }, "toString"])("a payload of %j does nothing", (payload) => {
