@@ -60,9 +60,9 @@ int main(int argc, char** argv) {
 
   std::size_t sink = 0;
   std::size_t bytes = 0;
-  for (const std::string& key : keys) bytes += provider.get(key)->bytes.size();
+  for (const std::string& key : keys) bytes += provider.get(key)->bytes->size();
   const double embedded = median_microseconds(rounds, kBatch, [&] {
-    for (const std::string& key : keys) sink += provider.get(key)->bytes.size();
+    for (const std::string& key : keys) sink += provider.get(key)->bytes->size();
   });
   const double disk = median_microseconds(rounds, kBatch, [&] {
     for (const std::string& key : keys) sink += read_file(dist / key.substr(1)).size();

@@ -8,6 +8,7 @@
 #include "framework/app_builder.h"
 #include "framework/settings_store.h"
 #include "framework/test_dirs.h"
+#include "framework/sim_wait.h"
 #include "platform/sim/sim_platform.h"
 
 namespace vindle {
@@ -32,6 +33,7 @@ class AppTest : public ::testing::Test {
     std::optional<Result<std::string>> answer;
     sim_->page_message(label, json{{"type", "invoke"}, {"cmd", cmd}, {"args", args}}.dump(),
                        [&](Result<std::string> r) { answer = std::move(r); });
+    testing::run_until(*sim_, [&] { return answer.has_value(); });
     if (!answer) return Result<json>::failure("<no answer>");
     if (!answer->ok()) return Result<json>::failure(answer->error());
     return json::parse(answer->value());

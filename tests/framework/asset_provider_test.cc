@@ -68,7 +68,7 @@ TEST(AssetProviderTest, EveryBuiltFileRoundTripsByteForByte) {
   for (const auto& [key, path] : files) {
     const auto asset = provider.get(key);
     ASSERT_TRUE(asset.has_value()) << key;
-    EXPECT_TRUE(asset->bytes == read_file(path)) << key << " differs from " << path;
+    EXPECT_TRUE(*asset->bytes == read_file(path)) << key << " differs from " << path;
   }
 }
 
@@ -92,7 +92,7 @@ TEST(AssetProviderTest, QueryStringAndFragmentAreIgnored) {
                            "/index.html?w=island&x=/y.js", "/index.html#top", "index.html?"}) {
     const auto asset = provider.get(path);
     ASSERT_TRUE(asset.has_value()) << path;
-    EXPECT_EQ(asset->bytes, index) << path;
+    EXPECT_EQ(*asset->bytes, index) << path;
     EXPECT_EQ(asset->content_type, "text/html") << path;
   }
 }
@@ -159,13 +159,25 @@ TEST(AssetProviderTest, LooksUpExactKeysAmongNeighbours) {
       {"/a", a, 1}, {"/a.js", ajs, 4}, {"/ab", ab, 2}, {"/empty.txt", empty, 0}};
   const EmbeddedAssetTable table{entries, {}};
   const AssetProvider provider(table);
-  EXPECT_EQ(provider.get("/a")->bytes, "a");
-  EXPECT_EQ(provider.get("a.js?x")->bytes, "a.js");
-  EXPECT_EQ(provider.get("/ab")->bytes, "ab");
-  EXPECT_EQ(provider.get("/empty.txt")->bytes, "");
+  EXPECT_EQ(*provider.get("/a")->bytes, "a");
+  EXPECT_EQ(*provider.get("a.js?x")->bytes, "a.js");
+  EXPECT_EQ(*provider.get("/ab")->bytes, "ab");
+  EXPECT_EQ(*provider.get("/empty.txt")->bytes, "");
   EXPECT_FALSE(provider.get("/a.j").has_value());
   EXPECT_FALSE(provider.get("/abc").has_value());
   EXPECT_TRUE(provider.script_hashes().empty());
+}
+
+TEST(AssetProviderTest, DecompressesAnEntryOnceAndSharesItWithCopies) {
+  const std::string page = brotli("<!doctype html>");
+  const EmbeddedAsset entries[] = {{"/index.html", page, 15}};
+  const EmbeddedAssetTable table{entries, {}};
+  const AssetProvider provider(table);
+  const AssetProvider copy = provider;
+  const std::shared_ptr<const std::string> first = provider.get("/index.html")->bytes;
+  EXPECT_EQ(*first, "<!doctype html>");
+  EXPECT_EQ(provider.get("index.html?w=quick")->bytes, first);
+  EXPECT_EQ(copy.get("/index.html")->bytes, first);
 }
 
 TEST(AssetProviderDeathTest, CorruptEntryEndsTheProcess) {
