@@ -16,6 +16,7 @@
 #include "layout/window_events.h"
 #include "lib/quit.h"
 #include "lib/router.h"
+#include "oauth/listener.h"
 #include "oauth/token_requests.h"
 #include "platform/credential_store.h"
 #include "lib/second_instance.h"
@@ -59,6 +60,8 @@ AppBuilder assemble_app(const StartupOptions& options) {
   auto session = std::make_shared<OAuthSession>();
   session->credentials = credentials.get();
   builder.manage(std::move(credentials)).manage(std::move(session));
+  // Owns the sign-in listeners' threads: they end, at the latest, with the App.
+  builder.manage(std::make_shared<SignInListeners>());
   SetupSteps setup = options.setup;
   builder.flush_before_exit(kPanelSaveFlush).defer_hidden_pages(kFloatingPagesAfterPanel);
   builder.invoke_handler(invoke_handler)
