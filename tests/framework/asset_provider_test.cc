@@ -10,8 +10,11 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "tools/font_fallbacks.h"
 
 namespace vindle {
 namespace {
@@ -54,16 +57,25 @@ std::string brotli(const std::string& bytes) {
   return out;
 }
 
-TEST(AssetProviderTest, EveryBuiltFileRoundTripsByteForByte) {
+TEST(AssetProviderTest, EveryBuiltFileAPageCanAskForRoundTripsByteForByte) {
   const AssetProvider provider(embedded_asset_table());
-  const auto files = dist_files();
+  auto files = dist_files();
   ASSERT_TRUE(files.contains("/index.html"));
+  std::set<std::string> fallbacks;
+  for (const auto& [key, path] : files) {
+    if (key.ends_with(".css")) fallbacks.merge(fallback_font_keys(key, read_file(path)));
+  }
+  for (const std::string& key : fallbacks) {
+    EXPECT_TRUE(key.ends_with(".woff")) << key;
+    files.erase(key);
+  }
 
   std::vector<std::string> keys;
   for (const EmbeddedAsset& entry : provider.entries()) keys.emplace_back(entry.path);
   std::vector<std::string> expected_keys;
   for (const auto& [key, path] : files) expected_keys.push_back(key);
-  EXPECT_EQ(keys, expected_keys) << "the table must hold exactly the files of " << kDist;
+  EXPECT_EQ(keys, expected_keys) << "the table must hold the files of " << kDist
+                                 << " but the fonts no page asks for";
 
   for (const auto& [key, path] : files) {
     const auto asset = provider.get(key);
