@@ -4,6 +4,7 @@
 
 #include "framework/app_builder.h"
 #include "framework/args.h"
+#include "framework/json_text.h"
 #include "framework/log.h"
 #include "framework/permissions.h"
 
@@ -63,7 +64,8 @@ class App::Bridge final : public platform::PageHost {
       if (result.ok()) return reply(to_json_text(result.value()));
       reply(Result<std::string>::failure(result.error()));
     };
-    const json message = json::parse(body, nullptr, false);
+    Result<json> parsed = parse_json_tree(body);
+    json message = parsed.ok() ? std::move(parsed.value()) : json();
     const std::string type =
         message.is_object() && message.contains("type") && message["type"].is_string()
             ? message["type"].get<std::string>()
@@ -81,7 +83,7 @@ class App::Bridge final : public platform::PageHost {
     invocation.cmd = message["cmd"].get<std::string>();
     if (message.contains("args") && !message["args"].is_null()) {
       if (!message["args"].is_object()) return send(failure("the arguments must be an object"));
-      invocation.args = message["args"];
+      invocation.args = std::move(message["args"]);
     }
     app_.invoke(invocation, send);
   }

@@ -1,8 +1,13 @@
-// One scanner over validated JSON text serves the re-layout and the member split: it knows where
-// a string, a scalar or a container ends, and nothing else.
+// One scanner over validated JSON text serves the layout and the member split: it knows where a
+// string, a scalar or a container ends, and nothing else. simdjson does the reading that must be
+// fast (validation, minifying, trees); nlohmann answers what simdjson cannot.
 #include "framework/json_text.h"
 
-#include <nlohmann/json.hpp>
+#include <simdjson.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
 
 namespace vindle {
 namespace {
@@ -42,14 +47,19 @@ bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; 
 
 bool ends_scalar(char c) { return is_space(c) || c == ',' || c == ':' || c == ']' || c == '}'; }
 
-// `at` is the opening quote; answers the index just past the closing quote.
+// `at` is the opening quote; answers the index just past the closing quote. A quote closes the
+// string unless an odd number of backslashes stands right before it.
 std::size_t string_end(std::string_view json, std::size_t at) {
-  std::size_t i = at + 1;
-  while (i < json.size()) {
-    const std::size_t stop = json.find_first_of("\"\\", i);
-    if (stop == std::string_view::npos) return json.size();
-    if (json[stop] == '"') return stop + 1;
-    i = stop + 2;  // an escape: the next byte cannot close the string
+  const char* const begin = json.data();
+  const char* const end = begin + json.size();
+  const char* p = begin + at + 1;
+  while (p < end) {
+    const char* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+    if (!quote) return json.size();
+    const char* before = quote;
+    while (before > p && before[-1] == '\\') --before;
+    if ((quote - before) % 2 == 0) return static_cast<std::size_t>(quote - begin) + 1;
+    p = quote + 1;
   }
   return json.size();
 }
@@ -89,8 +99,9 @@ void new_line(std::string& out, int level) {
   out.append(static_cast<std::size_t>(2 * level), ' ');
 }
 
-void lay_out(std::string_view json, int depth, bool pretty, std::string& out) {
-  out.reserve(out.size() + json.size() + (pretty ? json.size() / 2 : 0));
+bool lay_out(std::string_view json, int depth, std::string& out, std::size_t chunk,
+             const std::function<bool(std::string&)>& drain) {
+  out.reserve(out.size() + std::min(chunk, json.size() + json.size() / 2) + 4096);
   int level = depth;
   bool just_opened = false;  // the last token opened a container
   std::size_t i = 0;
@@ -102,7 +113,7 @@ void lay_out(std::string_view json, int depth, bool pretty, std::string& out) {
     }
     if (c == '}' || c == ']') {
       --level;
-      if (pretty && !just_opened) new_line(out, level);
+      if (!just_opened) new_line(out, level);
       out.push_back(c);
       just_opened = false;
       ++i;
@@ -110,16 +121,16 @@ void lay_out(std::string_view json, int depth, bool pretty, std::string& out) {
     }
     if (c == ',') {
       out.push_back(',');
-      if (pretty) new_line(out, level);
+      new_line(out, level);
       ++i;
       continue;
     }
     if (c == ':') {
-      out.append(pretty ? ": " : ":");
+      out.append(": ");
       ++i;
       continue;
     }
-    if (pretty && just_opened) new_line(out, level);
+    if (just_opened) new_line(out, level);
     just_opened = false;
     if (c == '{' || c == '[') {
       out.push_back(c);
@@ -131,22 +142,97 @@ void lay_out(std::string_view json, int depth, bool pretty, std::string& out) {
     const std::size_t end = c == '"' ? string_end(json, i) : scalar_end(json, i);
     out.append(json.substr(i, end - i));
     i = end;
+    if (out.size() >= chunk && !drain(out)) return false;
   }
+  return true;
 }
 
 }  // namespace
 
 Status validate_json(std::string_view text) {
+  simdjson::dom::parser parser;
+  simdjson::dom::element root;
+  if (parser.parse(text.data(), text.size()).get(root) == simdjson::SUCCESS) return ok_status();
   Checker checker;
   if (plain_json::sax_parse(text, &checker)) return ok_status();
   return Status::failure(checker.message.empty() ? "not valid JSON" : checker.message);
 }
 
-void append_pretty_json(std::string_view json, int depth, std::string& out) {
-  lay_out(json, depth, true, out);
+namespace {
+
+using tree = nlohmann::ordered_json;
+
+tree to_tree(simdjson::dom::element element) {
+  switch (element.type()) {
+    case simdjson::dom::element_type::ARRAY: {
+      tree out = tree::array();
+      auto& elements = out.get_ref<tree::array_t&>();
+      for (simdjson::dom::element e : simdjson::dom::array(element)) elements.push_back(to_tree(e));
+      return out;
+    }
+    case simdjson::dom::element_type::OBJECT: {
+      tree out = tree::object();
+      // The ordered map's own insertion searches every key; its vector is filled directly.
+      auto& members = static_cast<std::vector<std::pair<const std::string, tree>>&>(
+          out.get_ref<tree::object_t&>());
+      std::unordered_map<std::string_view, std::size_t> where;
+      for (const simdjson::dom::key_value_pair member : simdjson::dom::object(element)) {
+        auto [at, fresh] = where.try_emplace(member.key, members.size());
+        if (fresh) {
+          members.emplace_back(std::string(member.key), to_tree(member.value));
+        } else {
+          members[at->second].second = to_tree(member.value);
+        }
+      }
+      return out;
+    }
+    case simdjson::dom::element_type::STRING:
+      return std::string(std::string_view(element));
+    case simdjson::dom::element_type::INT64:
+      return int64_t(element);
+    case simdjson::dom::element_type::UINT64:
+      return uint64_t(element);
+    case simdjson::dom::element_type::DOUBLE:
+      return double(element);
+    case simdjson::dom::element_type::BOOL:
+      return bool(element);
+    case simdjson::dom::element_type::NULL_VALUE:
+      return nullptr;
+  }
+  return nullptr;
 }
 
-void append_compact_json(std::string_view json, std::string& out) { lay_out(json, 0, false, out); }
+}  // namespace
+
+Result<nlohmann::ordered_json> parse_json_tree(std::string_view text) {
+  simdjson::dom::parser parser;
+  simdjson::dom::element root;
+  if (parser.parse(text.data(), text.size()).get(root) == simdjson::SUCCESS) return to_tree(root);
+  tree parsed = tree::parse(text, nullptr, false);
+  if (!parsed.is_discarded()) return parsed;
+  return Result<nlohmann::ordered_json>::failure(validate_json(text).error());
+}
+
+void append_pretty_json(std::string_view json, int depth, std::string& out) {
+  lay_out(json, depth, out, std::string::npos, nullptr);
+}
+
+bool append_pretty_json(std::string_view json, int depth, std::string& out, std::size_t chunk,
+                        const std::function<bool(std::string&)>& drain) {
+  return lay_out(json, depth, out, chunk, drain);
+}
+
+void append_compact_json(std::string_view json, std::string& out) {
+  const std::size_t start = out.size();
+  out.resize(start + json.size());
+  std::size_t written = 0;
+  // Validated text cannot fail; were it to, the text stays as it was given.
+  if (simdjson::minify(json.data(), json.size(), out.data() + start, written) != simdjson::SUCCESS) {
+    out.replace(start, json.size(), json);
+    written = json.size();
+  }
+  out.resize(start + written);
+}
 
 std::vector<std::pair<std::string, std::string_view>> object_members(std::string_view object) {
   std::vector<std::pair<std::string, std::string_view>> members;

@@ -46,14 +46,36 @@ Status write_all(int fd, std::string_view text) {
   return ok_status();
 }
 
-// Writes `text` to a temporary file, flushes it and renames it over `target`.
-Status replace_file(const fs::path& directory, const std::string& name, std::string_view text) {
+// Lays `entries` out into `fd` a piece at a time.
+Status write_entries(int fd, const StoreEntries& entries) {
+  constexpr std::size_t kChunk = 1 << 20;
+  std::string out;
+  Status status = ok_status();
+  const auto drain = [&](std::string& piece) {
+    status = write_all(fd, piece);
+    piece.clear();
+    return status.ok();
+  };
+  out += entries.empty() ? "{" : "{\n  ";
+  for (std::size_t i = 0; i < entries.size() && status.ok(); ++i) {
+    if (i > 0) out += ",\n  ";
+    out += json_string_literal(entries[i].key);
+    out += ": ";
+    append_pretty_json(*entries[i].json, 1, out, kChunk, drain);
+  }
+  out += entries.empty() ? "}\n" : "\n}\n";
+  if (status.ok()) drain(out);
+  return status;
+}
+
+// Writes `entries` to a temporary file, flushes it and renames it over `name`.
+Status replace_file(const fs::path& directory, const std::string& name, const StoreEntries& entries) {
   std::string temp = (directory / ("." + name + std::string(kTempMarker) + "XXXXXX")).string();
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return Status::failure(errno_text("cannot create a file in " + directory.string()));
   Status status = ok_status();
   if (::fchmod(fd, 0600) != 0) status = Status::failure(errno_text("fchmod"));
-  if (status.ok()) status = write_all(fd, text);
+  if (status.ok()) status = write_entries(fd, entries);
   if (status.ok() && ::fsync(fd) != 0) status = Status::failure(errno_text("fsync"));
   if (::close(fd) != 0 && status.ok()) status = Status::failure(errno_text("close"));
   const fs::path target = directory / name;
@@ -189,28 +211,11 @@ Result<StoreFileContents> read_store_file(const fs::path& directory, std::string
   return contents;
 }
 
-std::string store_file_text(const StoreEntries& entries) {
-  std::string text;
-  std::size_t size = 8;
-  for (const StoreEntry& e : entries) size += e.key.size() + e.json->size() * 3 / 2 + 8;
-  text.reserve(size);
-  if (entries.empty()) return "{}\n";
-  text += "{";
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    text += i == 0 ? "\n  " : ",\n  ";
-    text += json_string_literal(entries[i].key);
-    text += ": ";
-    append_pretty_json(*entries[i].json, 1, text);
-  }
-  text += "\n}\n";
-  return text;
-}
-
 Status write_store_file(const fs::path& directory, std::string_view name,
                         const StoreEntries& entries) {
   const std::string file_name(name);
   Status written = ensure_directory(directory);
-  if (written.ok()) written = replace_file(directory, file_name, store_file_text(entries));
+  if (written.ok()) written = replace_file(directory, file_name, entries);
   if (!written.ok()) return Status::failure("could not write " + file_name + ": " + written.error());
   return ok_status();
 }

@@ -52,9 +52,6 @@ struct StoreFileContents {
 Result<StoreFileContents> read_store_file(const std::filesystem::path& directory,
                                           std::string_view name);
 
-// The text written for `entries`, final line feed included.
-std::string store_file_text(const StoreEntries& entries);
-
 // Writes `entries` to `directory`/`name` atomically, creating the directory (0700) when needed.
 // The error reads "could not write NAME: REASON".
 Status write_store_file(const std::filesystem::path& directory, std::string_view name,
