@@ -108,7 +108,8 @@ std::string read_file(const fs::path& file) {
 }
 
 // The settings store itself, its answers run on this thread: one save is the value checked and
-// set, then the file laid out, written, flushed and renamed, answered once durable.
+// set (its layout for the file starting on the writer meanwhile), then the file written, flushed
+// and renamed, answered once durable.
 class DirectStore {
  public:
   explicit DirectStore(const fs::path& dir)
@@ -123,9 +124,12 @@ class DirectStore {
   }
 
   void save(const std::string& state) {
-    if (!vindle::validate_json(state).ok()) std::exit(1);
+    // As the store service takes a text: laid out on the writer while it is checked here.
+    auto value = std::make_shared<const std::string>(state);
+    store_.prepare(value);
+    if (!vindle::validate_json(*value).ok()) std::exit(1);
     bool saved = false;
-    store_.set("vindle.json", "state", state, [](vindle::Status) {});
+    store_.set("vindle.json", "state", value, [](vindle::Status) {});
     store_.save("vindle.json", [&](vindle::Status s) {
       if (!s.ok()) std::exit(1);
       saved = true;

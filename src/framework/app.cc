@@ -260,6 +260,7 @@ Result<json> App::event_operation(const Invocation& invocation, std::string_view
       return failure("no window labelled \"" + target.value() + "\"");
     }
   }
+  log_debug("page event from " + invocation.label + ": " + event.value());
   events_.page_emitted(invocation.label, event.value(), payload);
   return json();
 }

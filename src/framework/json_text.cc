@@ -112,7 +112,7 @@ bool lay_out(std::string_view json, int depth, std::string& out, std::size_t chu
       continue;
     }
     if (c == '}' || c == ']') {
-      --level;
+      level = std::max(level - 1, 0);  // text not yet checked may close more than it opened
       if (!just_opened) new_line(out, level);
       out.push_back(c);
       just_opened = false;

@@ -29,7 +29,7 @@ Status validate_json(std::string_view text);
 
 // Appends validated `json` laid out with two-space indentation as if it started `depth` levels
 // deep: the layout nlohmann's dump(2) writes (one member or element per line, "key": value,
-// empty containers as {} and []).
+// empty containers as {} and []). Text that is not valid JSON gives some text, never a fault.
 void append_pretty_json(std::string_view json, int depth, std::string& out);
 
 // The same, handing `out` to `drain` whenever it holds `chunk` bytes or more, so a large value

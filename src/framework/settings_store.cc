@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
+#include "framework/json_text.h"
+
 namespace vindle {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr std::size_t kMaxLaidOut = 4;
 
 std::string not_loaded(std::string_view name) {
   return "store \"" + std::string(name) + "\" is not loaded";
@@ -97,12 +101,24 @@ void SettingsStore::save(std::string_view name, Done done) {
   Result<Store*> open = find(name);
   if (!open.ok()) return done(Status::failure(open.error()));
   run_file_job(
-      [directory = directory_, file = std::string(name), snapshot = open.value()->entries] {
+      [this, directory = directory_, file = std::string(name), snapshot = open.value()->entries] {
         Outcome outcome;
-        outcome.status = write_store_file(directory, file, snapshot);
+        outcome.status = write_store_file(directory, file, snapshot, laid_out_);
+        // What was laid out before this save is written now or was replaced since.
+        laid_out_.clear();
         return outcome;
       },
       [done = std::move(done)](Outcome outcome) { done(outcome.status); });
+}
+
+void SettingsStore::prepare(StoreValue json) {
+  writer_.push([this, json = std::move(json)] {
+    std::string text;
+    append_pretty_json(*json, 1, text);
+    // A page that sets value after value without saving must not hold every layout.
+    if (laid_out_.size() >= kMaxLaidOut) laid_out_.clear();
+    laid_out_[json] = std::move(text);
+  });
 }
 
 void SettingsStore::changed(std::string_view name, const Store& store, Done done) {
@@ -110,11 +126,10 @@ void SettingsStore::changed(std::string_view name, const Store& store, Done done
   save(name, std::move(done));
 }
 
-void SettingsStore::set(std::string_view name, std::string_view key, std::string json, Done done) {
+void SettingsStore::set(std::string_view name, std::string_view key, StoreValue value, Done done) {
   Result<Store*> open = find(name);
   if (!open.ok()) return done(Status::failure(open.error()));
   StoreEntries& entries = open.value()->entries;
-  auto value = std::make_shared<const std::string>(std::move(json));
   if (auto it = find_key(entries, key); it != entries.end()) {
     it->json = std::move(value);
   } else {

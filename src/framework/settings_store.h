@@ -5,8 +5,9 @@
 // runs on a writer thread that the store owns, one job at a time in the order asked: a save
 // writes the store as it was when the save was asked, and saves land in the file in the order
 // they were asked. A save (and every change of a store opened with autoSave) answers once the
-// file is durable, or with the reason it is not. The file format and its atomic replacement are
-// store_file.h's. At start the store clears away the temporary files of a write that a crash
+// file is durable, or with the reason it is not. A value set as text can be laid out for the file
+// on the writer while the owning thread still checks it (prepare()). The file format and its
+// atomic replacement are store_file.h's. At start the store clears away the temporary files of a write that a crash
 // interrupted.
 //
 // Thread rules: everything on the owning (main) thread; the answers (`done`) run there too,
@@ -49,7 +50,14 @@ class SettingsStore final {
 
   // Changes take effect at once; `json` must be valid JSON text. With autoSave the store is then
   // saved and `done` runs once the file is durable.
-  void set(std::string_view name, std::string_view key, std::string json, Done done);
+  void set(std::string_view name, std::string_view key, StoreValue json, Done done);
+  void set(std::string_view name, std::string_view key, std::string json, Done done) {
+    set(name, key, std::make_shared<const std::string>(std::move(json)), std::move(done));
+  }
+  // Starts laying `json` out for the file on the writer thread, ahead of the save that will write
+  // it, so the layout runs while the owning thread still checks the text. `json` need not be
+  // valid yet: a value that is never set is dropped at the next save.
+  void prepare(StoreValue json);
   // Answers whether the key existed.
   void erase(std::string_view name, std::string_view key, std::function<void(Result<bool>)> done);
   void clear(std::string_view name, Done done);
@@ -92,6 +100,8 @@ class SettingsStore final {
   std::filesystem::path directory_;
   Post post_;
   std::shared_ptr<State> state_ = std::make_shared<State>();
+  // Values laid out ahead of their save; the writer's alone.
+  LaidOutValues laid_out_;
   SerialWorker writer_;
 };
 

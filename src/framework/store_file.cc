@@ -47,7 +47,7 @@ Status write_all(int fd, std::string_view text) {
 }
 
 // Lays `entries` out into `fd` a piece at a time.
-Status write_entries(int fd, const StoreEntries& entries) {
+Status write_entries(int fd, const StoreEntries& entries, const LaidOutValues& laid_out) {
   constexpr std::size_t kChunk = 1 << 20;
   std::string out;
   Status status = ok_status();
@@ -61,7 +61,11 @@ Status write_entries(int fd, const StoreEntries& entries) {
     if (i > 0) out += ",\n  ";
     out += json_string_literal(entries[i].key);
     out += ": ";
-    append_pretty_json(*entries[i].json, 1, out, kChunk, drain);
+    if (auto ready = laid_out.find(entries[i].json); ready != laid_out.end()) {
+      if (drain(out)) status = write_all(fd, ready->second);
+    } else {
+      append_pretty_json(*entries[i].json, 1, out, kChunk, drain);
+    }
   }
   out += entries.empty() ? "}\n" : "\n}\n";
   if (status.ok()) drain(out);
@@ -69,13 +73,13 @@ Status write_entries(int fd, const StoreEntries& entries) {
 }
 
 // Writes `entries` to a temporary file, flushes it and renames it over `name`.
-Status replace_file(const fs::path& directory, const std::string& name, const StoreEntries& entries) {
+Status replace_file(const fs::path& directory, const std::string& name, const StoreEntries& entries,
+                    const LaidOutValues& laid_out) {
   std::string temp = (directory / ("." + name + std::string(kTempMarker) + "XXXXXX")).string();
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return Status::failure(errno_text("cannot create a file in " + directory.string()));
-  Status status = ok_status();
-  if (::fchmod(fd, 0600) != 0) status = Status::failure(errno_text("fchmod"));
-  if (status.ok()) status = write_entries(fd, entries);
+  // mkstemp made the file 0600.
+  Status status = write_entries(fd, entries, laid_out);
   if (status.ok() && ::fsync(fd) != 0) status = Status::failure(errno_text("fsync"));
   if (::close(fd) != 0 && status.ok()) status = Status::failure(errno_text("close"));
   const fs::path target = directory / name;
@@ -212,10 +216,10 @@ Result<StoreFileContents> read_store_file(const fs::path& directory, std::string
 }
 
 Status write_store_file(const fs::path& directory, std::string_view name,
-                        const StoreEntries& entries) {
+                        const StoreEntries& entries, const LaidOutValues& laid_out) {
   const std::string file_name(name);
   Status written = ensure_directory(directory);
-  if (written.ok()) written = replace_file(directory, file_name, entries);
+  if (written.ok()) written = replace_file(directory, file_name, entries, laid_out);
   if (!written.ok()) return Status::failure("could not write " + file_name + ": " + written.error());
   return ok_status();
 }

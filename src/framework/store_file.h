@@ -13,6 +13,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,10 +53,15 @@ struct StoreFileContents {
 Result<StoreFileContents> read_store_file(const std::filesystem::path& directory,
                                           std::string_view name);
 
-// Writes `entries` to `directory`/`name` atomically, creating the directory (0700) when needed.
-// The error reads "could not write NAME: REASON".
+// Values already laid out for a store file (as append_pretty_json lays them out one level deep),
+// by the value they were laid out from.
+using LaidOutValues = std::map<StoreValue, std::string>;
+
+// Writes `entries` to `directory`/`name` atomically, creating the directory (0700) when needed;
+// a value found in `laid_out` is written as laid out there. The error reads "could not write
+// NAME: REASON".
 Status write_store_file(const std::filesystem::path& directory, std::string_view name,
-                        const StoreEntries& entries);
+                        const StoreEntries& entries, const LaidOutValues& laid_out = {});
 
 // Deletes the temporary files that writes into `directory` left when the process ended in the
 // middle of one. Call it only while no write of this directory is under way.

@@ -65,8 +65,9 @@ class StoreService final : public Service {
     if (!key.ok()) return reply(failure(key.error()));
     const std::string& k = key.value();
     if (op == "set") {
-      return store_->set(n, k, to_json_text(value_arg(invocation, "value")),
-                         answer_null(std::move(reply)));
+      auto value = std::make_shared<const std::string>(to_json_text(value_arg(invocation, "value")));
+      store_->prepare(value);
+      return store_->set(n, k, std::move(value), answer_null(std::move(reply)));
     }
     if (op == "set_text") return set_text(invocation, n, k, std::move(reply));
     if (op == "delete") {
@@ -97,11 +98,14 @@ class StoreService final : public Service {
                 Reply reply) {
     Result<std::string> text = string_arg(invocation, "text");
     if (!text.ok()) return reply(failure(text.error()));
-    if (Status valid = validate_json(text.value()); !valid.ok()) {
+    auto value = std::make_shared<const std::string>(std::move(text.value()));
+    // The writer lays the value out while it is checked here.
+    store_->prepare(value);
+    if (Status valid = validate_json(*value); !valid.ok()) {
       return reply(failure("invalid args for " + invocation.cmd +
                            ": \"text\" must be valid JSON (" + valid.error() + ")"));
     }
-    store_->set(name, key, std::move(text.value()), answer_null(std::move(reply)));
+    store_->set(name, key, std::move(value), answer_null(std::move(reply)));
   }
 
   Result<json> listing(const std::string& name, std::string_view op) const {
