@@ -176,6 +176,18 @@ TEST_F(SettingsStoreTest, OverlappingSavesWriteTheStateOfTheirCallInOrder) {
   EXPECT_EQ(json::parse(read(dir_ / "vindle.json")), json::parse(R"({"state":{"v":3}})"));
 }
 
+TEST_F(SettingsStoreTest, ALayoutMadeAheadIsWrittenOnlyForTheValueThatWasSet) {
+  ASSERT_TRUE(load("vindle.json").ok());
+  auto kept = std::make_shared<const std::string>(R"({"a":[1,{"b":"c"}]})");
+  auto refused = std::make_shared<const std::string>(R"(}}]] not json {)");
+  store_.prepare(kept);
+  store_.prepare(refused);  // checked afterwards and never set
+  ASSERT_TRUE(await<Status>([&](auto done) { store_.set("vindle.json", "state", kept, std::move(done)); }).ok());
+  ASSERT_TRUE(save("vindle.json").ok());
+  EXPECT_EQ(read(dir_ / "vindle.json"),
+            "{\n  \"state\": {\n    \"a\": [\n      1,\n      {\n        \"b\": \"c\"\n      }\n    ]\n  }\n}\n");
+}
+
 TEST_F(SettingsStoreTest, AutoSaveAnswersEveryChangeOnceWritten) {
   ASSERT_TRUE(load("s.json", true).ok());
   ASSERT_TRUE(set("s.json", "a", "1").ok());
