@@ -18,31 +18,19 @@ fi
 cmake --build "$build_dir" --target bench_scale >/dev/null
 "$build_dir/bench/bench_scale"
 
-now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+source bench/start_timing.bash
 
 # navigation_ms ITEMS: one start of the program with a generated state of ITEMS items; prints the
-# time to the panel's first paint, or "none" when it was not reported within 60 s.
+# time to the panel's first paint, or "none" when it was not reported.
 navigation_ms() {
   local work; work=$(mktemp -d)
-  export HOME="$work" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-  export XDG_RUNTIME_DIR="$work/run"; mkdir -p "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
+  private_home "$work"
   "$build_dir/bench/bench_scale" write-state "$1" "$XDG_DATA_HOME/app.vindle.desktop/vindle.json"
-  : >"$work/log"
-  local start; start=$(now_ms)
-  VINDLE_LOG=debug "$build_dir/vindle" >"$work/log" 2>&1 &
-  local pid=$! result=none
-  until grep -q "page event from main: panel-painted" "$work/log"; do
-    if ! kill -0 "$pid" 2>/dev/null || [ $(( $(now_ms) - start )) -gt 60000 ]; then break; fi
-    sleep 0.005
-  done
-  grep -q "page event from main: panel-painted" "$work/log" && result=$(( $(now_ms) - start ))
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-  rm -rf "$work"
+  start_until "$work" "page event from main: panel-painted" "$build_dir/vindle"
+  local result=${elapsed:-none}
+  stop_started "$work"
   echo "$result"
 }
-
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
 empty=(); full=()
 for i in $(seq "$runs"); do

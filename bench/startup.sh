@@ -21,7 +21,7 @@ cc -O2 -o "$reference" bench/startup_reference.c $(pkg-config --cflags --libs we
 dist=$(pwd)/web/dist
 [ -f "$dist/index.html" ] || { echo "web/dist is missing: build first"; exit 1; }
 
-now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+source bench/start_timing.bash
 
 # A process and all of its descendants.
 family() { echo "$1"; local child; for child in $(pgrep -P "$1" || true); do family "$child"; done; }
@@ -37,33 +37,20 @@ tree_memory() {
   echo "$rss $pss"
 }
 
-# measure PATTERN COMMAND...: prints "MS RSS PSS" for one start, or "none" when the first paint
-# was not reported within 60 s.
+# measure PATTERN COMMAND...: prints "MS RSS PSS" for one start with nothing stored, or "none"
+# when the first paint was not reported.
 measure() {
-  local pattern=$1; shift
   local work; work=$(mktemp -d)
-  export HOME="$work" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-  export XDG_RUNTIME_DIR="$work/run"; mkdir -p "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
-  : >"$work/log"
-  local start; start=$(now_ms)
-  VINDLE_LOG=debug "$@" >"$work/log" 2>&1 &
-  local pid=$! result=none
-  until grep -q "$pattern" "$work/log"; do
-    if ! kill -0 "$pid" 2>/dev/null || [ $(( $(now_ms) - start )) -gt 60000 ]; then break; fi
-    sleep 0.005
-  done
-  if grep -q "$pattern" "$work/log"; then
-    local painted=$(( $(now_ms) - start ))
+  private_home "$work"
+  start_until "$work" "$@"
+  local result=none
+  if [ -n "$elapsed" ]; then
     sleep 3
-    result="$painted $(tree_memory "$pid")"
+    result="$elapsed $(tree_memory "$started")"
   fi
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-  rm -rf "$work"
+  stop_started "$work"
   echo "$result"
 }
-
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
 declare -A figures
 for i in $(seq "$runs"); do

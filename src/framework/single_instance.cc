@@ -20,6 +20,7 @@
 
 #include "framework/app.h"
 #include "framework/log.h"
+#include "framework/socket_reading.h"
 
 namespace vindle {
 namespace {
@@ -165,21 +166,15 @@ class Server final : public InstanceServer {
 
   void read(std::uint64_t id) {
     Connection& c = connections_[id];
-    char buffer[4096];
-    for (;;) {
-      const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-      if (n <= 0) return finish(id, c.received);  // the other end is done: what it sent
-      c.received.append(buffer, static_cast<size_t>(n));
-      if (const size_t nl = c.received.find('\n'); nl != std::string::npos) {
-        return finish(id, c.received.substr(0, nl));
-      }
-      if (c.received.size() > kMaxMessage) {
-        log_warning("single instance: message too long");
-        return close_connection(id);
-      }
+    const SocketRead state = read_available(c.fd, c.received, kMaxMessage + 1);
+    if (const size_t nl = c.received.find('\n'); nl != std::string::npos) {
+      return finish(id, c.received.substr(0, nl));
     }
+    if (state == SocketRead::kFull) {
+      log_warning("single instance: message too long");
+      return close_connection(id);
+    }
+    if (state == SocketRead::kEnded) finish(id, c.received);  // the other end is done: what it sent
   }
 
   void finish(std::uint64_t id, const std::string& line) {

@@ -12,6 +12,8 @@
 #include <list>
 #include <vector>
 
+#include "framework/socket_reading.h"
+
 namespace vindle {
 namespace {
 
@@ -169,19 +171,13 @@ class Attempt final {
   }
 
   void read(Connection& c) {
-    char buffer[4096];
-    for (;;) {
-      const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-      if (n <= 0) return answer(c, c.received);  // the client closed or reset: what it sent
-      const std::size_t searched = c.received.size() >= 3 ? c.received.size() - 3 : 0;
-      c.received.append(buffer, static_cast<std::size_t>(n));
-      if (const auto end = end_of_head(c.received, searched); end && *end <= kMaxRequestHead) {
-        return answer(c, std::string_view(c.received).substr(0, *end));
-      }
-      if (c.received.size() > kMaxRequestHead) return start_answer(c, std::string(kHeadTooLarge));
+    const std::size_t searched = c.received.size() >= 3 ? c.received.size() - 3 : 0;
+    const SocketRead state = read_available(c.fd, c.received, kMaxRequestHead + 1);
+    if (const auto end = end_of_head(c.received, searched); end && *end <= kMaxRequestHead) {
+      return answer(c, std::string_view(c.received).substr(0, *end));
     }
+    if (state == SocketRead::kFull) return start_answer(c, std::string(kHeadTooLarge));
+    if (state == SocketRead::kEnded) answer(c, c.received);  // the client closed or reset: what it sent
   }
 
   void answer(Connection& c, std::string_view head) {
@@ -219,13 +215,13 @@ class Attempt final {
   }
 
   void drain(Connection& c) {
-    char buffer[4096];
-    for (;;) {
-      const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-      if (n <= 0) return close(c);
-    }
+    std::string ignored;
+    SocketRead state;
+    do {
+      ignored.clear();
+      state = read_available(c.fd, ignored, 4096);
+    } while (state == SocketRead::kFull);
+    if (state == SocketRead::kEnded) close(c);
   }
 
   void close(Connection& c) {
