@@ -1,6 +1,6 @@
 // The "store" service: the pages' operations on the settings store (docs/page-host.md), decoded
 // and answered. Values travel as JSON text; only the operations that hand a page a JSON value
-// (get, values, entries) build a tree, one value at a time.
+// (get, values, entries) build a tree, one value at a time and in linear time.
 #include <nlohmann/json.hpp>
 
 #include "framework/app.h"
@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
 json parsed(const StoreValue& value) {
-  return value ? json::parse(*value, nullptr, false) : json();
+  if (!value) return json();
+  Result<json> tree = parse_json_tree(*value);
+  return tree.ok() ? std::move(tree.value()) : json();
 }
 
 Result<json> failure(std::string message) { return Result<json>::failure(std::move(message)); }
