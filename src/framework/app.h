@@ -60,8 +60,9 @@ class App final {
  public:
   ~App();
 
-  // Runs the event loop until an exit is requested and returns its code. Fails (after the loop
-  // has stopped) when a window could not be created or the setup hook returned an error.
+  // Runs the event loop until an exit is requested and returns its code; once the loop has
+  // ended the services shut down. Fails (after the loop has stopped) when a window could not be
+  // created or the setup hook returned an error.
   Result<int> run();
 
   platform::Platform& platform() const { return platform_; }
@@ -78,8 +79,6 @@ class App final {
   // gets the sending view's label and the payload's JSON text.
   EventHub::ListenerId on_page_event(std::string_view event, EventHub::PageEventListener listener);
   void off_page_event(EventHub::ListenerId id);
-  // The page of `label` has said ready and has not started another document since.
-  bool is_page_ready(std::string_view label) const { return events_.is_ready(label); }
 
   Status post(platform::Task task) { return platform_.loop().post(std::move(task)); }
   // Ends the loop with `code` as soon as the current task returns, without asking the pages.
