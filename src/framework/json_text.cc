@@ -253,7 +253,38 @@ std::vector<std::pair<std::string, std::string_view>> object_members(std::string
 }
 
 std::string json_string_literal(std::string_view text) {
-  return plain_json(std::string(text)).dump(-1, ' ', false, plain_json::error_handler_t::replace);
+  if (!simdjson::validate_utf8(text.data(), text.size())) {
+    return plain_json(std::string(text)).dump(-1, ' ', false, plain_json::error_handler_t::replace);
+  }
+  // Valid UTF-8 needs only its quotes, backslashes and control characters escaped, the way
+  // nlohmann writes them; a value of megabytes goes through in one pass.
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size() + text.size() / 8 + 2);
+  out.push_back('"');
+  std::size_t plain_from = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(text.substr(plain_from, i - plain_from));
+    plain_from = i + 1;
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        out += "\\u00";
+        out.push_back(kHex[c >> 4]);
+        out.push_back(kHex[c & 0xf]);
+    }
+  }
+  out.append(text.substr(plain_from));
+  out.push_back('"');
+  return out;
 }
 
 }  // namespace vindle

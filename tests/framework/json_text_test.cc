@@ -78,5 +78,14 @@ TEST(JsonTextTest, MembersOfAnObjectInTheirOrder) {
   EXPECT_TRUE(object_members("[1]").empty());
 }
 
+TEST(JsonTextTest, StringLiteralsAreTheTreeSerialisersOwn) {
+  for (const std::string text : {std::string("plain"), std::string(""), std::string("q\"b\\s/"),
+                                 std::string("\b\f\n\r\t\x01\x1f\x7f"), std::string("ñandú ✓ 𝄞"),
+                                 std::string("nul\0inside", 11), std::string("bad \xff\xc3 utf-8")}) {
+    EXPECT_EQ(json_string_literal(text),
+              json(text).dump(-1, ' ', false, json::error_handler_t::replace)) << text;
+  }
+}
+
 }  // namespace
 }  // namespace vindle
