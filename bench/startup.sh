@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=$(cd "${1:-build}" && pwd)
-runs=${2:-5}
+runs=${2:-9}
 if [ -z "${VINDLE_SESSION_INNER:-}" ]; then
   exec scripts/with-session.sh bash "$0" "$build_dir" "$runs"
 fi
