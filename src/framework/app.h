@@ -1,27 +1,54 @@
-// App: the running application. It owns the services, the managed states, the three hooks and the
-// event hub, creates the manifest's windows when the loop is ready and answers the pages.
+// App: the running application. It owns the services, the managed states, the three hooks, the
+// event hub and the worker pool, creates the manifest's windows when the loop is ready and answers
+// the pages.
 //
-// Built by AppBuilder (app_builder.h). Thread rules: main thread only, except post() and
-// request_exit(), and state lookups (the states guard themselves).
+// Lifetime: run() returns once the loop has ended and the App has shut down: the worker pool has
+// been stopped and joined, and every AppHandle lets go of the App. Destroying an App that never
+// ran shuts it down the same way. Nothing that a job or another thread holds can reach the App
+// afterwards.
+//
+// Built by AppBuilder (app_builder.h). Thread rules: main thread only, except post(),
+// request_exit(), handle() and state lookups (the states guard themselves).
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "config/app_context.h"
+#include "framework/app_context.h"
 #include "framework/events.h"
 #include "framework/invocation.h"
 #include "framework/service.h"
 #include "framework/state_registry.h"
+#include "framework/worker_pool.h"
 #include "platform/platform.h"
 
 namespace vindle {
 
 class App;
+
+// A hold on the application that any thread may keep: it reaches the App on the main thread for
+// as long as the App runs, and does nothing once the App has shut down.
+class AppHandle final {
+ public:
+  // Runs `task` with the App on the main thread, unless the App has shut down by then (the task is
+  // then destroyed unrun). False when the task could not be queued.
+  bool post(std::function<void(App&)> task);
+  // Sends an event (payload as JSON text) to every page.
+  void emit(std::string event, std::string payload_json);
+
+ private:
+  friend class App;
+  explicit AppHandle(App* app) : app_(app) {}
+  void release();
+
+  std::mutex mutex_;
+  App* app_;
+};
 
 // The program's own commands (names without a dot).
 using InvokeHandler = std::function<void(App&, const Invocation&, Reply)>;
@@ -51,6 +78,11 @@ class App final {
   Status post(platform::Task task) { return platform_.loop().post(std::move(task)); }
   void request_exit(int code) { platform_.loop().request_exit(code); }
 
+  // The pool for blocking work; see worker_pool.h for what a job may hold.
+  WorkerPool& pool() { return pool_; }
+  // For threads that outlive a call: reaches the App only while it runs.
+  std::shared_ptr<AppHandle> handle() const { return handle_; }
+
   template <typename T>
   T& state() const { return states_.get<T>(); }
   template <typename T>
@@ -77,6 +109,8 @@ class App final {
   class Bridge;
 
   App(platform::Platform& platform, AppContext context);
+  // After the loop: stops and joins the pool, then lets go of every handle. Idempotent.
+  void shut_down();
   Status create_windows();
   void on_window_event(platform::Window& window, platform::WindowEvent& event);
   void call_framework(const Invocation& invocation, Reply reply);
@@ -93,6 +127,9 @@ class App final {
   WindowEventHook window_event_hook_;
   EventHub events_;
   std::unique_ptr<Bridge> bridge_;
+  nlohmann::ordered_json page_config_ = nlohmann::ordered_json::object();
+  WorkerPool pool_;
+  std::shared_ptr<AppHandle> handle_;
 };
 
 }  // namespace vindle

@@ -24,6 +24,8 @@ class AppBuilder final {
   AppBuilder& invoke_handler(InvokeHandler handler);
   AppBuilder& setup(SetupHook hook);
   AppBuilder& on_window_event(WindowEventHook hook);
+  // The JSON object every page reads as window.__VINDLE_HOST__.config (docs/page-host.md).
+  AppBuilder& page_config(nlohmann::ordered_json config);
 
   // Initialises the services in registration order; the first error stops building and is
   // returned. The platform must outlive the App.
@@ -35,6 +37,7 @@ class AppBuilder final {
   InvokeHandler invoke_handler_;
   SetupHook setup_;
   WindowEventHook window_event_hook_;
+  nlohmann::ordered_json page_config_ = nlohmann::ordered_json::object();
 };
 
 // The invoke handler the builder starts with: rejects every name as not found.

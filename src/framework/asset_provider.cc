@@ -9,7 +9,7 @@
 #include <cctype>
 #include <utility>
 
-#include "framework/fatal.h"
+#include "base/fatal.h"
 
 namespace vindle {
 namespace {

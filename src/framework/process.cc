@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "framework/app.h"
-#include "framework/fatal.h"
+#include "base/fatal.h"
 #include "framework/service.h"
 
 namespace vindle {

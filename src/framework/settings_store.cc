@@ -13,7 +13,7 @@
 
 #include "framework/app.h"
 #include "framework/args.h"
-#include "framework/log.h"
+#include "base/log.h"
 
 namespace vindle {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "framework/app.h"
-#include "framework/fatal.h"
-#include "framework/log.h"
+#include "base/fatal.h"
+#include "base/log.h"
 #include "framework/service.h"
 
 namespace vindle {

@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "framework/app.h"
-#include "framework/log.h"
+#include "base/log.h"
 
 namespace vindle {
 namespace {

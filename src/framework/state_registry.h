@@ -12,7 +12,7 @@
 #include <typeindex>
 #include <typeinfo>
 
-#include "framework/fatal.h"
+#include "base/fatal.h"
 
 namespace vindle {
 

@@ -11,7 +11,7 @@
 #include <chrono>
 #include <string_view>
 
-#include "framework/result.h"
+#include "base/result.h"
 #include "layout/bounds.h"
 #include "layout/placements.h"
 #include "platform/platform.h"

@@ -9,7 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
-#include "framework/result.h"
+#include "base/fatal.h"
+#include "base/result.h"
 #include "layout/placements.h"
 #include "platform/platform.h"
 
@@ -20,10 +21,17 @@ struct CommandContext {
   // The managed states; null when not registered.
   Placements* placements = nullptr;
   AppBarState* app_bar = nullptr;
+  PopupSticky* popup_sticky = nullptr;
   // Sends an event with its JSON payload to the page of every window.
   std::function<void(std::string_view event, const nlohmann::ordered_json& payload)> emit_to_all;
   // Writes one line (with its line feed) to standard error.
   std::function<void(std::string_view line)> diagnostic;
+
+  // The popup's sticky flag, a state that must be registered.
+  PopupSticky& sticky() const {
+    if (popup_sticky == nullptr) fatal("state PopupSticky used before it was registered");
+    return *popup_sticky;
+  }
 };
 
 // The JSON value a command answers; object keys keep the order the body wrote them in.

@@ -10,6 +10,7 @@ CommandContext command_context(App& app) {
       app.platform(),
       app.try_state<Placements>(),
       app.try_state<AppBarState>(),
+      app.try_state<PopupSticky>(),
       [&app](std::string_view event, const nlohmann::ordered_json& payload) { app.emit(event, payload); },
       [](std::string_view line) {
         std::fwrite(line.data(), 1, line.size(), stderr);

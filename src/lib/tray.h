@@ -13,7 +13,7 @@
 #include <string>
 
 #include "framework/app.h"
-#include "framework/result.h"
+#include "base/result.h"
 #include "platform/tray.h"
 
 namespace vindle {

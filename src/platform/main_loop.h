@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "framework/result.h"
+#include "base/result.h"
 
 namespace vindle::platform {
 
@@ -45,6 +45,9 @@ class MainLoop {
   virtual void request_exit(int code) = 0;
 
   virtual bool is_main_thread() const = 0;
+
+  // True once run() has returned for good: from then on post() fails. Any thread.
+  virtual bool ended() const = 0;
 };
 
 }  // namespace vindle::platform

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "layout/window_events.h"
+#include "lib/window_events.h"
 #include "lib/commands_panel.h"
 #include "lib/floating.h"
 #include "placement_x11.h"
@@ -36,6 +36,7 @@ class BlankPages final : public platform::PageHost {
   void on_page_started(std::string_view) override {}
   void on_page_loaded(std::string_view) override {}
   void open_external(std::string) override {}
+  void download_failed(std::string_view, std::string) override {}
 };
 
 std::string run_command(const std::string& command) {
@@ -122,7 +123,7 @@ class PlacementDisplayTest : public ::testing::Test {
     platform_ = std::move(made.value());
     platform_->desktop().set_page_host(&pages_);
     ctx_ = std::make_unique<CommandContext>(CommandContext{
-        *platform_, &placements_, &app_bar_,
+        *platform_, &placements_, &app_bar_, &sticky_,
         [this](std::string_view event, const nlohmann::ordered_json&) { events_.emplace_back(event); },
         [](std::string_view line) { std::fputs(std::string(line).c_str(), stderr); }});
     platform_->desktop().set_event_handler([this](platform::Window& w, platform::WindowEvent& e) {
@@ -164,6 +165,7 @@ class PlacementDisplayTest : public ::testing::Test {
   std::unique_ptr<platform::Platform> platform_;
   Placements placements_;
   AppBarState app_bar_;
+  PopupSticky sticky_;
   std::unique_ptr<CommandContext> ctx_;
   std::vector<std::string> events_;
   std::optional<XWindowInfo> last_;

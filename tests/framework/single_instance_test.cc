@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "config/app_context.h"
 #include "framework/app_builder.h"
 #include "framework/test_dirs.h"
 #include "platform/sim/sim_platform.h"

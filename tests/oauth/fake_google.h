@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "oauth/google_settings.h"
+#include "config/runtime_config.h"
 
 extern char** environ;
 
@@ -56,7 +56,8 @@ class FakeGoogle {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
   }
   GoogleEndpoints endpoints() const {
-    return GoogleEndpoints{url("/token"), url("/revoke"), url("/o/oauth2/v2/auth")};
+    return GoogleEndpoints{url("/token"), url("/revoke"), url("/o/oauth2/v2/auth"),
+                           url("/drive/v3"), url("/upload/drive/v3")};
   }
 
   // Ends the server (a request it holds in "hang" is cut off). Safe to call twice.

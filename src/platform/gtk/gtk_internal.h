@@ -32,6 +32,7 @@ class GtkLoop final : public MainLoop {
   int run(Task on_ready) override;
   void request_exit(int code) override;
   bool is_main_thread() const override;
+  bool ended() const override;
 
  private:
   struct Timer;
@@ -40,7 +41,7 @@ class GtkLoop final : public MainLoop {
   std::thread::id main_thread_;
   TimerId last_timer_ = 0;
   std::map<TimerId, guint> timers_;  // id -> GLib source id
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   bool ended_ = false;
   std::optional<int> exit_code_;
   bool running_ = false;
@@ -135,7 +136,12 @@ class GtkDesktop final : public Desktop {
 
  private:
   Monitor describe(GdkMonitor* monitor, int index) const;
+  std::string label_of(WebKitWebView* view) const;
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
+  static void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer self);
+  static gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer self);
+  static void on_download_failed(WebKitDownload* download, GError* error, gpointer self);
+  static void on_download_finished(WebKitDownload* download, gpointer self);
 
   GdkDisplay* display_;
   ScaleTable scales_;
@@ -143,6 +149,8 @@ class GtkDesktop final : public Desktop {
   WindowEventHandler handler_;
   WebKitWebContext* context_ = nullptr;
   std::vector<std::unique_ptr<GtkWindowImpl>> windows_;
+  // Downloads in flight, each referenced until it finished or failed.
+  std::vector<WebKitDownload*> downloads_;
   mutable uint64_t last_monitor_id_ = 0;
 };
 

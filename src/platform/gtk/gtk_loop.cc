@@ -4,7 +4,7 @@
 // is safe from any thread because g_idle_add() is; once run() has returned, posting fails.
 #include <glib.h>
 
-#include "framework/fatal.h"
+#include "base/fatal.h"
 #include "platform/gtk/gtk_internal.h"
 
 namespace vindle::platform::gtk {
@@ -91,5 +91,10 @@ void GtkLoop::request_exit(int code) {
 }
 
 bool GtkLoop::is_main_thread() const { return std::this_thread::get_id() == main_thread_; }
+
+bool GtkLoop::ended() const {
+  std::lock_guard lock(mutex_);
+  return ended_;
+}
 
 }  // namespace vindle::platform::gtk

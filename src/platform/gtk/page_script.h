@@ -9,7 +9,10 @@
 
 namespace vindle::platform::gtk {
 
-std::string page_host_script(std::string_view label, std::string_view token);
+// `config_json` is the JSON text of the object the page reads as `config`; anything that is not a
+// JSON object gives an empty one.
+std::string page_host_script(std::string_view label, std::string_view token,
+                             std::string_view config_json);
 
 // The function body that delivers one event; `event` and `payload` arrive as its arguments.
 inline constexpr std::string_view kDispatchBody =

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/gtk/gtk_platform.h"
 #include "platform/credential_store.h"
 
 extern char** environ;
