@@ -23,6 +23,7 @@ import base64
 import itertools
 import json
 import secrets
+import ssl
 import sys
 import threading
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
@@ -158,11 +159,17 @@ def main():
     parser.add_argument("--log", help="append every request to this JSONL file")
     parser.add_argument("--token-mode", default="ok")
     parser.add_argument("--revoke-mode", default="ok")
+    parser.add_argument("--cert", help="serve HTTPS with this PEM certificate (needs --key)")
+    parser.add_argument("--key", help="the PEM private key of --cert")
     args = parser.parse_args()
     _log_path = args.log
     _modes.update(token=args.token_mode, revoke=args.revoke_mode)
     server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
     server.daemon_threads = True
+    if args.cert:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.cert, args.key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     print(server.server_address[1], flush=True)
     try:
         server.serve_forever(poll_interval=0.1)
