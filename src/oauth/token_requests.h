@@ -36,7 +36,7 @@ struct OAuthSession {
   std::shared_ptr<platform::CredentialStore> credentials;
   platform::SecretAddress address = refresh_token_address();
   GoogleEndpoints endpoints = build_default_config().google;
-  std::string extra_ca_file;  // extra certificate authorities for the requests; empty: none
+  std::string extra_ca_file = {};  // extra certificate authorities for the requests; empty: none
   std::chrono::milliseconds http_timeout = kHttpTimeout;
 };
 
