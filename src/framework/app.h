@@ -87,6 +87,8 @@ class App final {
   T& state() const { return states_.get<T>(); }
   template <typename T>
   T* try_state() const { return states_.try_get<T>(); }
+  template <typename T>
+  std::shared_ptr<T> try_shared_state() const { return states_.try_shared<T>(); }
 
   // The first registered service of type S, or nullptr.
   template <typename S>

@@ -31,6 +31,14 @@ class StateRegistry final {
     return it == states_.end() ? nullptr : static_cast<T*>(it->second.get());
   }
 
+  // Shared ownership, for work that may outlive the call that starts it (a timer); null when
+  // never registered.
+  template <typename T>
+  std::shared_ptr<T> try_shared() const {
+    auto it = states_.find(std::type_index(typeid(T)));
+    return it == states_.end() ? nullptr : std::static_pointer_cast<T>(it->second);
+  }
+
   template <typename T>
   T& get() const {
     T* state = try_get<T>();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -19,7 +20,7 @@ namespace vindle {
 struct CommandContext {
   platform::Platform& platform;
   // The managed states; null when not registered.
-  Placements* placements = nullptr;
+  std::shared_ptr<Placements> placements;
   AppBarState* app_bar = nullptr;
   PopupSticky* popup_sticky = nullptr;
   // Sends an event with its JSON payload to the page of every window.

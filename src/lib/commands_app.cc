@@ -8,7 +8,7 @@ namespace vindle {
 CommandContext command_context(App& app) {
   return CommandContext{
       app.platform(),
-      app.try_state<Placements>(),
+      app.try_shared_state<Placements>(),
       app.try_state<AppBarState>(),
       app.try_state<PopupSticky>(),
       [&app](std::string_view event, const nlohmann::ordered_json& payload) { app.emit(event, payload); },

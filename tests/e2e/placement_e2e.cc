@@ -123,7 +123,7 @@ class PlacementDisplayTest : public ::testing::Test {
     platform_ = std::move(made.value());
     platform_->desktop().set_page_host(&pages_);
     ctx_ = std::make_unique<CommandContext>(CommandContext{
-        *platform_, &placements_, &app_bar_, &sticky_,
+        *platform_, placements_, &app_bar_, &sticky_,
         [this](std::string_view event, const nlohmann::ordered_json&) { events_.emplace_back(event); },
         [](std::string_view line) { std::fputs(std::string(line).c_str(), stderr); }});
     platform_->desktop().set_event_handler([this](platform::Window& w, platform::WindowEvent& e) {
@@ -163,7 +163,7 @@ class PlacementDisplayTest : public ::testing::Test {
 
   BlankPages pages_;
   std::unique_ptr<platform::Platform> platform_;
-  Placements placements_;
+  std::shared_ptr<Placements> placements_ = std::make_shared<Placements>();
   AppBarState app_bar_;
   PopupSticky sticky_;
   std::unique_ptr<CommandContext> ctx_;

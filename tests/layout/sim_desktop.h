@@ -69,7 +69,7 @@ class SimDesktopTest : public ::testing::Test {
   NullPageHost host_;
   std::unique_ptr<platform::SimPlatform> sim_;
   std::unique_ptr<platform::FaultInjectingPlatform> faults_;
-  Placements placements_;
+  std::shared_ptr<Placements> placements_ = std::make_shared<Placements>();
 
  private:
   void make_window(std::string label, std::string url, double width, double height, bool center,

@@ -34,7 +34,7 @@ TEST_F(FloatingTest, PaletteOpensNearTheTopOfThePanelsMonitor) {
   ASSERT_TRUE(show_popup(ctx_, request("palette")).ok());
   // 450 x 300 with a 33 margin; 1400 x 0.14 = 196.
   EXPECT_EQ(rect("popup"), (Rect{1055, 163, 450, 300}));
-  EXPECT_EQ(placements_.find("popup"), (Bounds{1055, 163, 450, 300}));
+  EXPECT_EQ(placements_->find("popup"), (Bounds{1055, 163, 450, 300}));
   EXPECT_TRUE(visible("popup"));
   EXPECT_TRUE(focused("popup"));
   EXPECT_FALSE(sticky_.get());
@@ -80,7 +80,7 @@ TEST_F(FloatingTest, ShowPopupFailures) {
   faults_->fail_next("popup.show", "no se pudo mostrar");
   EXPECT_EQ(show_popup(ctx_, request("update")).error(), "no se pudo mostrar");
   EXPECT_TRUE(sticky_.get());
-  EXPECT_TRUE(placements_.find("popup").has_value());
+  EXPECT_TRUE(placements_->find("popup").has_value());
   faults_->fail_next("popup.set_focus", "sin foco");
   EXPECT_EQ(show_popup(ctx_, request("palette")).error(), "sin foco");
   EXPECT_FALSE(sticky_.get());
@@ -105,19 +105,19 @@ TEST_F(FloatingTest, AResizeRightAfterOpeningIsKept) {
   advance_to(100);
   ASSERT_TRUE(resize_popup(ctx_, 300, 250).ok());
   EXPECT_EQ(rect("popup"), (Rect{1055, 163, 450, 375}));
-  EXPECT_EQ(placements_.find("popup"), (Bounds{1055, 163, 450, 375}));
+  EXPECT_EQ(placements_->find("popup"), (Bounds{1055, 163, 450, 375}));
   advance_to(5000);
   EXPECT_EQ(rect("popup"), (Rect{1055, 163, 450, 375}));
   // A scale change re-applies the resized bounds, not the opening ones.
-  EXPECT_EQ(placements_.find("popup")->height, 375u);
+  EXPECT_EQ(placements_->find("popup")->height, 375u);
 }
 
 TEST_F(FloatingTest, ResizeFailures) {
   faults_->fail_next("popup.set_logical_size", "tamaño inválido");
   EXPECT_EQ(resize_popup(ctx_, 300, 250).error(), "tamaño inválido");
-  EXPECT_FALSE(placements_.find("popup").has_value());
+  EXPECT_FALSE(placements_->find("popup").has_value());
   ASSERT_TRUE(resize_popup(ctx_, 300, 250).ok());  // never placed: nothing to record
-  EXPECT_FALSE(placements_.find("popup").has_value());
+  EXPECT_FALSE(placements_->find("popup").has_value());
   sim_->user_close("popup");
   EXPECT_EQ(resize_popup(ctx_, 300, 250).error(), "Falta la ventana flotante");
 }
@@ -213,7 +213,7 @@ TEST_F(FloatingTest, QuickCaptureOpensOnThePanelsMonitorWithoutBeingRecorded) {
   EXPECT_EQ(rect("quick").x, 845);
   EXPECT_EQ(rect("quick").y, 259);
   EXPECT_TRUE(focused("quick"));
-  EXPECT_FALSE(placements_.find("quick").has_value());
+  EXPECT_FALSE(placements_->find("quick").has_value());
   EXPECT_THAT(take_calls(),
               ElementsAre("quick.set_position 845,259", "quick.show", "quick.set_focus"));
   ASSERT_TRUE(hide_quick_window(ctx_).ok());

@@ -168,7 +168,7 @@ TEST_F(RouterTest, RejectsBadArgumentsWithTheirWholeText) {
   // Bad arguments change nothing and write no diagnostic line.
   EXPECT_THAT(take_calls(), IsEmpty());
   EXPECT_THAT(diagnostics_, IsEmpty());
-  EXPECT_FALSE(placements_.find("main").has_value());
+  EXPECT_FALSE(placements_->find("main").has_value());
 }
 
 TEST_F(RouterTest, ABytesPayloadHasNoNamedValues) {
