@@ -126,6 +126,11 @@ void AppHandle::emit(std::string event, std::string payload_json) {
   });
 }
 
+App* AppHandle::app() {
+  std::lock_guard lock(mutex_);
+  return app_;
+}
+
 void AppHandle::release() {
   std::lock_guard lock(mutex_);
   app_ = nullptr;
@@ -145,6 +150,7 @@ App::~App() {
   shut_down();
   // The desktop keeps pointers to the bridge and the handler; they end with the App.
   platform_.desktop().set_event_handler(nullptr);
+  platform_.desktop().set_page_host(nullptr);
 }
 
 void App::shut_down() {

@@ -40,6 +40,8 @@ class AppHandle final {
   bool post(std::function<void(App&)> task);
   // Sends an event (payload as JSON text) to every page.
   void emit(std::string event, std::string payload_json);
+  // On the main thread: the App while it runs, null once it has shut down.
+  App* app();
 
  private:
   friend class App;

@@ -1,6 +1,6 @@
 // Lifetimes of the assembled application on the simulated desktop: quitting while a token request
-// waits on Google, a sign-in listener that outlives its App, and two Apps in turn in one process,
-// each with its own glass. Under the sanitizer build these show that nothing reaches freed state.
+// waits on Google, what outlives an App (the sign-in listener, the tray, the views), and two Apps
+// in turn in one process, each with its own glass. Under the sanitizer build these show that nothing reaches freed state.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -76,7 +76,9 @@ TEST_F(RunLifetimeTest, QuittingWhileATokenRequestWaitsOnGoogle) {
   EXPECT_FALSE(refreshed->has_value());
 }
 
-TEST_F(RunLifetimeTest, ASignInListenerThatOutlivesItsAppReachesNothing) {
+// The platform outlives the App: the sign-in listener's thread, the tray and the web views keep
+// going, and none of them reaches the App once it is gone.
+TEST_F(RunLifetimeTest, WhatOutlivesItsAppReachesNothing) {
   auto sim = platform::make_sim_platform();
   std::unique_ptr<App> app = start(*sim, "listener");
   ASSERT_NE(app, nullptr);
@@ -91,6 +93,11 @@ TEST_F(RunLifetimeTest, ASignInListenerThatOutlivesItsAppReachesNothing) {
   EXPECT_NE(page.find("Listo"), std::string::npos);
   sim->run_pending();
   for (const auto& [event, payload] : sim->page_events("main")) EXPECT_NE(event, "oauth-callback");
+
+  EXPECT_TRUE(sim->sim_tray().choose("quit"));
+  EXPECT_FALSE(sim->exit_code().has_value());
+  EXPECT_FALSE(invoke(*sim, "quit_app", json::object())->value().ok());
+  sim->run_pending();
 }
 
 // Each App has its own glass: the second one reads the system afresh and puts the glass on its own

@@ -267,6 +267,7 @@ class SimPlatformImpl final : public SimPlatform, public MainLoop, public Deskto
     if (!is_page_url(std::string(kPageOrigin) + "/" + w->url())) {
       fatal("sim: a page outside our scheme cannot post messages");
     }
+    if (!host_) return reply(Result<std::string>::failure("no page host"));
     host_->on_message(w->label(), std::move(body), std::move(reply));
   }
   void page_navigate(std::string_view label, NavigationRequest request) override {
@@ -277,7 +278,7 @@ class SimPlatformImpl final : public SimPlatform, public MainLoop, public Deskto
         (void)w->load_page(url.substr(std::min(url.size(), kPageOrigin.size() + 1)));
         return;
       case NavigationDecision::kOpenExternal:
-        host_->open_external(url);
+        if (host_) host_->open_external(url);
         return;
       case NavigationDecision::kDownload:
         log(w->label() + ".download " + url);
@@ -303,7 +304,7 @@ class SimPlatformImpl final : public SimPlatform, public MainLoop, public Deskto
       if (out.flush()) return;
       std::filesystem::remove(path.value());
     }
-    host_->download_failed(w->label(), name);
+    if (host_) host_->download_failed(w->label(), name);
   }
   void set_download_directory(std::filesystem::path directory) override {
     download_directory_ = std::move(directory);
@@ -349,9 +350,9 @@ class SimPlatformImpl final : public SimPlatform, public MainLoop, public Deskto
   void page_loading(SimWindow& window) {
     // Loading completes on the next turn of the loop, as it would in a real view.
     const std::string label = window.label();
-    host_->on_page_started(label);
+    if (host_) host_->on_page_started(label);
     (void)post([this, label] {
-      if (find(label)) host_->on_page_loaded(label);
+      if (find(label) && host_) host_->on_page_loaded(label);
     });
   }
 
