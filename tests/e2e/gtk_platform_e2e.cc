@@ -8,6 +8,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "loop_steps.h"
 #include "platform/gtk/gtk_platform.h"
 
 namespace vindle::platform {
@@ -77,33 +78,10 @@ class RecordingHost final : public PageHost {
   int loaded = 0;
 };
 
-// Runs the loop through a list of steps; each step acts once its condition holds. Fails the test
-// when a condition is not met within the time given.
-struct Step {
-  std::function<bool()> until;
-  std::function<void()> then;
-};
+using Step = e2e::LoopStep;
 
 bool run_steps(Platform& platform, std::vector<Step> steps, milliseconds limit = milliseconds{20000}) {
-  MainLoop& loop = platform.loop();
-  size_t next = 0;
-  milliseconds deadline{0};
-  std::function<void()> tick = [&] {
-    while (next < steps.size() && steps[next].until()) {
-      if (steps[next].then) steps[next].then();
-      ++next;
-    }
-    if (next == steps.size()) return loop.request_exit(0);
-    if (loop.now() > deadline) {
-      ADD_FAILURE() << "step " << next << " timed out";
-      return loop.request_exit(1);
-    }
-    loop.start_timer(milliseconds{20}, tick);
-  };
-  return loop.run([&] {
-           deadline = loop.now() + limit;
-           tick();
-         }) == 0;
+  return e2e::run_loop_steps(platform.loop(), std::move(steps), limit);
 }
 
 WindowOptions options(const std::string& label, double width, double height) {

@@ -25,6 +25,7 @@
 #include "lib/run.h"
 #include "oauth/fake_google.h"
 #include "platform/gtk/gtk_platform.h"
+#include "loop_steps.h"
 #include "program_page.h"
 
 namespace vindle {

@@ -15,6 +15,7 @@
 #include "lib/commands_panel.h"
 #include "lib/floating.h"
 #include "placement_x11.h"
+#include "loop_steps.h"
 #include "platform/gtk/gtk_platform.h"
 
 namespace vindle {
@@ -87,32 +88,10 @@ std::optional<XWindowInfo> xwininfo(const std::string& title) {
 
 std::string focused_window() { return run_command("xdotool getwindowfocus 2>/dev/null"); }
 
-struct Step {
-  std::function<bool()> until;
-  std::function<void()> then;
-};
+using Step = e2e::LoopStep;
 
-// Runs the loop through the steps; each acts once its condition holds, polled every 25 ms.
 bool run_steps(platform::Platform& platform, std::vector<Step> steps) {
-  platform::MainLoop& loop = platform.loop();
-  std::size_t next = 0;
-  milliseconds deadline{0};
-  std::function<void()> tick = [&] {
-    while (next < steps.size() && steps[next].until()) {
-      if (steps[next].then) steps[next].then();
-      ++next;
-    }
-    if (next == steps.size()) return loop.request_exit(0);
-    if (loop.now() > deadline) {
-      ADD_FAILURE() << "step " << next << " timed out";
-      return loop.request_exit(1);
-    }
-    loop.start_timer(milliseconds{25}, tick);
-  };
-  return loop.run([&] {
-    deadline = loop.now() + milliseconds{20000};
-    tick();
-  }) == 0;
+  return e2e::run_loop_steps(platform.loop(), std::move(steps));
 }
 
 class PlacementDisplayTest : public ::testing::Test {

@@ -21,7 +21,7 @@
 #include "platform/gtk/gtk_platform.h"
 #include "platform/hotkeys.h"
 #include "program_page.h"
-#include "tray_steps.h"
+#include "loop_steps.h"
 
 namespace vindle {
 namespace {

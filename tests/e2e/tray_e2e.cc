@@ -17,7 +17,7 @@
 #include "lib/tray.h"
 #include "platform/gtk/gtk_platform.h"
 #include "platform/tray.h"
-#include "tray_steps.h"
+#include "loop_steps.h"
 
 namespace vindle {
 namespace {
