@@ -34,9 +34,9 @@ inline constexpr std::string_view kRequestCancelled = "la solicitud se canceló"
 struct HttpOptions {
   std::chrono::milliseconds timeout = kHttpTimeout;
   // A PEM file of certificate authorities trusted beside the system's; empty: none.
-  std::string extra_ca_file;
+  std::string extra_ca_file = {};
   // Once a stop is requested the request is not sent, or its transfer is aborted.
-  std::stop_token stop;
+  std::stop_token stop = {};
 };
 
 // POSTs the pairs as application/x-www-form-urlencoded, in their order. Fails with the client's

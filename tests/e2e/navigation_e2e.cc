@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,13 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
-
-std::string read(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void replace_all(std::string& text, const std::string& key, const std::string& value) {
   for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size())) {
@@ -168,9 +160,9 @@ TEST_F(ProgramOnX11, OnlyALinkThePersonClicksLeavesThePage) {
                                        std::to_string(at.y + size.height / 2) + " click 1";
              ASSERT_EQ(std::system(click.c_str()), 0);
            }},
-          {[&] { return read(opened).find(clicked) != std::string::npos; }, nullptr},
+          {[&] { return testing::read_text(opened).find(clicked) != std::string::npos; }, nullptr},
       }));
-  EXPECT_EQ(read(opened), clicked + "\n");
+  EXPECT_EQ(testing::read_text(opened), clicked + "\n");
   // The server saw the page's fetch, and neither the frame, nor the scripts, nor the click.
   std::vector<std::string> paths;
   for (const json& request : server.requests()) paths.push_back(request.value("path", ""));
@@ -210,7 +202,7 @@ TEST_F(ProgramOnX11, BlobDownloadsLandInTheDownloadFolderAndAFailureIsTold) {
     app_->emit("export", {{"name", name}, {"text", text}, {"type", "application/json"}});
   };
   auto holds = [&](const std::string& name, const std::string& text) {
-    return fs::exists(folder / name) && read(folder / name) == text;
+    return fs::exists(folder / name) && testing::read_text(folder / name) == text;
   };
   ASSERT_TRUE(e2e::run_app_steps(
       *app_,
@@ -235,7 +227,7 @@ TEST_F(ProgramOnX11, BlobDownloadsLandInTheDownloadFolderAndAFailureIsTold) {
   }
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::string>{"vindle (2).json", "vindle.json"}));
-  EXPECT_EQ(read(home_ / "bloqueado"), "x");
+  EXPECT_EQ(testing::read_text(home_ / "bloqueado"), "x");
   const json failed = {{"failed", {{"name", "vindle.md"}}}};
   EXPECT_EQ(std::count(reports_.begin(), reports_.end(), failed), 1);
 }

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "framework/test_dirs.h"
@@ -16,13 +15,6 @@ namespace vindle::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 TEST(DownloadDirectory, TheXdgFolderElseDownloadsInHome) {
   testing::TempDir temp;
@@ -92,7 +84,7 @@ TEST(ReserveDownload, NeverReplacesAFileAndNumbersTheNextName) {
     std::ofstream(path.value()) << i;
   }
   EXPECT_EQ(names, (std::vector<std::string>{"vindle.json", "vindle (2).json", "vindle (3).json"}));
-  EXPECT_EQ(read(folder / "vindle.json"), "0");
+  EXPECT_EQ(testing::read_text(folder / "vindle.json"), "0");
 
   // The number goes before the extension, and after a name that has none.
   EXPECT_EQ(reserve_download(folder, "vindle").value().filename(), "vindle");
@@ -112,7 +104,7 @@ TEST(ReserveDownload, AFolderThatCannotBeUsedFailsWithTheSystemsText) {
   ASSERT_FALSE(path.ok());
   EXPECT_NE(path.error().find(blocked.string()), std::string::npos) << path.error();
   EXPECT_FALSE(reserve_download(blocked / "below", "vindle.md").ok());
-  EXPECT_EQ(read(blocked), "x");
+  EXPECT_EQ(testing::read_text(blocked), "x");
 }
 
 }  // namespace
