@@ -4,13 +4,10 @@
 // Each setting has a default fixed by the build and may be replaced at run time by its
 // environment variable (an unset or empty variable keeps the default), so one build serves
 // production, tests and development:
-//
-//   VINDLE_GOOGLE_CLIENT_ID, VINDLE_GOOGLE_CLIENT_SECRET   default: the CMake cache settings (empty)
-//   VINDLE_GOOGLE_TOKEN_URL, VINDLE_GOOGLE_REVOKE_URL,
-//   VINDLE_GOOGLE_AUTH_URL, VINDLE_GOOGLE_DRIVE_URL,
-//   VINDLE_GOOGLE_UPLOAD_URL                               default: Google's own addresses
-//   VINDLE_UPDATER_ENDPOINT, VINDLE_UPDATER_PUBKEY         default: the CMake cache settings (empty)
-//   VINDLE_EXTRA_CA_FILE                                   default: none
+// - VINDLE_GOOGLE_CLIENT_ID, VINDLE_GOOGLE_CLIENT_SECRET: the CMake cache settings (empty);
+// - VINDLE_GOOGLE_TOKEN_URL, _REVOKE_URL, _AUTH_URL, _DRIVE_URL, _UPLOAD_URL: Google's own;
+// - VINDLE_UPDATER_ENDPOINT, VINDLE_UPDATER_PUBKEY: the CMake cache settings (empty);
+// - VINDLE_EXTRA_CA_FILE: none.
 //
 // An empty client means local-only use; an empty updater endpoint or key means the updater is not
 // configured. Both are valid builds. The value is read once by start-up and is immutable after
