@@ -26,18 +26,23 @@ struct Variable {
 };
 
 constexpr std::array<Variable, 10> kVariables = {{
-    {"VINDLE_GOOGLE_CLIENT_ID", [](RuntimeConfig& c) -> std::string& { return c.google_client_id; }},
+    {"VINDLE_GOOGLE_CLIENT_ID",
+     [](RuntimeConfig& c) -> std::string& { return c.google_client_id; }},
     {"VINDLE_GOOGLE_CLIENT_SECRET",
      [](RuntimeConfig& c) -> std::string& { return c.google_client_secret; }},
-    {"VINDLE_GOOGLE_TOKEN_URL", [](RuntimeConfig& c) -> std::string& { return c.google.token_url; }},
+    {"VINDLE_GOOGLE_TOKEN_URL",
+     [](RuntimeConfig& c) -> std::string& { return c.google.token_url; }},
     {"VINDLE_GOOGLE_REVOKE_URL",
      [](RuntimeConfig& c) -> std::string& { return c.google.revoke_url; }},
     {"VINDLE_GOOGLE_AUTH_URL", [](RuntimeConfig& c) -> std::string& { return c.google.auth_url; }},
-    {"VINDLE_GOOGLE_DRIVE_URL", [](RuntimeConfig& c) -> std::string& { return c.google.drive_url; }},
+    {"VINDLE_GOOGLE_DRIVE_URL",
+     [](RuntimeConfig& c) -> std::string& { return c.google.drive_url; }},
     {"VINDLE_GOOGLE_UPLOAD_URL",
      [](RuntimeConfig& c) -> std::string& { return c.google.upload_url; }},
-    {"VINDLE_UPDATER_ENDPOINT", [](RuntimeConfig& c) -> std::string& { return c.updater_endpoint; }},
-    {"VINDLE_UPDATER_PUBKEY", [](RuntimeConfig& c) -> std::string& { return c.updater_public_key; }},
+    {"VINDLE_UPDATER_ENDPOINT",
+     [](RuntimeConfig& c) -> std::string& { return c.updater_endpoint; }},
+    {"VINDLE_UPDATER_PUBKEY",
+     [](RuntimeConfig& c) -> std::string& { return c.updater_public_key; }},
     {"VINDLE_EXTRA_CA_FILE", [](RuntimeConfig& c) -> std::string& { return c.extra_ca_file; }},
 }};
 

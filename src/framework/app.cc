@@ -2,9 +2,9 @@
 // and the framework operations that need no service of their own (window, app, event).
 #include "framework/app.h"
 
+#include "base/log.h"
 #include "framework/app_builder.h"
 #include "framework/args.h"
-#include "base/log.h"
 #include "framework/permissions.h"
 
 namespace vindle {
@@ -114,10 +114,10 @@ bool AppHandle::post(std::function<void(App&)> task) {
   std::lock_guard lock(mutex_);
   if (app_ == nullptr) return false;
   // The App lets go of its handles on the main thread, where the task runs: no other check needed.
-  return app_->post([self = app_->handle(), task = std::move(task)] {
-           if (self->app_ != nullptr) task(*self->app_);
-         })
-      .ok();
+  const Status queued = app_->post([self = app_->handle(), task = std::move(task)] {
+    if (self->app_ != nullptr) task(*self->app_);
+  });
+  return queued.ok();
 }
 
 void AppHandle::emit(std::string event, std::string payload_json) {

@@ -90,7 +90,9 @@ class App final {
   template <typename T>
   T* try_state() const { return states_.try_get<T>(); }
   template <typename T>
-  std::shared_ptr<T> try_shared_state() const { return states_.try_shared<T>(); }
+  std::shared_ptr<T> try_shared_state() const {
+    return states_.try_shared<T>();
+  }
 
   // The first registered service of type S, or nullptr.
   template <typename S>

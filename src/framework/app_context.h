@@ -59,7 +59,7 @@ struct UpdaterSettings {
   // None when the updater is not configured; otherwise the one address of the update manifest.
   std::vector<std::string> endpoints;
   std::string pubkey;  // Base64 of the two-line minisign public-key file; empty: not configured
-  std::string windows_install_mode;    // "passive"
+  std::string windows_install_mode;  // "passive"
 };
 
 // An 8-bit RGBA image, rows top to bottom, `rgba.size() == width * height * 4`.

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <utility>
 
-#include "framework/app.h"
 #include "base/fatal.h"
+#include "framework/app.h"
 #include "framework/service.h"
 
 namespace vindle {

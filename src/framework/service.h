@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "framework/invocation.h"
 #include "base/result.h"
+#include "framework/invocation.h"
 
 namespace vindle {
 

@@ -11,9 +11,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/log.h"
 #include "framework/app.h"
 #include "framework/args.h"
-#include "base/log.h"
 
 namespace vindle {
 namespace {

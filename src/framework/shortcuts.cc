@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "framework/app.h"
 #include "base/fatal.h"
 #include "base/log.h"
+#include "framework/app.h"
 #include "framework/service.h"
 
 namespace vindle {

@@ -17,8 +17,8 @@
 #include <sstream>
 #include <thread>
 
-#include "framework/app.h"
 #include "base/log.h"
+#include "framework/app.h"
 
 namespace vindle {
 namespace {

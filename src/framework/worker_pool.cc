@@ -28,19 +28,19 @@ bool WorkerPool::spawn_erased(Job work, std::function<void()> finish) {
   Continuations& continuations = *continuations_;
   const uint64_t id = ++continuations.last_id;
   continuations.waiting.emplace(id, std::move(finish));
-  const bool queued = post([work = std::move(work), id,
-                            weak = std::weak_ptr<Continuations>(continuations_),
-                            &loop = loop_](std::stop_token stop) {
-    work(stop);
-    // Once the stop is requested the main loop no longer listens for answers.
-    if (stop.stop_requested()) return;
-    (void)loop.post([weak, id] {
-      const std::shared_ptr<Continuations> continuations = weak.lock();
-      if (!continuations) return;
-      auto node = continuations->waiting.extract(id);
-      if (!node.empty()) node.mapped()();
-    });
-  });
+  const bool queued =
+      post([work = std::move(work), id, weak = std::weak_ptr<Continuations>(continuations_),
+            &loop = loop_](std::stop_token stop) {
+        work(stop);
+        // Once the stop is requested the main loop no longer listens for answers.
+        if (stop.stop_requested()) return;
+        (void)loop.post([weak, id] {
+          const std::shared_ptr<Continuations> continuations = weak.lock();
+          if (!continuations) return;
+          auto node = continuations->waiting.extract(id);
+          if (!node.empty()) node.mapped()();
+        });
+      });
   if (!queued) continuations.waiting.erase(id);
   return queued;
 }

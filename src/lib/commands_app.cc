@@ -11,7 +11,9 @@ CommandContext command_context(App& app) {
       app.try_shared_state<Placements>(),
       app.try_state<AppBarState>(),
       app.try_state<PopupSticky>(),
-      [&app](std::string_view event, const nlohmann::ordered_json& payload) { app.emit(event, payload); },
+      [&app](std::string_view event, const nlohmann::ordered_json& payload) {
+        app.emit(event, payload);
+      },
       [](std::string_view line) {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fflush(stderr);

@@ -136,9 +136,8 @@ Answer run_oauth_exchange(const PoolCall& c) {
   VINDLE_TAKE(client_id, c.args.text("clientId"));
   VINDLE_TAKE(client_secret, c.args.text("clientSecret"));
   if (!c.oauth) return not_available(c.command);
-  return oauth_exchange(*c.oauth,
-                        ExchangeRequest{code, verifier, redirect_uri, client_id, client_secret},
-                        c.stop);
+  return oauth_exchange(
+      *c.oauth, ExchangeRequest{code, verifier, redirect_uri, client_id, client_secret}, c.stop);
 }
 
 Answer run_set_panel_layout(const Call& c) {

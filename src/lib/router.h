@@ -13,17 +13,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stop_token>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "base/result.h"
 #include "framework/app.h"
 #include "framework/invocation.h"
-#include "base/result.h"
 #include "lib/commands.h"
 #include "oauth/listener.h"
 #include "oauth/token_requests.h"

@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "framework/app.h"
 #include "base/result.h"
+#include "framework/app.h"
 #include "platform/tray.h"
 
 namespace vindle {

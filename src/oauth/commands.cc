@@ -24,8 +24,7 @@ Result<nlohmann::ordered_json> oauth_exchange(const OAuthSession& session,
 }
 
 Result<nlohmann::ordered_json> oauth_refresh(const OAuthSession& session,
-                                             const RefreshRequest& request,
-                                             std::stop_token stop) {
+                                             const RefreshRequest& request, std::stop_token stop) {
   return answer(refresh_tokens(session, request.client_id, request.client_secret, std::move(stop)));
 }
 

@@ -46,15 +46,16 @@ Result<Tokens> token_request(const OAuthSession& session, const FormPairs& form,
 
 Result<Tokens> exchange_code(const OAuthSession& session, const ExchangeRequest& request,
                              std::stop_token stop) {
-  Result<Tokens> tokens = token_request(session, {
-                                                     {"code", request.code},
-                                                     {"client_id", request.client_id},
-                                                     {"client_secret", request.client_secret},
-                                                     {"redirect_uri", request.redirect_uri},
-                                                     {"grant_type", "authorization_code"},
-                                                     {"code_verifier", request.verifier},
-                                                 },
-                                       stop);
+  Result<Tokens> tokens = token_request(session,
+                                        {
+                                            {"code", request.code},
+                                            {"client_id", request.client_id},
+                                            {"client_secret", request.client_secret},
+                                            {"redirect_uri", request.redirect_uri},
+                                            {"grant_type", "authorization_code"},
+                                            {"code_verifier", request.verifier},
+                                        },
+                                        stop);
   if (!tokens) return tokens;
   if (const auto& refresh = tokens.value().refresh_token) {
     if (Status stored = session.credentials->write_secret(session.address, *refresh); !stored) {
@@ -68,13 +69,14 @@ Result<Tokens> refresh_tokens(const OAuthSession& session, const std::string& cl
                               const std::string& client_secret, std::stop_token stop) {
   Result<std::string> stored = session.credentials->read_secret(session.address);
   if (!stored) return Result<Tokens>::failure(std::string(kNoSession));
-  Result<Tokens> tokens = token_request(session, {
-                                                     {"refresh_token", stored.value()},
-                                                     {"client_id", client_id},
-                                                     {"client_secret", client_secret},
-                                                     {"grant_type", "refresh_token"},
-                                                 },
-                                       stop);
+  Result<Tokens> tokens = token_request(session,
+                                        {
+                                            {"refresh_token", stored.value()},
+                                            {"client_id", client_id},
+                                            {"client_secret", client_secret},
+                                            {"grant_type", "refresh_token"},
+                                        },
+                                        stop);
   if (!tokens) {
     if (tokens.error() == kSessionExpired) {
       static_cast<void>(session.credentials->delete_secret(session.address));

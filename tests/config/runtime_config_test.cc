@@ -22,10 +22,9 @@ RuntimeConfig read(const std::map<std::string, std::string>& environment) {
 
 // Every setting, in the order of the variables.
 std::vector<std::string> settings(const RuntimeConfig& c) {
-  return {c.google_client_id,   c.google_client_secret, c.google.token_url,
-          c.google.revoke_url,  c.google.auth_url,      c.google.drive_url,
-          c.google.upload_url,  c.updater_endpoint,     c.updater_public_key,
-          c.extra_ca_file};
+  return {c.google_client_id,   c.google_client_secret, c.google.token_url,  c.google.revoke_url,
+          c.google.auth_url,    c.google.drive_url,     c.google.upload_url, c.updater_endpoint,
+          c.updater_public_key, c.extra_ca_file};
 }
 
 TEST(RuntimeConfig, WithoutVariablesTheBuildDefaultsHold) {
@@ -41,11 +40,11 @@ TEST(RuntimeConfig, WithoutVariablesTheBuildDefaultsHold) {
 }
 
 TEST(RuntimeConfig, EachVariableReplacesItsSettingAlone) {
-  const char* const variables[] = {
-      "VINDLE_GOOGLE_CLIENT_ID",  "VINDLE_GOOGLE_CLIENT_SECRET", "VINDLE_GOOGLE_TOKEN_URL",
-      "VINDLE_GOOGLE_REVOKE_URL", "VINDLE_GOOGLE_AUTH_URL",      "VINDLE_GOOGLE_DRIVE_URL",
-      "VINDLE_GOOGLE_UPLOAD_URL", "VINDLE_UPDATER_ENDPOINT",     "VINDLE_UPDATER_PUBKEY",
-      "VINDLE_EXTRA_CA_FILE"};
+  const char* const variables[] = {"VINDLE_GOOGLE_CLIENT_ID",  "VINDLE_GOOGLE_CLIENT_SECRET",
+                                   "VINDLE_GOOGLE_TOKEN_URL",  "VINDLE_GOOGLE_REVOKE_URL",
+                                   "VINDLE_GOOGLE_AUTH_URL",   "VINDLE_GOOGLE_DRIVE_URL",
+                                   "VINDLE_GOOGLE_UPLOAD_URL", "VINDLE_UPDATER_ENDPOINT",
+                                   "VINDLE_UPDATER_PUBKEY",    "VINDLE_EXTRA_CA_FILE"};
   const std::vector<std::string> defaults = settings(read({}));
   for (size_t i = 0; i < std::size(variables); ++i) {
     SCOPED_TRACE(variables[i]);

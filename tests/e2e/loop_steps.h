@@ -42,7 +42,8 @@ inline void start_loop_steps(platform::MainLoop& loop, std::vector<LoopStep> ste
       ADD_FAILURE() << "step " << p.next << " timed out";
       return loop.request_exit(1);
     }
-    if (auto again = weak.lock()) loop.start_timer(std::chrono::milliseconds{20}, [again] { (*again)(); });
+    if (auto again = weak.lock())
+      loop.start_timer(std::chrono::milliseconds{20}, [again] { (*again)(); });
   };
   loop.start_timer(std::chrono::milliseconds{20}, [tick] { (*tick)(); });
 }

@@ -22,9 +22,9 @@
 #include "framework/test_dirs.h"
 #include "lib/router.h"
 #include "lib/run.h"
+#include "loop_steps.h"
 #include "oauth/fake_google.h"
 #include "platform/gtk/gtk_platform.h"
-#include "loop_steps.h"
 #include "program_page.h"
 
 namespace vindle {
@@ -34,7 +34,8 @@ namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
 void replace_all(std::string& text, const std::string& key, const std::string& value) {
-  for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size())) {
+  for (size_t at = text.find(key); at != std::string::npos;
+       at = text.find(key, at + value.size())) {
     text.replace(at, key.size(), value);
   }
 }
@@ -205,21 +206,21 @@ TEST_F(ProgramOnX11, BlobDownloadsLandInTheDownloadFolderAndAFailureIsTold) {
     return fs::exists(folder / name) && testing::read_text(folder / name) == text;
   };
   ASSERT_TRUE(e2e::run_app_steps(
-      *app_,
-      {
-          {[&] { return reported("ready"); }, [&] { save("vindle.json", R"({"n":1})"); }},
-          {[&] { return holds("vindle.json", R"({"n":1})"); },
-           [&] { save("vindle.json", R"({"n":2})"); }},
-          {[&] { return holds("vindle (2).json", R"({"n":2})"); },
-           [&] {
-             // The folder becomes a file: nothing can be saved there, not even by the superuser.
-             const fs::path blocked = home_ / "bloqueado";
-             std::ofstream(blocked) << "x";
-             std::ofstream(user_dirs) << "XDG_DOWNLOAD_DIR=\"$HOME/bloqueado\"\n";
-             save("vindle.md", "# Vindle\n");
-           }},
-          {[&] { return reported("failed"); }, nullptr},
-      }));
+      *app_, {
+                 {[&] { return reported("ready"); }, [&] { save("vindle.json", R"({"n":1})"); }},
+                 {[&] { return holds("vindle.json", R"({"n":1})"); },
+                  [&] { save("vindle.json", R"({"n":2})"); }},
+                 {[&] { return holds("vindle (2).json", R"({"n":2})"); },
+                  [&] {
+                    // The folder becomes a file: nothing can be saved there, not even by the
+                    // superuser.
+                    const fs::path blocked = home_ / "bloqueado";
+                    std::ofstream(blocked) << "x";
+                    std::ofstream(user_dirs) << "XDG_DOWNLOAD_DIR=\"$HOME/bloqueado\"\n";
+                    save("vindle.md", "# Vindle\n");
+                  }},
+                 {[&] { return reported("failed"); }, nullptr},
+             }));
   EXPECT_TRUE(holds("vindle.json", R"({"n":1})")) << "the first file is never replaced";
   std::vector<std::string> files;
   for (const auto& entry : fs::directory_iterator(folder)) {

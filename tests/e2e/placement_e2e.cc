@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "lib/window_events.h"
 #include "lib/commands_panel.h"
 #include "lib/floating.h"
-#include "placement_x11.h"
+#include "lib/window_events.h"
 #include "loop_steps.h"
+#include "placement_x11.h"
 #include "platform/gtk/gtk_platform.h"
 
 namespace vindle {
@@ -103,7 +103,9 @@ class PlacementDisplayTest : public ::testing::Test {
     platform_->desktop().set_page_host(&pages_);
     ctx_ = std::make_unique<CommandContext>(CommandContext{
         *platform_, placements_, &app_bar_, &sticky_,
-        [this](std::string_view event, const nlohmann::ordered_json&) { events_.emplace_back(event); },
+        [this](std::string_view event, const nlohmann::ordered_json&) {
+          events_.emplace_back(event);
+        },
         [](std::string_view line) { std::fputs(std::string(line).c_str(), stderr); }});
     platform_->desktop().set_event_handler([this](platform::Window& w, platform::WindowEvent& e) {
       handle_window_event(*ctx_, w, e);

@@ -18,10 +18,10 @@
 #include "framework/app_builder.h"
 #include "framework/asset_provider.h"
 #include "framework/shortcuts.h"
+#include "loop_steps.h"
 #include "platform/gtk/gtk_platform.h"
 #include "platform/hotkeys.h"
 #include "program_page.h"
-#include "loop_steps.h"
 
 namespace vindle {
 namespace {
@@ -147,13 +147,12 @@ TEST(GlobalShortcutsOnX11, APagesListenerHearsTheKeyPress) {
       builder.build(*platform.value(), build_app_context(AssetProvider(page.table())));
   ASSERT_TRUE(app.ok()) << app.error();
 
-  ASSERT_TRUE(e2e::run_app_steps(
-      *app.value(),
-      {
-          {[&] { return reports.size() == 1; },
-           [] { ASSERT_EQ(std::system("xdotool key ctrl+alt+t"), 0); }},
-          {[&] { return reports.size() >= 2; }, nullptr},
-      }));
+  ASSERT_TRUE(e2e::run_app_steps(*app.value(),
+                                 {
+                                     {[&] { return reports.size() == 1; },
+                                      [] { ASSERT_EQ(std::system("xdotool key ctrl+alt+t"), 0); }},
+                                     {[&] { return reports.size() >= 2; }, nullptr},
+                                 }));
 
   ASSERT_EQ(reports.size(), 2u);
   EXPECT_EQ(reports[0], nlohmann::ordered_json({{"registered", true}}));

@@ -219,7 +219,8 @@ TEST_F(AppTest, ArgumentsReachTheHandlerWhateverTheirType) {
   for (const json& args : {json::array({1, 2}), json("text"), json(7), json(), json::object()}) {
     EXPECT_TRUE(invoke("main", "cmd", args).ok()) << args;
   }
-  EXPECT_THAT(seen, ElementsAre(json::array({1, 2}), json("text"), json(7), json(), json::object()));
+  EXPECT_THAT(seen,
+              ElementsAre(json::array({1, 2}), json("text"), json(7), json(), json::object()));
 }
 
 TEST_F(AppTest, ADownloadThatCannotBeSavedIsToldToItsPage) {

@@ -17,7 +17,10 @@ class CommandTest : public SimDesktopTest {
   explicit CommandTest(std::vector<platform::Monitor> monitors = two_monitors())
       : SimDesktopTest(std::move(monitors)),
         app_bar_([this](std::string_view label) { app_bar_removals_.emplace_back(label); }),
-        ctx_{platform(), placements_, &app_bar_, &sticky_,
+        ctx_{platform(),
+             placements_,
+             &app_bar_,
+             &sticky_,
              [this](std::string_view event, const nlohmann::ordered_json& payload) {
                events_.emplace_back(std::string(event), payload.dump());
              },

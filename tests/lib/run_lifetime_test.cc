@@ -1,6 +1,7 @@
 // Lifetimes of the assembled application on the simulated desktop: quitting while a token request
 // waits on Google, what outlives an App (the sign-in listener, the tray, the views), and two Apps
-// in turn in one process, each with its own glass. Under the sanitizer build these show that nothing reaches freed state.
+// in turn in one process, each with its own glass. Under the sanitizer build these show that
+// nothing reaches freed state.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -88,8 +89,8 @@ TEST_F(RunLifetimeTest, WhatOutlivesItsAppReachesNothing) {
   app.reset();
 
   // The browser's redirect arrives after the App is gone: the page is served, nothing is sent.
-  const std::string page = testing::FakeGoogle::get("http://127.0.0.1:" + (*port)->value() +
-                                                    "/?code=4%2F0Ab&state=xyz");
+  const std::string page =
+      testing::FakeGoogle::get("http://127.0.0.1:" + (*port)->value() + "/?code=4%2F0Ab&state=xyz");
   EXPECT_NE(page.find("Listo"), std::string::npos);
   sim->run_pending();
   for (const auto& [event, payload] : sim->page_events("main")) EXPECT_NE(event, "oauth-callback");

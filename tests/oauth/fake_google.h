@@ -111,8 +111,7 @@ class FakeGoogle {
     return fetch(url(path), post_body, tls_ ? tls_->ca_file : "");
   }
 
-  static std::string fetch(const std::string& address,
-                           const std::optional<std::string>& post_body,
+  static std::string fetch(const std::string& address, const std::optional<std::string>& post_body,
                            const std::string& ca_file) {
     std::string answer;
     CURL* curl = curl_easy_init();

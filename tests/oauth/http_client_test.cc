@@ -55,7 +55,8 @@ class TestAuthority {
   explicit TestAuthority(const std::filesystem::path& dir) : dir_(dir) {
     const std::string d = dir.string();
     const std::string script =
-        "set -e; cd '" + d + "'; "
+        "set -e; cd '" + d +
+        "'; "
         "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
         "  -subj '/CN=Vindle Test CA' -keyout ca.key -out ca.pem 2>/dev/null; "
         "openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
@@ -90,7 +91,8 @@ TEST(HttpClient, TrustsTheExtraAuthoritiesBesideTheSystemStore) {
   ASSERT_FALSE(refused.ok());
   EXPECT_TRUE(fake.requests_to("/revoke").empty());
 
-  Result<HttpResponse> answer = post_form(url, {{"token", "t"}}, {.extra_ca_file = authority.tls().ca_file});
+  Result<HttpResponse> answer =
+      post_form(url, {{"token", "t"}}, {.extra_ca_file = authority.tls().ca_file});
   ASSERT_TRUE(answer.ok()) << answer.error();
   EXPECT_EQ(answer.value().status, 200);
   EXPECT_EQ(fake.requests_to("/revoke", 1).size(), 1u);

@@ -12,9 +12,9 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/gtk/gtk_platform.h"
 #include "oauth/commands.h"
 #include "oauth/fake_google.h"
+#include "platform/gtk/gtk_platform.h"
 #include "platform/gtk/keyring.h"
 
 namespace vindle {

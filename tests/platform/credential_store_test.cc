@@ -1,12 +1,12 @@
 // The credential store contract, against the simulated store always and against libsecret with
 // the real gnome-keyring when a D-Bus session is there.
-#include "platform/gtk/gtk_platform.h"
 #include "platform/credential_store.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
+#include "platform/gtk/gtk_platform.h"
 #include "platform/gtk/keyring.h"
 #include "platform/sim/credential_store_sim.h"
 

@@ -50,8 +50,9 @@ TEST(NavigationTest, DecidesByAddressAndByWhoStartedIt) {
       {"blob:null/4f1c", false, false, kBlock},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(decide_navigation({.url = c.url, .user_link_click = c.click, .new_window = c.new_window}),
-              c.want)
+    EXPECT_EQ(
+        decide_navigation({.url = c.url, .user_link_click = c.click, .new_window = c.new_window}),
+        c.want)
         << c.url << " click=" << c.click << " new_window=" << c.new_window;
   }
 }

@@ -189,21 +189,20 @@ void GtkDesktop::on_download_started(WebKitWebContext*, WebKitDownload* download
   g_object_set_data_full(G_OBJECT(download), kDownloadKey, state,
                          [](gpointer data) { delete static_cast<DownloadState*>(data); });
   self->downloads_.push_back(WEBKIT_DOWNLOAD(g_object_ref(download)));
-  g_signal_connect(download, "decide-destination",
-                   G_CALLBACK(&GtkDesktop::on_decide_destination), self);
+  g_signal_connect(download, "decide-destination", G_CALLBACK(&GtkDesktop::on_decide_destination),
+                   self);
   g_signal_connect(download, "failed", G_CALLBACK(&GtkDesktop::on_download_failed), self);
   g_signal_connect(download, "finished", G_CALLBACK(&GtkDesktop::on_download_finished), self);
 }
 
-gboolean GtkDesktop::on_decide_destination(WebKitDownload* download, gchar* suggested,
-                                           gpointer) {
+gboolean GtkDesktop::on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer) {
   DownloadState* state = state_of(download);
   state->name = download_file_name(suggested ? suggested : "");
   Result<std::filesystem::path> directory =
       download_directory([](const char* variable) { return std::getenv(variable); });
-  Result<std::filesystem::path> path = directory.ok()
-                                           ? reserve_download(directory.value(), state->name)
-                                           : Result<std::filesystem::path>(Error{directory.error()});
+  Result<std::filesystem::path> path =
+      directory.ok() ? reserve_download(directory.value(), state->name)
+                     : Result<std::filesystem::path>(Error{directory.error()});
   if (!path.ok()) {
     log_warning("cannot save the download " + state->name + ": " + path.error());
     webkit_download_cancel(download);

@@ -4,10 +4,9 @@
 // Each view has its own user content manager, so a message tells which view sent it. A message is
 // accepted only with the view's token (known to the top frame's host script alone) and while the
 // view shows our scheme; anything else is answered with an error and goes no further.
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <random>
 
 #include "base/log.h"
@@ -112,10 +111,10 @@ GtkWindowImpl::GtkWindowImpl(GtkDesktop& desktop, const WindowOptions& options,
   }
 
   content_ = webkit_user_content_manager_new();
-  WebKitUserScript* script = webkit_user_script_new(
-      page_host_script(options_.label, token_, options_.host_config).c_str(),
-      WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  WebKitUserScript* script =
+      webkit_user_script_new(page_host_script(options_.label, token_, options_.host_config).c_str(),
+                             WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content_, script);
   webkit_user_script_unref(script);
   g_signal_connect(content_, "script-message-with-reply-received::vindle",

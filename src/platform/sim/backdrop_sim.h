@@ -18,7 +18,7 @@ struct SimBackdropSystem {
   std::uint32_t kernel_build = 0;  // 0: not Windows
   std::vector<std::string> windows = {"main"};
   // When set, answers which windows exist instead of `windows` (the simulated desktop's own).
-  std::function<bool(std::string_view window)> has_window;
+  std::function<bool(std::string_view window)> has_window = {};
 };
 
 class SimBackdrop : public Backdrop {

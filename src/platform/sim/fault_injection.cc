@@ -1,6 +1,6 @@
-// make_fault_injecting_platform(): windows, desktop, loop and launcher wrappers that consult one table of
-// armed failures before forwarding. Events and page callbacks of the wrapped desktop are handed on
-// with the wrapping Window, so handlers only ever see wrapped windows.
+// make_fault_injecting_platform(): windows, desktop, loop and launcher wrappers that consult one
+// table of armed failures before forwarding. Events and page callbacks of the wrapped desktop are
+// handed on with the wrapping Window, so handlers only ever see wrapped windows.
 #include "platform/sim/fault_injection.h"
 
 #include <deque>
@@ -128,9 +128,7 @@ class FaultPlatform final : public FaultInjectingPlatform, public Desktop, publi
   Tray& tray() override { return inner_.tray(); }
   Hotkeys& hotkeys() override { return inner_.hotkeys(); }
   Backdrop& backdrop() override { return inner_.backdrop(); }
-  std::shared_ptr<CredentialStore> credential_store() override {
-    return inner_.credential_store();
-  }
+  std::shared_ptr<CredentialStore> credential_store() override { return inner_.credential_store(); }
   Launcher& launcher() override { return launcher_; }
 
   // MainLoop

@@ -295,9 +295,9 @@ class SimPlatformImpl final : public SimPlatform, public MainLoop, public Deskto
         download_directory_.empty()
             ? download_directory([](const char* variable) { return std::getenv(variable); })
             : Result<std::filesystem::path>(download_directory_);
-    Result<std::filesystem::path> path = directory.ok()
-                                             ? reserve_download(directory.value(), name)
-                                             : Result<std::filesystem::path>(Error{directory.error()});
+    Result<std::filesystem::path> path =
+        directory.ok() ? reserve_download(directory.value(), name)
+                       : Result<std::filesystem::path>(Error{directory.error()});
     if (path.ok()) {
       std::ofstream out(path.value(), std::ios::binary | std::ios::trunc);
       out << bytes;

@@ -14,8 +14,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/gtk/gtk_platform.h"
 #include "platform/credential_store.h"
+#include "platform/gtk/gtk_platform.h"
 
 extern char** environ;
 
