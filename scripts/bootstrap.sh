@@ -12,7 +12,8 @@ packages=(
   nodejs npm chromium
   xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick trayer
   xserver-xorg-core xserver-xorg-video-dummy
-  dbus dbus-x11 gnome-keyring libsecret-tools minisign librsvg2-bin ca-certificates fonts-dejavu-core
+  dbus dbus-x11 gnome-keyring libsecret-tools minisign librsvg2-bin ca-certificates openssl
+  fonts-dejavu-core
 )
 
 missing=()
