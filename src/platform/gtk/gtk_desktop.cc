@@ -185,7 +185,10 @@ std::string GtkDesktop::label_of(WebKitWebView* view) const {
 void GtkDesktop::on_download_started(WebKitWebContext*, WebKitDownload* download,
                                      gpointer self_ptr) {
   auto* self = static_cast<GtkDesktop*>(self_ptr);
-  auto* state = new DownloadState{self->label_of(webkit_download_get_web_view(download)), {}, {}};
+  // The page's name comes with the response; a download that fails before it is told by the
+  // generic name.
+  auto* state = new DownloadState{self->label_of(webkit_download_get_web_view(download)),
+                                  download_file_name(""), {}};
   g_object_set_data_full(G_OBJECT(download), kDownloadKey, state,
                          [](gpointer data) { delete static_cast<DownloadState*>(data); });
   self->downloads_.push_back(WEBKIT_DOWNLOAD(g_object_ref(download)));
