@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/fatal.h"
+#include "base/log.h"
 #include "framework/app.h"
-#include "framework/fatal.h"
-#include "framework/log.h"
 #include "framework/service.h"
 
 namespace vindle {

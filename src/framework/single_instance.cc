@@ -12,14 +12,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <thread>
 
+#include "base/log.h"
 #include "framework/app.h"
-#include "framework/log.h"
 #include "framework/socket_reading.h"
 
 namespace vindle {

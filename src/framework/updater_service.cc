@@ -6,10 +6,10 @@
 #include <thread>
 #include <utility>
 
+#include "base/fatal.h"
+#include "base/log.h"
 #include "framework/app.h"
 #include "framework/args.h"
-#include "framework/fatal.h"
-#include "framework/log.h"
 #include "framework/process.h"
 #include "framework/updater_download.h"
 #include "framework/updater_manifest.h"

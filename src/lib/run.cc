@@ -12,15 +12,13 @@
 #include "framework/settings_store.h"
 #include "framework/shortcuts.h"
 #include "framework/single_instance.h"
+#include "glass/glass.h"
 #include "layout/placements.h"
-#include "layout/window_events.h"
 #include "lib/quit.h"
 #include "lib/router.h"
-#include "oauth/listener.h"
-#include "oauth/token_requests.h"
-#include "platform/credential_store.h"
 #include "lib/second_instance.h"
-#include "platform/gtk/gtk_platform.h"
+#include "lib/window_events.h"
+#include "oauth/listener.h"
 
 namespace vindle {
 namespace {
@@ -54,12 +52,12 @@ AppBuilder assemble_app(const StartupOptions& options) {
       .service(make_updater_service(options.updater))
       .service(make_process_service());
   builder.manage(std::make_shared<AppBarState>()).manage(std::make_shared<Placements>());
-  // The sign-in commands' session over the desktop keyring, which lives as long as the session.
-  std::shared_ptr<platform::CredentialStore> credentials =
-      platform::make_libsecret_credential_store();
-  auto session = std::make_shared<OAuthSession>();
-  session->credentials = credentials.get();
-  builder.manage(std::move(credentials)).manage(std::move(session));
+  // The App's own memory beside the two placement states: the popup's sticky flag, what the glass
+  // learnt of the system, and the settings read at start-up.
+  builder.manage(std::make_shared<PopupSticky>())
+      .manage(std::make_shared<Glass>())
+      .manage(std::make_shared<RuntimeConfig>(options.config));
+  builder.page_config(page_config(options.config));
   // Owns the sign-in listeners' threads: they end, at the latest, with the App.
   builder.manage(std::make_shared<SignInListeners>());
   SetupSteps setup = options.setup;
@@ -75,8 +73,9 @@ AppBuilder assemble_app(const StartupOptions& options) {
 Result<AppContext> build_context_on_thread(const StartupOptions& options) {
   std::optional<AppContext> context;
   const Status ran = run_on_big_stack([&] {
-    context = options.build_context ? options.build_context()
-                                    : build_app_context(AssetProvider(embedded_asset_table()));
+    context = options.build_context
+                  ? options.build_context()
+                  : build_app_context(AssetProvider(embedded_asset_table()), options.config);
   });
   if (!ran.ok()) return Result<AppContext>::failure(ran.error());
   return std::move(*context);
@@ -96,7 +95,7 @@ int run_app(AppBuilder builder, platform::Platform& platform, AppContext context
   return code.value();
 }
 
-void run() {
+void run(const PlatformFactory& make_platform) {
   const StartupOptions options;
   AppBuilder builder = assemble_app(options);
   Result<AppContext> context = build_context_on_thread(options);
@@ -104,7 +103,7 @@ void run() {
     print_line(context.error());
     std::exit(kStartupFailureExitCode);
   }
-  Result<std::unique_ptr<platform::Platform>> platform = platform::make_gtk_platform();
+  Result<std::unique_ptr<platform::Platform>> platform = make_platform();
   if (!platform.ok()) {
     print_line(startup_failure_text(platform.error()));
     std::exit(kStartupFailureExitCode);

@@ -17,6 +17,7 @@ class SimBackdropImpl final : public SimBackdrop {
   }
   std::uint32_t kernel_build() override { return system_.kernel_build; }
   bool has_native_window(std::string_view window) override {
+    if (system_.has_window) return system_.has_window(window);
     return std::find(system_.windows.begin(), system_.windows.end(), window) !=
            system_.windows.end();
   }
