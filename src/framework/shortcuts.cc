@@ -129,6 +129,11 @@ class GlobalShortcuts final : public ShortcutService {
     return ok_status();
   }
 
+  // The hot keys stay with the platform: their handlers, which reach the App, go now.
+  void shutdown(App&) override {
+    if (registry_) registry_->unregister_all();
+  }
+
   Status register_shortcut(App&, std::string_view label, std::string_view accelerator) override {
     return registry().register_shortcut(std::string(label), std::string(accelerator));
   }

@@ -330,6 +330,9 @@ class SingleInstanceService final : public Service {
     return ok_status();
   }
 
+  // Its watches and deadlines end with the loop: no hand-over reaches an App that has shut down.
+  void shutdown(App&) override { server_.reset(); }
+
  private:
   SecondInstanceCallback on_second_;
   fs::path directory_;

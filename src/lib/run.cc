@@ -27,6 +27,19 @@ namespace {
 // a panel page that never says so does not keep them blank for long.
 const DeferredPages kFloatingPagesAfterPanel{"main", "panel-painted", std::chrono::seconds(5)};
 
+// Pages cannot call it: it only ends the sign-in listeners' threads when the App shuts down, with
+// the services, so a browser's redirect that comes later finds nobody listening.
+class SignInListenersShutdown final : public Service {
+ public:
+  explicit SignInListenersShutdown(std::shared_ptr<SignInListeners> listeners)
+      : listeners_(std::move(listeners)) {}
+  std::string_view prefix() const override { return ""; }
+  void shutdown(App&) override { listeners_->stop(); }
+
+ private:
+  std::shared_ptr<SignInListeners> listeners_;
+};
+
 void print_line(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
@@ -40,6 +53,12 @@ std::string startup_failure_text(std::string_view error) {
 
 std::string run_failure_text(std::string_view error) {
   return "error while running the Vindle application: " + std::string(error);
+}
+
+UpdaterConfig updater_config(const RuntimeConfig& config) {
+  return UpdaterConfig{.endpoint = config.updater_endpoint,
+                       .public_key = config.updater_public_key,
+                       .extra_ca_file = config.extra_ca_file};
 }
 
 AppBuilder assemble_app(const StartupOptions& options) {
@@ -58,8 +77,10 @@ AppBuilder assemble_app(const StartupOptions& options) {
       .manage(std::make_shared<Glass>())
       .manage(std::make_shared<RuntimeConfig>(options.config));
   builder.page_config(page_config(options.config));
-  // Owns the sign-in listeners' threads: they end, at the latest, with the App.
-  builder.manage(std::make_shared<SignInListeners>());
+  // The sign-in listeners' threads end first when the App shuts down (the last service to be
+  // registered is the first to shut down).
+  auto listeners = std::make_shared<SignInListeners>();
+  builder.service(std::make_unique<SignInListenersShutdown>(listeners)).manage(listeners);
   SetupSteps setup = options.setup;
   builder.flush_before_exit(kPanelSaveFlush).defer_hidden_pages(kFloatingPagesAfterPanel);
   builder.invoke_handler(invoke_handler)
@@ -96,7 +117,8 @@ int run_app(AppBuilder builder, platform::Platform& platform, AppContext context
 }
 
 void run(const PlatformFactory& make_platform) {
-  const StartupOptions options;
+  StartupOptions options;
+  options.updater = updater_config(options.config);
   AppBuilder builder = assemble_app(options);
   Result<AppContext> context = build_context_on_thread(options);
   if (!context.ok()) {

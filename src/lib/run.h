@@ -37,11 +37,15 @@ struct StartupOptions {
   std::filesystem::path store_directory;    // empty: $XDG_DATA_HOME/app.vindle.desktop
   std::function<AppContext()> build_context;  // empty: the manifest over the embedded pages
   SetupSteps setup = default_setup_steps();
-  UpdaterConfig updater;  // empty: this copy offers no updates
+  UpdaterConfig updater;  // empty: this copy offers no updates; run() takes it from `config`
 };
 
-// Steps 1 to 4: the builder with the seven services, the states (the two placement states, the
-// popup's sticky flag, the glass and the run-time configuration) and the three hooks.
+// The updater's settings within the run-time configuration.
+UpdaterConfig updater_config(const RuntimeConfig& config);
+
+// Steps 1 to 4: the builder with the seven services (and the end of the sign-in listeners), the
+// states (the two placement states, the popup's sticky flag, the glass, the run-time configuration
+// and the sign-in listeners) and the three hooks.
 AppBuilder assemble_app(const StartupOptions& options);
 
 // Step 5: the context, built on its own thread; fails when that thread cannot start.

@@ -1,5 +1,6 @@
 // Lifetimes of the assembled application on the simulated desktop: quitting while a token request
-// waits on Google, what outlives an App (the sign-in listener, the tray, the views), and two Apps
+// waits on Google, what ends with an App (the sign-in listener) and what outlives it (the tray, the
+// views), and two Apps
 // in turn in one process, each with its own glass. Under the sanitizer build these show that
 // nothing reaches freed state.
 #include <gmock/gmock.h>
@@ -77,7 +78,7 @@ TEST_F(RunLifetimeTest, QuittingWhileATokenRequestWaitsOnGoogle) {
   EXPECT_FALSE(refreshed->has_value());
 }
 
-// The platform outlives the App: the sign-in listener's thread, the tray and the web views keep
+// The sign-in listener ends with its App; the platform outlives it: the tray and the web views keep
 // going, and none of them reaches the App once it is gone.
 TEST_F(RunLifetimeTest, WhatOutlivesItsAppReachesNothing) {
   auto sim = platform::make_sim_platform();
@@ -88,10 +89,10 @@ TEST_F(RunLifetimeTest, WhatOutlivesItsAppReachesNothing) {
   ASSERT_TRUE(port->has_value() && (*port)->ok());
   app.reset();
 
-  // The browser's redirect arrives after the App is gone: the page is served, nothing is sent.
+  // The browser's redirect arrives after the App is gone: nobody listens any more, nothing is sent.
   const std::string page =
       testing::FakeGoogle::get("http://127.0.0.1:" + (*port)->value() + "/?code=4%2F0Ab&state=xyz");
-  EXPECT_NE(page.find("Listo"), std::string::npos);
+  EXPECT_EQ(page, "");
   sim->run_pending();
   for (const auto& [event, payload] : sim->page_events("main")) EXPECT_NE(event, "oauth-callback");
 
