@@ -22,6 +22,7 @@ import { autohideLeave, onPanelFocus } from "../views/panel/focusRules";
 import { AUTOHIDE_LEAVE_MS, panelSizes, windowRequest } from "../views/panel/layout";
 import { useLoad, usePanelPainted, useSaving } from "../views/panel/persistence";
 import { applyTheme } from "../views/panel/theme";
+import { useUpdatesAndDownloads } from "../views/panel/useUpdatesAndDownloads";
 
 const DARK_QUERY = "(prefers-color-scheme: dark)";
 
@@ -199,6 +200,7 @@ export function MainPanel() {
   useTheme();
   useShellEvents();
   useWindowPlacement(loaded);
+  useUpdatesAndDownloads(loaded);
 
   if (!loaded) {
     if (!loadError) return null;

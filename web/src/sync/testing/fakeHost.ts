@@ -18,6 +18,7 @@ export const TEST_CLIENT = {
 
 export function makeFakeHost({ config = TEST_CLIENT, answers = {} }: FakeHostOptions = {}) {
   const calls: { cmd: string; args: Record<string, unknown> }[] = [];
+  const emitted: { event: string; payload: unknown }[] = [];
   const listeners = new Map<string, Set<(payload: unknown) => void>>();
   const host = {
     label: "main",
@@ -32,7 +33,9 @@ export function makeFakeHost({ config = TEST_CLIENT, answers = {} }: FakeHostOpt
       listeners.get(event)!.add(cb);
       return () => void listeners.get(event)!.delete(cb);
     },
-    async emit() {},
+    async emit(event: string, payload?: unknown) {
+      emitted.push({ event, payload });
+    },
     async emitTo() {},
     ready() {},
   };
@@ -41,6 +44,8 @@ export function makeFakeHost({ config = TEST_CLIENT, answers = {} }: FakeHostOpt
     calls,
     /** Every call of one command, in order. */
     callsOf: (cmd: string) => calls.filter((c) => c.cmd === cmd),
+    /** The payloads the page emitted for one event, in order. */
+    emitsOf: (event: string) => emitted.filter((e) => e.event === event).map((e) => e.payload),
     /** The addresses opened in the system browser, in order. */
     opened: () => calls.filter((c) => c.cmd === "opener.open_url").map((c) => String(c.args.url)),
     dispatch(event: string, payload: unknown) {
