@@ -62,6 +62,24 @@ describe("a document from outside", () => {
   });
 });
 
+describe("a document read beside one already held", () => {
+  it("takes records equal to the known ones as those very records and checks the rest", () => {
+    const known = normalizeData({ items: { i1: item(), i2: item({ id: "i2" }) } });
+    const raw = JSON.parse(JSON.stringify({ items: { i2: item({ id: "i2" }), i1: item({ title: "Otra", prio: "alta" }), i3: item({ id: "i3", id2: 1 }) } }));
+    const d = normalizeData(raw, known);
+    expect(Object.keys(d.items)).toEqual(["i2", "i1", "i3"]);
+    expect(d.items.i2).toBe(known.items.i2);
+    expect(d.items.i1).toMatchObject({ title: "Otra", prio: 0 });
+    expect(d.items.i3).toBe(raw.items.i3);
+  });
+
+  it("still drops what it would drop without them", () => {
+    const known = normalizeData({ items: { i1: item() } });
+    const raw = JSON.parse('{"items":{"__proto__":{"id":"__proto__"},"i1":' + JSON.stringify(item({ id: "i9" })) + "}}");
+    expect(normalizeData(raw, known).items).toEqual({});
+  });
+});
+
 describe("a record's fields", () => {
   it("gives back a sound record as the same object", () => {
     const raw = item({ goal: 3, counts: { "2026-03-05": 1 }, subs: [{ t: "a", done: true }] });

@@ -6,6 +6,7 @@
 // that is not an object or whose `id` differs from its key is dropped. A record that needs no fix
 // is returned as the same object, so normalising a sound document copies no record.
 import { TYPES } from "./constants";
+import { jsonEqual } from "./jsonEqual";
 import type { AppData, CollectionName, Folder, Item, List, Note } from "./records";
 import { COLLECTIONS } from "./records";
 import { stampOf } from "./stamp";
@@ -222,16 +223,23 @@ export function normalizeRecord<K extends CollectionName>(coll: K, key: string, 
  * A data document from anything: exactly the four collections, each holding only usable records
  * keyed by their own ids, in the order they came. Always a new document (its maps are new
  * objects), so the caller may keep or change it.
+ *
+ * With `known` (the document this machine already holds), a record equal to the known record of
+ * the same id is taken as that record: it brings nothing new to check, and sharing the object
+ * lets later comparisons stop at identity. This keeps a sync of a large, mostly unchanged
+ * document in proportion to what changed.
  */
-export function normalizeData(raw: unknown): AppData {
+export function normalizeData(raw: unknown, known?: AppData): AppData {
   const out = { folders: {}, lists: {}, items: {}, notes: {} } as Record<CollectionName, Obj>;
   if (!isObj(raw)) return out as unknown as AppData;
   for (const coll of COLLECTIONS) {
     const src = raw[coll];
     if (!isObj(src)) continue;
     const m = out[coll];
+    const mine = known ? (known[coll] as Obj) : undefined;
     for (const key of Object.keys(src)) {
-      const r = normalizeRecord(coll, key, src[key]);
+      const same = mine !== undefined && Object.prototype.hasOwnProperty.call(mine, key) && jsonEqual(src[key], mine[key]);
+      const r = same ? mine[key] : normalizeRecord(coll, key, src[key]);
       if (r !== null) m[key] = r;
     }
   }

@@ -21,6 +21,7 @@ import { DetailRouter } from "../views/panel/DetailRouter";
 import { autohideLeave, onPanelFocus } from "../views/panel/focusRules";
 import { AUTOHIDE_LEAVE_MS, panelSizes, windowRequest } from "../views/panel/layout";
 import { useLoad, usePanelPainted, useSaving } from "../views/panel/persistence";
+import { useSync } from "../views/panel/useSync";
 import { applyTheme } from "../views/panel/theme";
 import { useUpdatesAndDownloads } from "../views/panel/useUpdatesAndDownloads";
 
@@ -196,6 +197,7 @@ export function MainPanel() {
   const stage = useStore((s) => s.stage);
   const top = useStore((s) => s.settings.place === "top");
   useSaving(loaded);
+  useSync(loaded);
   usePanelPainted(loaded, loadError !== null);
   useTheme();
   useShellEvents();

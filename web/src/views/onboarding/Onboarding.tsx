@@ -1,22 +1,14 @@
-// The onboarding window: welcome, sign-in and the setup wizard.
+// The onboarding window, shown while the stage is not "app": the welcome, the sign-in and the
+// setup wizard.
 import { useStore } from "../../store";
-import { EmptyState } from "../../ui/EmptyState";
+import { AuthScreen } from "./AuthScreen";
+import { SetupWizard } from "./SetupWizard";
+import { WelcomeScreen } from "./WelcomeScreen";
 
 export function Onboarding() {
-  const start = () => {
-    const s = useStore.getState();
-    s.chooseLocalOnly();
-    s.finishSetup();
-  };
-  return (
-    <div className="wz">
-      <div className="d-body center">
-        <EmptyState title="Te damos la bienvenida a Vindle" text="Tus listas, notas y tareas, siempre a mano.">
-          <button type="button" className="btn primary" onClick={start}>
-            Usar sin cuenta
-          </button>
-        </EmptyState>
-      </div>
-    </div>
-  );
+  const stage = useStore((s) => s.stage);
+  if (stage === "welcome") return <WelcomeScreen />;
+  if (stage === "auth") return <AuthScreen />;
+  if (stage === "setup") return <SetupWizard />;
+  return null;
 }

@@ -1,0 +1,139 @@
+// One synchronisation of the data document with its copy in Drive, and reading that copy at
+// sign-in. A cycle lists every file of the program's name, reads and merges them all with the
+// local document, purges records deleted long ago, writes the result to the most recently modified
+// file when that file lacks anything, and only then deletes the other files. So two machines that
+// created the file at the same moment end up sharing one, and no copy is deleted before what it
+// held is safe in the one kept.
+//
+// Module state, in memory only: the id of the file this page last wrote or read (`driveFileId`).
+// Drive's listing can lag behind a file just created, so a remembered file is read even when the
+// listing leaves it out; one that answers 404 is forgotten and the search runs again.
+import { emptyData, mergeData, purgeOld } from "../data/dataHelpers";
+import type { AppData } from "../data/records";
+import { COLLECTIONS } from "../data/records";
+import { compareVersions, incomingCount } from "../data/versions";
+import { isDriveNotFound } from "./driveFetch";
+import { createDriveFile, deleteDriveFile, findDriveFiles, readDriveFile, updateDriveFile } from "./driveFiles";
+import { readSyncDocument, syncDocumentText } from "./syncDocument";
+
+export interface CycleResult {
+  /** The merged, purged document, as Drive now holds it. */
+  merged: AppData;
+  /** Whether the cycle wrote to Drive. */
+  remoteChanged: boolean;
+  /** How many records of `merged` are new to the local document or another version of one. */
+  incoming: number;
+}
+
+interface DriveCopy {
+  id: string;
+  data: AppData;
+}
+
+// A file the cycle was about to write disappeared (another machine tidied it away): list again.
+const WRITE_ATTEMPTS = 3;
+
+let driveFileId: string | null = null;
+
+/** Forgets the remembered file (after a sign-in and at logout). */
+export function forgetDriveFile(): void {
+  driveFileId = null;
+}
+
+/**
+ * Every copy of the document in Drive, the most recently modified first; records equal to those
+ * of `known` are shared with it. A refused copy (see syncDocument.ts) rejects, so nothing is
+ * merged into it or written over it.
+ */
+async function readCopies(known?: AppData): Promise<DriveCopy[]> {
+  const ids = (await findDriveFiles()).map((f) => f.id);
+  const remembered = driveFileId;
+  if (remembered !== null && !ids.includes(remembered)) ids.unshift(remembered);
+  const copies: DriveCopy[] = [];
+  for (const id of ids) {
+    try {
+      copies.push({ id, data: readSyncDocument(await readDriveFile(id), known) });
+    } catch (e) {
+      if (!isDriveNotFound(e)) throw e;
+      if (id === driveFileId) driveFileId = null;
+    }
+  }
+  if (remembered !== null && driveFileId === null) return readCopies(known);
+  return copies;
+}
+
+/**
+ * Whether two documents hold the same versions of the same records (what equal fingerprints
+ * say), stopping at the first difference.
+ */
+function sameVersions(a: AppData, b: AppData): boolean {
+  for (const name of COLLECTIONS) {
+    const x = a[name] as Record<string, object>;
+    const y = b[name] as Record<string, object>;
+    let count = 0;
+    for (const id in x) {
+      const other = Object.prototype.hasOwnProperty.call(y, id) ? y[id] : undefined;
+      if (other === undefined || (other !== x[id] && compareVersions(other, x[id]) !== 0)) return false;
+      count++;
+    }
+    if (Object.keys(y).length !== count) return false;
+  }
+  return true;
+}
+
+function mergeCopies(copies: readonly DriveCopy[]): AppData {
+  let out = copies.length > 0 ? copies[0].data : emptyData();
+  for (let i = 1; i < copies.length; i++) out = mergeData(out, copies[i].data);
+  return out;
+}
+
+// The other copies, once the kept one holds everything: one that is already gone is fine, and a
+// failure leaves the rest for the next cycle, which merges them again before it deletes.
+async function deleteCopies(copies: readonly DriveCopy[]): Promise<void> {
+  for (const c of copies) {
+    try {
+      await deleteDriveFile(c.id);
+    } catch (e) {
+      if (!isDriveNotFound(e)) return;
+    }
+  }
+}
+
+/**
+ * Merges `local` (a copy nobody changes meanwhile) with every Drive copy and brings Drive up to
+ * date. Rejects with the failure of any request, or with the refusal of a copy it must not touch;
+ * the local document is never changed here.
+ */
+export async function syncCycle(local: AppData, device: string): Promise<CycleResult> {
+  for (let attempt = 1; ; attempt++) {
+    const copies = await readCopies(local);
+    const [kept, ...others] = copies;
+    const merged = purgeOld(mergeData(local, mergeCopies(copies)));
+    const remoteChanged = !sameVersions(merged, kept ? kept.data : emptyData());
+    try {
+      if (remoteChanged) {
+        const text = syncDocumentText(merged, device, Date.now());
+        if (kept) await updateDriveFile(kept.id, text);
+        else driveFileId = await createDriveFile(text);
+      }
+    } catch (e) {
+      if (!kept || !isDriveNotFound(e) || attempt >= WRITE_ATTEMPTS) throw e;
+      if (driveFileId === kept.id) driveFileId = null;
+      continue;
+    }
+    if (kept) driveFileId = kept.id;
+    await deleteCopies(others);
+    return { merged, remoteChanged, incoming: incomingCount(merged, local) };
+  }
+}
+
+/**
+ * The document Drive holds (every copy merged), or null when there is none. Used right after
+ * sign-in, before the first cycle.
+ */
+export async function readRemoteData(): Promise<AppData | null> {
+  const copies = await readCopies();
+  if (copies.length === 0) return null;
+  driveFileId = copies[0].id;
+  return mergeCopies(copies);
+}
