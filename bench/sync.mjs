@@ -4,75 +4,12 @@
 // same process against the same server, alternating, and the median of each is compared. Prints
 // the ratio (target: <= 1.5x).
 //   node bench/sync.mjs
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { dirname, join, resolve } from "node:path";
-import { fileURLToPath, pathToFileURL } from "node:url";
+import { join } from "node:path";
+import { pathToFileURL } from "node:url";
+import { RECORDS, loadWebModules, makeDocument, median, web } from "./documents.mjs";
 
-const web = resolve(dirname(fileURLToPath(import.meta.url)), "..", "web");
-const RECORDS = 20_000;
 const ROUNDS = 9;
-const DAY = 86_400_000;
 const FILE = "vindle-data.json";
-
-// Compile the sync module with the project's own bundler so the benchmark runs the shipped code.
-// Besides the cycle it needs the session's token refresh, to start every round with a valid token.
-async function loadDriveSync() {
-  const { build } = await import(pathToFileURL(join(web, "node_modules", "vite", "dist", "node", "index.js")).href);
-  const out = mkdtempSync(join(tmpdir(), "vindle-bench-"));
-  try {
-    const entry = join(out, "entry.ts");
-    const src = (path) => JSON.stringify(join(web, "src", path));
-    writeFileSync(entry, `export { syncCycle, forgetDriveFile } from ${src("sync/driveSync")};\nexport { getAccessToken } from ${src("sync/googleSession")};\n`);
-    await build({
-      root: web,
-      logLevel: "silent",
-      configFile: false,
-      build: {
-        outDir: join(out, "dist"),
-        minify: false,
-        lib: { entry, formats: ["es"], fileName: () => "driveSync.mjs" },
-      },
-    });
-    return await import(pathToFileURL(join(out, "dist", "driveSync.mjs")).href);
-  } finally {
-    rmSync(out, { recursive: true, force: true });
-  }
-}
-
-function item(id, listId, t, i) {
-  return {
-    id, listId, title: `Tarea número ${i} con un título de largo normal`, done: i % 3 === 0, status: i % 3 === 0 ? "done" : "todo",
-    due: "2026-03-05", time: i % 4 ? "" : "09:30", prio: i % 4, desc: i % 5 ? "" : "Una descripción breve del elemento.",
-    subs: i % 7 ? [] : [{ t: "Paso uno", done: false }], files: [], amount: i % 6 ? null : 1234, client: "", kind: "out",
-    cat: "", meal: "", repeat: "", log: [], link: "", people: 0, remind: "none", device: "win", createdAt: t, updatedAt: t,
-  };
-}
-
-// A document of RECORDS records; the Drive copy has a fifth of the items changed later, some
-// deleted long ago and some new, so the cycle brings records in and uploads the merge.
-function makeDocument(remote, now) {
-  const d = { folders: {}, lists: {}, items: {}, notes: {} };
-  for (let i = 0; i < 20; i++) d.folders[`f${i}`] = { id: `f${i}`, name: `Carpeta ${i}`, open: true, order: i, updatedAt: now - i };
-  for (let i = 0; i < 200; i++) {
-    d.lists[`l${i}`] = { name: `Lista ${i}`, type: "tareas", icon: "listTodo", color: "violeta", folderId: `f${i % 20}`, id: `l${i}`, order: i, updatedAt: now - i };
-  }
-  for (let i = 0; i < 1780; i++) {
-    d.notes[`n${i}`] = { id: `n${i}`, title: `Nota ${i}`, html: "<p>Texto de la nota con <strong>formato</strong>.</p>", pinned: false, listId: null, files: [], device: "win", createdAt: now - i, updatedAt: now - i };
-  }
-  for (let i = 0; i < RECORDS - 2000; i++) d.items[`i${i}`] = item(`i${i}`, `l${i % 200}`, now - 40 * DAY + i, i);
-  if (remote) {
-    for (let i = 0; i < RECORDS - 2000; i += 5) d.items[`i${i}`] = { ...d.items[`i${i}`], title: "Cambiada", updatedAt: now + i };
-    for (let i = 1; i < RECORDS - 2000; i += 50) d.items[`i${i}`] = { ...d.items[`i${i}`], deleted: true };
-    for (let i = 0; i < 500; i++) d.items[`x${i}`] = item(`x${i}`, `l${i % 200}`, now + i, i);
-  }
-  return d;
-}
-
-function median(xs) {
-  const s = [...xs].sort((a, b) => a - b);
-  return s[Math.floor(s.length / 2)];
-}
 
 const { startFakeGoogle } = await import(pathToFileURL(join(web, "src", "sync", "testing", "fakeGoogleServer.mjs")).href);
 const server = await startFakeGoogle();
@@ -89,11 +26,15 @@ try {
       ready: () => {},
     },
   };
-  const { syncCycle, forgetDriveFile, getAccessToken } = await loadDriveSync();
+  // Besides the cycle, the session's token refresh, to start every round with a valid token.
+  const { syncCycle, forgetDriveFile, getAccessToken } = await loadWebModules({
+    "sync/driveSync": ["syncCycle", "forgetDriveFile"],
+    "sync/googleSession": ["getAccessToken"],
+  });
 
   const now = Date.now();
-  const local = makeDocument(false, now);
-  const remoteText = JSON.stringify({ app: "vindle", schema: 1, savedAt: now, device: "mac", data: makeDocument(true, now) });
+  const local = makeDocument(0, now);
+  const remoteText = JSON.stringify({ app: "vindle", schema: 1, savedAt: now, device: "mac", data: makeDocument(1, now) });
   const drive = server.config.googleDriveUrl;
   const upload = server.config.googleUploadUrl;
   const listUrl = `${drive}/files?spaces=appDataFolder&q=${encodeURIComponent(`name='${FILE}' and trashed=false`)}` +

@@ -18,6 +18,7 @@ packages=(
   xserver-xorg-core xserver-xorg-video-dummy
   dbus dbus-x11 gnome-keyring libsecret-tools minisign librsvg2-bin ca-certificates fonts-dejavu-core
   libglib2.0-bin
+  at-spi2-core python3-gi gir1.2-atspi-2.0
 )
 
 missing=()

@@ -1,30 +1,13 @@
 // The Drive file operations against the fake Google server on 127.0.0.1: real HTTP, a real
 // multipart body, Drive's query language and error answers.
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { startFakeGoogle, type FakeGoogle } from "./testing/fakeGoogleServer.mjs";
-import { installHost, makeFakeHost, TEST_CLIENT } from "./testing/fakeHost";
+import { describe, expect, it } from "vitest";
+import { useFakeGoogle } from "./testing/fakeGoogleSuite";
 
-let server: FakeGoogle;
-
-beforeAll(async () => {
-  server = await startFakeGoogle();
-});
-
-afterAll(async () => {
-  await server.stop();
-});
-
-beforeEach(async () => {
-  await server.control({ reset: true });
-});
-
-afterEach(() => {
-  vi.unstubAllGlobals();
-});
+const google = useFakeGoogle();
+const server = () => google.server();
 
 async function loadDrive() {
-  const fake = makeFakeHost({ config: { ...TEST_CLIENT, ...server.config }, answers: { oauth_refresh: () => server.refresh() } });
-  installHost(fake.host);
+  const fake = google.installProgramHost();
   return { fake, drive: await import("./driveFiles"), errors: await import("./driveFetch") };
 }
 
@@ -36,9 +19,9 @@ describe("Drive files", () => {
     expect(await drive.findDriveFiles()).toEqual([]);
 
     const id = await drive.createDriveFile(doc(1));
-    const [stored] = await server.driveFiles();
+    const [stored] = await server().driveFiles();
     expect(stored).toMatchObject({ id, name: "vindle-data.json", parents: ["appDataFolder"], mimeType: "application/json", content: doc(1) });
-    const create = (await server.requests()).find((r) => r.path.startsWith("/upload/"))!;
+    const create = (await server().requests()).find((r) => r.path.startsWith("/upload/"))!;
     expect(create.path).toBe("/upload/drive/v3/files?uploadType=multipart&fields=id");
     expect(create.headers["Content-Type"]).toMatch(/^multipart\/related; boundary=vindle[a-z0-9]+$/);
     const boundary = create.headers["Content-Type"].split("boundary=")[1];
@@ -67,7 +50,7 @@ describe("Drive files", () => {
 
   it("finds every file of the name in the application-data space, newest first, ties in id order", async () => {
     const { drive } = await loadDrive();
-    const seeded = await server.control({
+    const seeded = await server().control({
       drive_files: [
         { name: "vindle-data.json", content: "{}", modifiedTime: "2026-03-01T10:00:00.000Z" },
         { name: "vindle-data.json", content: "{}", modifiedTime: "2026-03-02T10:00:00.000Z" },
@@ -87,16 +70,16 @@ describe("Drive files", () => {
 
   it("quotes the name in Drive's query language", async () => {
     const { drive } = await loadDrive();
-    const { created } = await server.control({ drive_files: [{ name: "it's \\ mine.json", content: "{}" }] });
+    const { created } = await server().control({ drive_files: [{ name: "it's \\ mine.json", content: "{}" }] });
     expect((await drive.findDriveFiles("it's \\ mine.json")).map((f) => f.id)).toEqual(created);
   });
 
   it("gets past one 401 with a fresh token", async () => {
     const { fake, drive } = await loadDrive();
-    await server.control({ drive_next: ["unauthorized"] });
+    await server().control({ drive_next: ["unauthorized"] });
     expect(await drive.findDriveFiles()).toEqual([]);
     expect(fake.callsOf("oauth_refresh")).toHaveLength(2);
-    const tokens = (await server.requests()).filter((r) => r.path.startsWith("/drive/")).map((r) => r.headers.Authorization);
+    const tokens = (await server().requests()).filter((r) => r.path.startsWith("/drive/")).map((r) => r.headers.Authorization);
     expect(tokens).toHaveLength(2);
     expect(tokens[0]).not.toBe(tokens[1]);
   });
@@ -106,15 +89,15 @@ describe("Drive files", () => {
     ["error500", /^Google Drive respondió 500$/],
   ])("rejects a Drive answer %s with its status", async (fault, text) => {
     const { drive } = await loadDrive();
-    await server.control({ drive: fault });
+    await server().control({ drive: fault });
     await expect(drive.createDriveFile(doc(1))).rejects.toThrow(text);
-    await server.control({ drive: "ok" });
-    expect(await server.driveFiles()).toEqual([]);
+    await server().control({ drive: "ok" });
+    expect(await server().driveFiles()).toEqual([]);
   });
 
   it("rejects content that is not JSON with the parser's error", async () => {
     const { drive } = await loadDrive();
-    const { created } = await server.control({ drive_files: [{ name: "vindle-data.json", content: "{half" }] });
+    const { created } = await server().control({ drive_files: [{ name: "vindle-data.json", content: "{half" }] });
     await expect(drive.readDriveFile(created[0])).rejects.toThrow(SyntaxError);
   });
 });

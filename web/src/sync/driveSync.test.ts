@@ -1,36 +1,19 @@
 // The sync cycle against the fake Google server on 127.0.0.1: what it reads, merges, writes and
 // deletes in Drive, and what it answers.
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it } from "vitest";
 import { emptyData } from "../data/dataHelpers";
 import type { AppData } from "../data/records";
 import { byId, makeItem, makeList, makeNote } from "../views/testing/fixtures";
-import { startFakeGoogle, type FakeGoogle } from "./testing/fakeGoogleServer.mjs";
-import { installHost, makeFakeHost, TEST_CLIENT } from "./testing/fakeHost";
+import { useFakeGoogle } from "./testing/fakeGoogleSuite";
 
 const DAY = 86_400_000;
 const NOW = Date.now();
 
-let server: FakeGoogle;
-
-beforeAll(async () => {
-  server = await startFakeGoogle();
-});
-
-afterAll(async () => {
-  await server.stop();
-});
-
-beforeEach(async () => {
-  await server.control({ reset: true });
-});
-
-afterEach(() => {
-  vi.unstubAllGlobals();
-});
+const google = useFakeGoogle();
+const server = () => google.server();
 
 async function loadSync() {
-  const fake = makeFakeHost({ config: { ...TEST_CLIENT, ...server.config }, answers: { oauth_refresh: () => server.refresh() } });
-  installHost(fake.host);
+  google.installProgramHost();
   return import("./driveSync");
 }
 
@@ -45,18 +28,18 @@ function envelope(data: unknown, extra: Record<string, unknown> = {}): string {
 }
 
 async function seedDrive(...files: { content: string; modifiedTime?: string }[]): Promise<string[]> {
-  const { created } = await server.control({ drive_files: files.map((f) => ({ name: "vindle-data.json", ...f })) });
+  const { created } = await server().control({ drive_files: files.map((f) => ({ name: "vindle-data.json", ...f })) });
   return created;
 }
 
 async function driveCalls(): Promise<string[]> {
-  return (await server.requests())
+  return (await server().requests())
     .filter((r) => !r.path.startsWith("/token"))
     .map((r) => `${r.method} ${r.path.split("?")[0].replace(/files\/[^/?]+/, "files/ID")}`);
 }
 
 async function storedData(): Promise<AppData[]> {
-  return (await server.driveFiles()).map((f) => (JSON.parse(f.content) as { data: AppData }).data);
+  return (await server().driveFiles()).map((f) => (JSON.parse(f.content) as { data: AppData }).data);
 }
 
 describe("sync cycle", () => {
@@ -67,7 +50,7 @@ describe("sync cycle", () => {
     const first = await sync.syncCycle(local, "win");
     expect(first).toMatchObject({ remoteChanged: true, incoming: 0 });
     expect(await driveCalls()).toEqual(["GET /drive/v3/files", "POST /upload/drive/v3/files"]);
-    const [file] = await server.driveFiles();
+    const [file] = await server().driveFiles();
     expect(Object.keys(JSON.parse(file.content))).toEqual(["app", "schema", "savedAt", "device", "data"]);
     expect(file.content).not.toContain("\n");
     expect(JSON.parse(file.content)).toMatchObject({ app: "vindle", schema: 1, device: "win", data: local });
@@ -75,14 +58,14 @@ describe("sync cycle", () => {
     const changed = doc({ lists: byId(list("l1", NOW + 1, { name: "Otra" })) });
     expect(await sync.syncCycle(changed, "win")).toMatchObject({ remoteChanged: true, incoming: 0 });
     expect((await driveCalls()).slice(2)).toEqual(["GET /drive/v3/files", "GET /drive/v3/files/ID", "PATCH /upload/drive/v3/files/ID"]);
-    expect((await server.driveFiles()).map((f) => f.id)).toEqual([file.id]);
+    expect((await server().driveFiles()).map((f) => f.id)).toEqual([file.id]);
     expect((await storedData())[0].lists.l1.name).toBe("Otra");
   });
 
   it("creates nothing for an empty document and no file", async () => {
     const sync = await loadSync();
     expect(await sync.syncCycle(emptyData(), "win")).toEqual({ merged: emptyData(), remoteChanged: false, incoming: 0 });
-    expect(await server.driveFiles()).toEqual([]);
+    expect(await server().driveFiles()).toEqual([]);
   });
 
   it("uploads nothing when Drive already holds the same versions", async () => {
@@ -155,7 +138,7 @@ describe("several files of the name", () => {
     expect(result.incoming).toBe(2);
     const calls = await driveCalls();
     expect(calls.indexOf("PATCH /upload/drive/v3/files/ID")).toBeLessThan(calls.indexOf("DELETE /drive/v3/files/ID"));
-    const files = await server.driveFiles();
+    const files = await server().driveFiles();
     expect(files.map((f) => f.id)).toEqual([newer]);
     expect(files.map((f) => f.id)).not.toContain(older);
     expect(Object.keys((await storedData())[0].lists).sort()).toEqual(["a", "b", "c"]);
@@ -167,9 +150,9 @@ describe("several files of the name", () => {
       { content: envelope(doc({ lists: byId(list("a", NOW)) })), modifiedTime: "2026-03-01T10:00:00.000Z" },
       { content: envelope(doc({ lists: byId(list("b", NOW)) })), modifiedTime: "2026-03-02T10:00:00.000Z" },
     );
-    await server.control({ drive_next: ["ok", "ok", "ok", "forbidden"] });
+    await server().control({ drive_next: ["ok", "ok", "ok", "forbidden"] });
     await expect(sync.syncCycle(doc({ lists: byId(list("c", NOW)) }), "win")).rejects.toThrow(/^Google Drive respondió 403/);
-    expect(await server.driveFiles()).toHaveLength(2);
+    expect(await server().driveFiles()).toHaveLength(2);
     expect(await driveCalls()).not.toContain("DELETE /drive/v3/files/ID");
   });
 
@@ -184,7 +167,7 @@ describe("several files of the name", () => {
     const b = await loadSync();
     const fromB = await b.syncCycle(doc({ notes: byId(makeNote({ id: "nb", updatedAt: NOW })) }), "mac");
     expect(Object.keys(fromB.merged.notes).sort()).toEqual(["na", "nb"]);
-    const files = await server.driveFiles();
+    const files = await server().driveFiles();
     expect(files).toHaveLength(1);
     expect(files[0].id).toBe(other);
   });
@@ -194,19 +177,19 @@ describe("a remembered file that is gone", () => {
   it("is forgotten and searched again within the same cycle", async () => {
     const sync = await loadSync();
     await sync.syncCycle(doc({ lists: byId(list("l1", NOW)) }), "win");
-    const [first] = await server.driveFiles();
+    const [first] = await server().driveFiles();
     // Someone removed the program's hidden data from Drive; another copy was written since.
     await fetchDelete(first.id);
     const [another] = await seedDrive({ content: envelope(doc({ lists: byId(list("l2", NOW)) })) });
     const result = await sync.syncCycle(doc({ lists: byId(list("l1", NOW)) }), "win");
     expect(Object.keys(result.merged.lists)).toEqual(["l1", "l2"]);
-    const files = await server.driveFiles();
+    const files = await server().driveFiles();
     expect(files.map((f) => f.id)).toEqual([another]);
     expect(Object.keys((await storedData())[0].lists).sort()).toEqual(["l1", "l2"]);
 
     await fetchDelete(another);
     await sync.syncCycle(doc({ lists: byId(list("l1", NOW)) }), "win");
-    const recreated = await server.driveFiles();
+    const recreated = await server().driveFiles();
     expect(recreated).toHaveLength(1);
     expect(recreated[0].id).not.toBe(another);
   });
@@ -215,18 +198,18 @@ describe("a remembered file that is gone", () => {
     const sync = await loadSync();
     const [id] = await seedDrive({ content: envelope(doc({ lists: byId(list("a", NOW)) })) });
     // The list and the read succeed, then the write answers 404.
-    await server.control({ drive_next: ["ok", "ok", "not_found"] });
+    await server().control({ drive_next: ["ok", "ok", "not_found"] });
     const result = await sync.syncCycle(doc({ lists: byId(list("c", NOW)) }), "win");
     expect(result.remoteChanged).toBe(true);
-    const files = await server.driveFiles();
+    const files = await server().driveFiles();
     expect(files).toHaveLength(1);
     expect(files[0].id).toBe(id);
     expect(Object.keys((await storedData())[0].lists).sort()).toEqual(["a", "c"]);
   });
 
   async function fetchDelete(id: string) {
-    const token = (await server.refresh()).access_token;
-    await fetch(`${server.config.googleDriveUrl}/files/${id}`, { method: "DELETE", headers: { Authorization: `Bearer ${token}` } });
+    const token = (await server().refresh()).access_token;
+    await fetch(`${server().config.googleDriveUrl}/files/${id}`, { method: "DELETE", headers: { Authorization: `Bearer ${token}` } });
   }
 });
 
@@ -241,7 +224,7 @@ describe("a Drive copy the program must not touch", () => {
     const [id] = await seedDrive({ content });
     await expect(sync.syncCycle(doc({ lists: byId(list("l1", NOW)) }), "win")).rejects.toThrow(text);
     expect(await driveCalls()).toEqual(["GET /drive/v3/files", "GET /drive/v3/files/ID"]);
-    expect(await server.driveFiles()).toMatchObject([{ id, content }]);
+    expect(await server().driveFiles()).toMatchObject([{ id, content }]);
     await expect(sync.readRemoteData()).rejects.toThrow(text);
   });
 });

@@ -1,0 +1,428 @@
+#!/usr/bin/python3
+"""Two copies of the real program, each with its own home, D-Bus session and keyring, against one
+fake Google server on 127.0.0.1, driven through their pages with the real pointer:
+
+1. The first signs in through the test browser, runs the setup wizard (which creates its lists;
+   it already held a note) and uploads everything to Drive.
+2. The second signs in to the same account, is told "Encontramos tus datos: …", adopts them and
+   adjusts its panel to the left.
+3. Both edit: the second while the fake Drive refuses every request. Once Drive answers again,
+   both copies and Drive hold both edits.
+4. The second signs out while Drive is down: the logout stops, the data and the session stay, and
+   the notice says why.
+
+No token, code or verifier may appear on a program's standard error or in any file the programs
+wrote, the keyrings aside. Controls are found through the accessibility bus (a11y_driver.py) and
+clicked with xdotool. The program reads Google's client and endpoints from the VINDLE_GOOGLE_*
+variables of its environment.
+
+    sync_program_e2e.py VINDLE_BINARY ARTEFACTS
+
+Runs inside scripts/with-session.sh, which provides the X display; every copy gets its own bus.
+"""
+
+import ctypes
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.request
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
+FAKE_GOOGLE = os.path.join(SOURCE, "tools", "fake_google")
+CLIENT_ID = "123456789012-abcdefghijklmnopqrstuvwxyz012345.apps.googleusercontent.com"
+CLIENT_SECRET = "GOCSPX-abcdefghijklmnopqrstuvwxyz12"
+STORE = os.path.join("app.vindle.desktop", "vindle.json")
+# Every secret the fake server issues starts with one of these (tools/fake_google/README.md).
+SECRET_PREFIXES = ("ya29.fake-", "1//fake-", "4/fake-", "fake-id-")
+LOGOUT_FAILED = "No se pudieron subir tus últimos cambios. Probá de nuevo con conexión."
+DRIVE_DOWN = {"drive": {"status": 503, "body": "Servicio no disponible"}}
+
+children = []  # (name, Popen) of everything started here, ended in reverse order
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(seconds, what, check, interval=0.25):
+    """Polls `check` until it answers something true; fails with `what` at the deadline."""
+    until = time.monotonic() + seconds
+    while True:
+        value = check()
+        if value:
+            return value
+        if time.monotonic() > until:
+            raise Failure(f"timed out: {what}")
+        time.sleep(interval)
+
+
+def start(name, argv, **kwargs):
+    proc = subprocess.Popen(argv, **kwargs)
+    children.append((name, proc))
+    return proc
+
+
+class FakeGoogle:
+    def __init__(self, work):
+        self.proc = start("fake google", [sys.executable, os.path.join(FAKE_GOOGLE, "fake_google.py"), "--port", "0",
+                                          "--log", os.path.join(work, "google-requests.jsonl")],
+                          stdout=subprocess.PIPE, text=True)
+        self.base = f"http://127.0.0.1:{int(self.proc.stdout.readline())}"
+
+    def control(self, command):
+        request = urllib.request.Request(f"{self.base}/__control", data=json.dumps(command).encode(), method="POST")
+        with urllib.request.urlopen(request, timeout=10) as answer:
+            return json.loads(answer.read())
+
+    def get(self, path):
+        with urllib.request.urlopen(f"{self.base}{path}", timeout=10) as answer:
+            return json.loads(answer.read())
+
+    def drive_data(self):
+        """The data document of the one Drive file, or None while there is none."""
+        files = [f for f in self.get("/__drive") if f["name"] == "vindle-data.json"]
+        if len(files) > 1:
+            raise Failure(f"Drive holds {len(files)} copies of the data file")
+        return json.loads(files[0]["content"])["data"] if files else None
+
+    def env(self):
+        return {
+            "VINDLE_GOOGLE_CLIENT_ID": CLIENT_ID,
+            "VINDLE_GOOGLE_CLIENT_SECRET": CLIENT_SECRET,
+            "VINDLE_GOOGLE_AUTH_URL": f"{self.base}/o/oauth2/v2/auth",
+            "VINDLE_GOOGLE_TOKEN_URL": f"{self.base}/token",
+            "VINDLE_GOOGLE_REVOKE_URL": f"{self.base}/revoke",
+            "VINDLE_GOOGLE_DRIVE_URL": f"{self.base}/drive/v3",
+            "VINDLE_GOOGLE_UPLOAD_URL": f"{self.base}/upload/drive/v3",
+        }
+
+
+class Machine:
+    """One computer: its own folders, session bus, keyring and copy of the program."""
+
+    def __init__(self, name, work, binary, google):
+        self.name = name
+        self.root = os.path.join(work, name)
+        self.home = os.path.join(self.root, "home")
+        self.env = {k: v for k, v in os.environ.items() if k not in ("DBUS_SESSION_BUS_ADDRESS", "NO_AT_BRIDGE",
+                                                                      "GNOME_KEYRING_CONTROL", "AT_SPI_BUS_ADDRESS")}
+        self.env.update(HOME=self.home, XDG_DATA_HOME=os.path.join(self.root, "data"),
+                        XDG_CONFIG_HOME=os.path.join(self.root, "config"), XDG_CACHE_HOME=os.path.join(self.root, "cache"),
+                        XDG_RUNTIME_DIR=os.path.join(self.root, "run"), VINDLE_LOG="debug")
+        for d in ("home", "data", "config", "cache"):
+            os.makedirs(os.path.join(self.root, d))
+        os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700)
+        self.browser_log = os.path.join(work, f"browser-{name}.log")
+        subprocess.run([sys.executable, os.path.join(FAKE_GOOGLE, "install_fake_browser.py"),
+                        "--data-home", self.env["XDG_DATA_HOME"], "--config-home", self.env["XDG_CONFIG_HOME"],
+                        "--log", self.browser_log], check=True, env=self.env)
+        self.binary = binary
+        self.google = google
+        self.stderr_path = os.path.join(work, f"program-{name}.log")
+        self.program = None
+        self.driver = None
+
+    @property
+    def store_path(self):
+        return os.path.join(self.env["XDG_DATA_HOME"], STORE)
+
+    def start_session(self):
+        bus = start(f"{self.name} bus", ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=self.env)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+        keyring = start(f"{self.name} keyring", ["gnome-keyring-daemon", "--unlock", "--components=secrets", "--foreground"],
+                        stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.env)
+        keyring.stdin.write(b"vindle-test\n")
+        keyring.stdin.close()
+        wait_for(20, f"the keyring of {self.name} on its bus",
+                 lambda: "boolean true" in self.dbus("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                     "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.secrets"))
+
+    def dbus(self, dest, path, method, *args):
+        done = subprocess.run(["dbus-send", "--session", f"--dest={dest}", "--print-reply", path, method, *args],
+                              env=self.env, capture_output=True, text=True, timeout=20)
+        return done.stdout
+
+    def start_program(self, state=None):
+        if state is not None:
+            os.makedirs(os.path.dirname(self.store_path), mode=0o700)
+            with open(self.store_path, "w") as f:
+                json.dump({"state": state}, f, ensure_ascii=False)
+        env = dict(self.env, **self.google.env())
+        with open(self.stderr_path, "w") as log:
+            self.program = start(f"{self.name} program", [self.binary], stdout=log, stderr=log, env=env)
+        address = wait_for(30, f"the accessibility bus of {self.name}",
+                           lambda: re.search(r'string "([^"]+)"', self.dbus("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")))
+        self.driver = start(f"{self.name} a11y", ["/usr/bin/python3", os.path.join(HERE, "a11y_driver.py")],
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
+                            env=dict(self.env, AT_SPI_BUS_ADDRESS=address.group(1)))
+
+    # -- the pages, as assistive technology sees them ---------------------------------------------
+
+    def nodes(self):
+        if self.program.poll() is not None:
+            raise Failure(f"the program of {self.name} ended with {self.program.returncode}")
+        self.driver.stdin.write('{"op": "nodes"}\n')
+        self.driver.stdin.flush()
+        answer = json.loads(self.driver.stdout.readline())
+        if "error" in answer:
+            return []
+        return answer["nodes"]
+
+    def text(self):
+        return "\n".join(n["text"] or n["name"] for n in self.nodes())
+
+    def wait_text(self, needle, seconds=30):
+        wait_for(seconds, f"{self.name} shows {needle!r}", lambda: needle in self.text())
+
+    def control(self, name, roles=("push button", "radio button", "toggle button", "menu item")):
+        for n in self.nodes():
+            if n["role"] in roles and n["name"] == name and n["box"] and n["box"][2] > 0:
+                return n
+        return None
+
+    def click(self, name, seconds=30, **kwargs):
+        node = wait_for(seconds, f"{self.name} shows the control {name!r}", lambda: self.control(name, **kwargs))
+        x, y, w, h = node["box"]
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x + w // 2), str(y + h // 2), "click", "1"], check=True)
+
+    def state(self):
+        try:
+            with open(self.store_path) as f:
+                return json.load(f)["state"]
+        except (OSError, ValueError, KeyError):
+            return None
+
+    def wait_state(self, what, check, seconds=30):
+        return wait_for(seconds, f"{self.name}'s saved state: {what}", lambda: (lambda s: s is not None and check(s))(self.state()))
+
+
+def live(collection):
+    return {k: v for k, v in collection.items() if v.get("deleted") is not True}
+
+
+def folder_open(data, name):
+    return {f["name"]: f["open"] for f in data["folders"].values()}.get(name)
+
+
+def browser_pids(machine):
+    try:
+        with open(machine.browser_log) as f:
+            return [json.loads(line)["pid"] for line in f if line.strip()]
+    except OSError:
+        return []
+
+
+def sign_in(machine):
+    """Presses "Continuar con Google" and lets the test browser finish at the fake consent page."""
+    opened = len(browser_pids(machine))
+    machine.click("Continuar con Google")
+    wait_for(30, f"the browser of {machine.name} went through the consent page", lambda: len(browser_pids(machine)) > opened)
+
+
+def check_sign_in_and_first_upload(a, google):
+    a.start_session()
+    a.start_program(state={
+        "stage": "welcome", "localOnly": False, "account": None,
+        "data": {"notes": {"n1": {"id": "n1", "title": "Ideas para el viaje", "html": "<p>Llevar mate</p>", "pinned": False,
+                                  "listId": None, "files": [], "device": "win", "createdAt": 1, "updatedAt": int(time.time() * 1000)}}},
+        "settings": {"side": "right", "autostart": False},
+    })
+    sign_in(a)
+    a.wait_text("¡Listo, María!")
+    a.click("Continuar")
+    a.wait_text("Paso 1 de 4")
+    for _ in range(3):
+        a.click("Siguiente")
+    a.click("Crear 6 listas y empezar")
+    data = wait_for(40, "Drive holds the first copy's lists and note",
+                    lambda: (lambda d: d if d and len(live(d["lists"])) == 6 and "n1" in d["notes"] else None)(google.drive_data()))
+    if sorted(f["name"] for f in data["folders"].values()) != ["Personal", "Trabajo"]:
+        raise Failure(f"unexpected folders in Drive: {data['folders']}")
+
+
+def check_found_and_adopted(b, artefacts):
+    b.start_session()
+    b.start_program()
+    sign_in(b)
+    b.wait_text("¡Hola de nuevo, María!")
+    b.wait_text("Encontramos tus datos: 6 listas, 1 notas y 0 elementos. Ya están en este equipo.")
+    shoot(artefacts, "e2e-sync-found.png")
+    b.click("Ajustar el panel en este equipo")
+    b.wait_text("Paso 1 de 3")
+    b.click("Izquierda")
+    b.click("Siguiente")
+    b.click("Siguiente")
+    b.click("Empezar a usar Vindle")
+    b.wait_state("in the panel with the other copy's data, on the left",
+                 lambda s: s["stage"] == "app" and s["settings"]["side"] == "left"
+                 and len(live(s["data"]["lists"])) == 6 and "n1" in s["data"]["notes"])
+
+
+def check_edits_converge(a, b, google):
+    a.click("Trabajo")
+    wait_for(40, "Drive holds the first copy's edit", lambda: folder_open(google.drive_data(), "Trabajo") is False)
+
+    google.control(DRIVE_DOWN)
+    seen = len(google.get("/__requests"))
+    b.click("Personal")
+    b.wait_state("the edit made while Drive refuses", lambda s: folder_open(s["data"], "Personal") is False)
+    # The second copy tries to upload it 2.5 s after the edit, and is refused.
+    wait_for(20, "a refused Drive request after the edit",
+             lambda: any(r["path"].startswith(("/drive/", "/upload/")) for r in google.get("/__requests")[seen:]))
+    if folder_open(google.drive_data(), "Personal") is not True:
+        raise Failure("Drive took an edit while it was refusing requests")
+
+    google.control({"drive": "ok"})
+    converged = lambda s: folder_open(s["data"], "Trabajo") is False and folder_open(s["data"], "Personal") is False
+    wait_for(60, "Drive holds both edits", lambda: (lambda d: d and converged({"data": d}))(google.drive_data()))
+    a.wait_state("both edits", converged, seconds=60)
+    b.wait_state("both edits", converged, seconds=60)
+
+
+def check_logout_keeps_data_offline(b, google):
+    before = b.state()
+    google.control(DRIVE_DOWN)
+    b.click("Cuenta y sincronización")
+    b.click("Cerrar sesión", roles=("menu item", "push button"))
+    b.wait_text("¿Cerrar sesión en este equipo?")
+    # The confirmation's own button, now that the menu is gone.
+    b.click("Cerrar sesión", roles=("push button",))
+    b.wait_text(LOGOUT_FAILED)
+    time.sleep(1)
+    after = b.state()
+    if after["stage"] != "app" or after["account"] is None or after["data"] != before["data"]:
+        raise Failure(f"the failed logout changed the saved state: stage {after['stage']}, account {after['account']}")
+    listed = subprocess.run(["secret-tool", "search", "--all", "service", "app.vindle.desktop"],
+                            env=b.env, capture_output=True, text=True, timeout=20)
+    if "google-refresh-token" not in listed.stdout + listed.stderr:
+        raise Failure("the failed logout removed the stored Google session")
+    google.control({"drive": "ok"})
+
+
+def issued_secrets(google):
+    """The codes, verifiers and tokens that went through the fake server."""
+    found = set()
+    for r in google.get("/__requests"):
+        for value in re.findall(r"(?:code|code_verifier|refresh_token)=([^&\s]+)", r.get("body") or ""):
+            found.add(urllib.request.unquote(value))
+        auth = (r.get("headers") or {}).get("Authorization", "")
+        if auth.startswith("Bearer "):
+            found.add(auth[len("Bearer "):])
+    return {s for s in found if len(s) >= 16}
+
+
+def check_no_secret_leaks(machines, google):
+    secrets = issued_secrets(google)
+    if not any(s.startswith("ya29.fake-") for s in secrets):
+        raise Failure("no access token was seen at the fake server; the leak check would prove nothing")
+    needles = [s.encode() for s in secrets] + [p.encode() for p in SECRET_PREFIXES]
+    for m in machines:
+        places = [m.stderr_path]
+        for top, dirs, files in os.walk(m.root):
+            dirs[:] = [d for d in dirs if d != "keyrings"]
+            places += [os.path.join(top, f) for f in files]
+        for path in places:
+            try:
+                with open(path, "rb") as f:
+                    content = f.read()
+            except OSError:
+                continue
+            for needle in needles:
+                if needle in content:
+                    raise Failure(f"{path} holds a secret ({needle[:14].decode(errors='replace')}…)")
+
+
+def shoot(artefacts, name):
+    os.makedirs(artefacts, exist_ok=True)
+    subprocess.run(["import", "-window", "root", os.path.join(artefacts, name)], check=False)
+
+
+def end_children():
+    for name, proc in reversed(children):
+        if proc.poll() is None:
+            proc.terminate()
+            try:
+                proc.wait(10)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.wait()
+    # Orphans handed to this process as their subreaper (the browsers GIO started, daemons' children).
+    for pid_dir in os.listdir("/proc"):
+        if not pid_dir.isdigit():
+            continue
+        try:
+            with open(f"/proc/{pid_dir}/stat") as f:
+                ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, ValueError, IndexError):
+            continue
+        if ppid == os.getpid():
+            try:
+                os.kill(int(pid_dir), signal.SIGTERM)
+                os.waitpid(int(pid_dir), 0)
+            except (OSError, ChildProcessError):
+                pass
+
+
+def main():
+    binary, artefacts = sys.argv[1], sys.argv[2]
+    if not os.environ.get("DISPLAY"):
+        raise SystemExit("run inside scripts/with-session.sh (no DISPLAY)")
+    ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
+    work = tempfile.mkdtemp(prefix="vindle-sync-e2e.")
+    google = None
+    machines = []
+    try:
+        google = FakeGoogle(work)
+        # No picture: the avatar would fetch it from the internet.
+        google.control({"profile": {"name": "María José Núñez", "email": "maria.nunez@example.com", "picture": None}})
+        a = Machine("a", work, binary, google)
+        b = Machine("b", work, binary, google)
+        machines = [a, b]
+        steps = [
+            ("sign-in and first upload", lambda: check_sign_in_and_first_upload(a, google)),
+            ("found at sign-in and adopted", lambda: check_found_and_adopted(b, artefacts)),
+            ("edits converge after Drive refused one", lambda: check_edits_converge(a, b, google)),
+            ("logout with Drive down keeps everything", lambda: check_logout_keeps_data_offline(b, google)),
+            ("no secret outside the keyrings", lambda: check_no_secret_leaks(machines, google)),
+        ]
+        for title, step in steps:
+            step()
+            print(f"ok: {title}", flush=True)
+        shoot(artefacts, "e2e-sync-end.png")
+        print("PASS")
+    except Failure as e:
+        shoot(artefacts, "e2e-sync-failure.png")
+        print(f"FAIL: {e}")
+        for m in machines:
+            print(f"--- {m.name}: what its pages show")
+            try:
+                print(m.text() if m.program else "(not started)")
+            except Exception as shown:
+                print(f"(unreadable: {shown})")
+            print(f"--- {m.name}: program log (last lines)")
+            try:
+                with open(m.stderr_path, errors="replace") as f:
+                    print("".join(f.readlines()[-40:]))
+            except OSError:
+                pass
+        sys.exit(1)
+    finally:
+        end_children()
+        for pid in [p for m in machines for p in browser_pids(m)]:
+            try:
+                os.waitpid(pid, os.WNOHANG)
+            except ChildProcessError:
+                pass
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
