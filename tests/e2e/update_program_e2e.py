@@ -21,7 +21,6 @@ Runs inside scripts/with-session.sh (X display, D-Bus session).
 """
 
 import base64
-import ctypes
 import hashlib
 import json
 import os
@@ -30,7 +29,8 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
+
+from program_harness import Failure, Pages, become_subreaper, end_children, need_display, shoot, start, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -42,38 +42,10 @@ OFFER = "Hay una versión nueva de Vindle"
 DOWNLOADING = "Bajando la versión nueva…"
 FAILED = "No se pudo actualizar. Revisá tu conexión y probá de nuevo."
 
-started = []  # every process started here, ended in reverse order
-
-
-class Failure(Exception):
-    pass
-
-
-def wait_for(seconds, what, check, interval=0.2):
-    until = time.monotonic() + seconds
-    while True:
-        value = check()
-        if value:
-            return value
-        if time.monotonic() > until:
-            raise Failure(f"timed out: {what}")
-        time.sleep(interval)
-
-
-def spawn(argv, **kwargs):
-    proc = subprocess.Popen(argv, **kwargs)
-    started.append(proc)
-    return proc
-
 
 def sha256(path):
     with open(path, "rb") as f:
         return hashlib.sha256(f.read()).hexdigest()
-
-
-def shoot(artefacts, name):
-    os.makedirs(artefacts, exist_ok=True)
-    subprocess.run(["import", "-window", "root", os.path.join(artefacts, name)], check=False)
 
 
 class Release:
@@ -90,7 +62,7 @@ class Release:
         with open(pub, "rb") as f:
             self.public_key = base64.b64encode(f.read()).decode()
         tls = os.path.join(work, "tls")
-        server = spawn([sys.executable, UPDATE_SERVER, "--root", self.root, "--tls-dir", tls, "--port", "0"],
+        server = start("update server", [sys.executable, UPDATE_SERVER, "--root", self.root, "--tls-dir", tls, "--port", "0"],
                        stdout=subprocess.PIPE, text=True)
         self.port = int(server.stdout.readline())
         self.ca_file = os.path.join(tls, "ca.pem")
@@ -164,42 +136,12 @@ class Copy:
         self.log_path = os.path.join(self.root, "program.log")
         self.marker = os.path.join(self.root, "restarted")
         self.program = None
-        self.driver = None
+        self.pages = None
 
     def start(self):
         with open(self.log_path, "w") as log:
-            self.program = spawn([self.exe], stdout=log, stderr=log, env=self.env, cwd=self.app_dir)
-        address = wait_for(30, "the accessibility bus", self.a11y_address)
-        self.driver = spawn(["/usr/bin/python3", os.path.join(HERE, "a11y_driver.py")], stdin=subprocess.PIPE,
-                            stdout=subprocess.PIPE, text=True, env=dict(self.env, AT_SPI_BUS_ADDRESS=address))
-
-    def a11y_address(self):
-        done = subprocess.run(["dbus-send", "--session", "--dest=org.a11y.Bus", "--print-reply", "/org/a11y/bus",
-                               "org.a11y.Bus.GetAddress"], env=self.env, capture_output=True, text=True, timeout=20)
-        found = re.search(r'string "([^"]+)"', done.stdout)
-        return found.group(1) if found else None
-
-    def nodes(self):
-        self.driver.stdin.write('{"op": "nodes"}\n')
-        self.driver.stdin.flush()
-        return json.loads(self.driver.stdout.readline()).get("nodes", [])
-
-    def texts(self):
-        return [n["text"] or n["name"] for n in self.nodes()]
-
-    def shows(self, needle):
-        return next((t for t in self.texts() if needle in t), None)
-
-    def click(self, name, exact=True):
-        def find():
-            for n in self.nodes():
-                named = n["name"] == name if exact else n["name"].startswith(name)
-                if n["role"] in ("push button", "toggle button") and named and n["box"] and n["box"][2] > 0:
-                    return n["box"]
-            return None
-
-        x, y, w, h = wait_for(30, f"{self.name} shows the button {name!r}", find)
-        subprocess.run(["xdotool", "mousemove", "--sync", str(x + w // 2), str(y + h // 2), "click", "1"], check=True)
+            self.program = start(f"{self.name} program", [self.exe], stdout=log, stderr=log, env=self.env, cwd=self.app_dir)
+        self.pages = Pages(self.name, self.env)
 
     def running(self):
         return self.program.poll() is None
@@ -214,17 +156,17 @@ class Copy:
 
 def check_update_installs(copy, release, package, artefacts):
     copy.start()
-    wait_for(40, "the popup offers 0.1.6", lambda: copy.shows(OFFER))
-    if not copy.shows(f"Versión {NEXT} · tenés la 0.1.5"):
-        raise Failure(f"the offer does not name both versions: {copy.texts()}")
+    wait_for(40, "the popup offers 0.1.6", lambda: copy.pages.showing(OFFER))
+    if not copy.pages.showing(f"Versión {NEXT} · tenés la 0.1.5"):
+        raise Failure(f"the offer does not name both versions: {copy.pages.texts()}")
     shoot(artefacts, "e2e-update-offer.png")
-    copy.click("Actualizar ahora")
+    copy.pages.click("Actualizar ahora")
     percents = set()
     shot = False
 
     def restarted():
         nonlocal shot
-        line = copy.shows(DOWNLOADING)
+        line = copy.pages.showing(DOWNLOADING)
         if line:
             percents.update(re.findall(r"(\d+) %", line))
             if not shot and len(percents) > 1:
@@ -249,9 +191,9 @@ def check_update_installs(copy, release, package, artefacts):
 
 def check_tampered_update_refused(copy, artefacts):
     copy.start()
-    wait_for(40, "the popup offers 0.1.6", lambda: copy.shows(OFFER))
-    copy.click("Actualizar ahora")
-    wait_for(60, "the popup says the update failed", lambda: copy.shows(FAILED))
+    wait_for(40, "the popup offers 0.1.6", lambda: copy.pages.showing(OFFER))
+    copy.pages.click("Actualizar ahora")
+    wait_for(60, "the popup says the update failed", lambda: copy.pages.showing(FAILED))
     shoot(artefacts, "e2e-update-refused.png")
     if sha256(copy.exe) != copy.original:
         raise Failure("the refused update changed the executable")
@@ -260,14 +202,14 @@ def check_tampered_update_refused(copy, artefacts):
     leftovers = [f for f in os.listdir(copy.app_dir) if f != "vindle"]
     if leftovers:
         raise Failure(f"the refused update left files beside the program: {leftovers}")
-    copy.click("Más tarde")
+    copy.pages.click("Más tarde")
 
 
 def check_exports_saved(copy, artefacts):
-    copy.click("Ajustes")
-    copy.click("Datos", exact=False)
+    copy.pages.click("Ajustes")
+    copy.pages.click("Datos", exact=False)
     for n in (1, 2):
-        copy.click("JSON")
+        copy.pages.click("JSON")
         wait_for(20, f"export {n} in the download folder",
                  lambda: len([f for f in os.listdir(copy.downloads) if f.endswith(".json")]) >= n
                  if os.path.isdir(copy.downloads) else False)
@@ -280,38 +222,14 @@ def check_exports_saved(copy, artefacts):
             documents.append(json.load(f))
     if documents[0] != documents[1] or list(documents[0]) != ["folders", "lists", "items", "notes"]:
         raise Failure("the two exports differ or are not the data document")
-    wait_for(10, "the export's notice", lambda: copy.shows("Exportado como vindle.json"))
+    wait_for(10, "the export's notice", lambda: copy.pages.showing("Exportado como vindle.json"))
     shoot(artefacts, "e2e-export-saved.png")
-
-
-def end_started():
-    for proc in reversed(started):
-        if proc.poll() is None:
-            proc.terminate()
-            try:
-                proc.wait(10)
-            except subprocess.TimeoutExpired:
-                proc.kill()
-                proc.wait()
-    # Orphans handed to this process as their subreaper (the web processes of a replaced program).
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                ppid = int(f.read().rsplit(")", 1)[1].split()[1])
-            if ppid == os.getpid():
-                os.kill(int(entry), 15)
-                os.waitpid(int(entry), 0)
-        except (OSError, ValueError, IndexError, ChildProcessError):
-            pass
 
 
 def main():
     binary, artefacts = sys.argv[1], sys.argv[2]
-    if not os.environ.get("DISPLAY"):
-        raise SystemExit("run inside scripts/with-session.sh (no DISPLAY)")
-    ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
+    need_display()
+    become_subreaper()
     work = tempfile.mkdtemp(prefix="vindle-update-e2e.")
     copies = []
     try:
@@ -341,11 +259,11 @@ def main():
         print(f"FAIL: {e}")
         for c in copies:
             print(f"--- {c.name}: program log (last lines)\n{c.log_tail()}")
-            if c.driver and c.driver.poll() is None:
-                print(f"--- {c.name}: what its pages show\n" + "\n".join(c.texts()))
+            if c.pages and c.pages.driver.poll() is None:
+                print(f"--- {c.name}: what its pages show\n" + "\n".join(c.pages.texts()))
         sys.exit(1)
     finally:
-        end_started()
+        end_children()
         shutil.rmtree(work, ignore_errors=True)
 
 
