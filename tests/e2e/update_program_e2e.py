@@ -9,7 +9,7 @@
 2. Another copy is offered a tampered package (the same signature over other bytes): the popup
    says the update failed, the executable is byte for byte the old one and the program still runs.
 3. That copy's data tab saves the JSON export twice in the download folder: "vindle.json", then
-   "vindle (2).json", and both parse.
+   "vindle (2).json", and both parse. An export that cannot be saved is told to the user.
 
 Controls are found through the accessibility bus (a11y_driver.py) and clicked with xdotool. The
 program reads the updater's settings from VINDLE_UPDATER_ENDPOINT, VINDLE_UPDATER_PUBKEY and
@@ -224,6 +224,13 @@ def check_exports_saved(copy, artefacts):
         raise Failure("the two exports differ or are not the data document")
     wait_for(10, "the export's notice", lambda: copy.pages.showing("Exportado como vindle.json"))
     shoot(artefacts, "e2e-export-saved.png")
+
+    # A download folder that cannot be made (a file stands in its place, which stops root too).
+    shutil.move(copy.downloads, copy.downloads + ".saved")
+    with open(copy.downloads, "w") as f:
+        f.write("not a folder")
+    copy.pages.click("JSON")
+    wait_for(20, "the notice that the export was not saved", lambda: copy.pages.showing("No se pudo guardar vindle.json"))
 
 
 def main():
