@@ -215,6 +215,7 @@ describe("answering the popup's now", () => {
     let answer: (v: unknown) => void = () => {};
     const t = await setup({ answers: { "updater.check": () => new Promise((ok) => (answer = ok)) } });
     const check = t.mod.checkForUpdate();
+    expect(t.state().phase).toBe("checking");
     t.mod.handleUpdateChoice("now");
     expect(t.progress()).toEqual([]);
     answer(OFFER);
