@@ -1,6 +1,7 @@
-// Benchmark: serving the page and the application script from the embedded table (Brotli
-// decompression on every request, as the program does) against reading the same files from
-// web/dist on disk (page cache warm). Prints the time per request of each and their ratio.
+// Benchmark: serving the page and the application script from the embedded table against reading
+// the same files from web/dist on disk (page cache warm). The first request of an entry
+// decompresses it (Brotli); every later one is served from memory. Prints the time per request of
+// each and their ratios to the disk.
 //   bench_assets [ROUNDS]
 #include <algorithm>
 #include <chrono>
@@ -47,30 +48,36 @@ int main(int argc, char** argv) {
   const vindle::AssetProvider provider(vindle::embedded_asset_table());
   const std::filesystem::path dist = VINDLE_WEB_DIST_DIR;
 
+  // The page and the largest script: what every window asks for first.
   std::vector<std::string> keys = {"/index.html"};
+  const vindle::EmbeddedAsset* script = nullptr;
   for (const vindle::EmbeddedAsset& entry : provider.entries()) {
-    if (entry.path.starts_with("/assets/main-") && entry.path.ends_with(".js")) {
-      keys.emplace_back(entry.path);
-    }
+    if (entry.path.ends_with(".js") && (!script || entry.size > script->size)) script = &entry;
   }
-  if (keys.size() != 2 || !provider.get(keys[0])) {
-    std::fprintf(stderr, "bench_assets: the table holds no /index.html or no main script\n");
+  if (!script || !provider.get(keys[0])) {
+    std::fprintf(stderr, "bench_assets: the table holds no /index.html or no script\n");
     return 1;
   }
+  keys.emplace_back(script->path);
 
   std::size_t sink = 0;
   std::size_t bytes = 0;
-  for (const std::string& key : keys) bytes += provider.get(key)->bytes.size();
-  const double embedded = median_microseconds(rounds, kBatch, [&] {
-    for (const std::string& key : keys) sink += provider.get(key)->bytes.size();
+  for (const std::string& key : keys) bytes += provider.get(key)->bytes->size();
+  const double first = median_microseconds(rounds, kBatch, [&] {
+    const vindle::AssetProvider fresh(vindle::embedded_asset_table());
+    for (const std::string& key : keys) sink += fresh.get(key)->bytes->size();
+  });
+  // With the one copy the bridge makes to hand the bytes to the web view.
+  const double later = median_microseconds(rounds, kBatch, [&] {
+    for (const std::string& key : keys) sink += std::string(*provider.get(key)->bytes).size();
   });
   const double disk = median_microseconds(rounds, kBatch, [&] {
     for (const std::string& key : keys) sink += read_file(dist / key.substr(1)).size();
   });
 
-  std::printf("page + main script: %zu bytes (%s)\n", bytes, keys[1].c_str());
-  std::printf("embedded table (decompress each request): %9.1f us\n", embedded);
-  std::printf("disk (web/dist, page cache warm):         %9.1f us\n", disk);
-  std::printf("ratio embedded/disk: %.2f\n", embedded / disk);
+  std::printf("page + largest script: %zu bytes (%s)\n", bytes, keys[1].c_str());
+  std::printf("first request (decompressed):              %9.1f us   %6.2fx the disk\n", first, first / disk);
+  std::printf("later requests (from memory, copied once): %9.1f us   %6.2fx the disk\n", later, later / disk);
+  std::printf("disk (web/dist, page cache warm):          %9.1f us\n", disk);
   return sink == 0 ? 1 : 0;
 }

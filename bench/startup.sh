@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Start-up benchmark: time from process start to the main page's first complete load, and the
-# resident memory of the program with its web processes once the pages have settled, side by side
-# with a minimal reference (bench/startup_reference.c: one bare WebKitGTK window loading the same
-# built pages from disk). Prints both measurements and the ratios program / reference.
+# Start-up benchmark, like with like: the program against a fair reference
+# (bench/startup_reference.c: one bare WebKitGTK window showing the same built pages through the
+# same scheme, with a host object that answers at once). Both start with nothing stored, so the
+# panel shows onboarding, and both are timed from process start to the panel's first paint as the
+# page reports it (the event "panel-painted"). Three seconds later the resident (RSS) and
+# proportional (PSS) memory of each with all its processes is taken. What the four floating
+# windows add is measured on the reference: with four hidden windows whose pages load after the
+# first paint, as the program's do, against the reference alone. Prints every ratio.
 #   bench/startup.sh BUILD_DIR [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=$(cd "${1:-build}" && pwd)
-runs=${2:-5}
+runs=${2:-9}
 if [ -z "${VINDLE_SESSION_INNER:-}" ]; then
   exec scripts/with-session.sh bash "$0" "$build_dir" "$runs"
 fi
@@ -17,53 +21,63 @@ cc -O2 -o "$reference" bench/startup_reference.c $(pkg-config --cflags --libs we
 dist=$(pwd)/web/dist
 [ -f "$dist/index.html" ] || { echo "web/dist is missing: build first"; exit 1; }
 
-now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+source bench/start_timing.bash
 
 # A process and all of its descendants.
 family() { echo "$1"; local child; for child in $(pgrep -P "$1" || true); do family "$child"; done; }
 
-# Resident memory in KiB of a process and all of its descendants.
-tree_rss() {
-  local total=0 pid rss
+# "RSS PSS" in KiB of a process and all of its descendants.
+tree_memory() {
+  local rss=0 pss=0 pid r p
   for pid in $(family "$1"); do
-    rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
-    total=$((total + ${rss:-0}))
+    r=$(awk '/^Rss:/ {print $2}' "/proc/$pid/smaps_rollup" 2>/dev/null || true)
+    p=$(awk '/^Pss:/ {print $2}' "/proc/$pid/smaps_rollup" 2>/dev/null || true)
+    rss=$((rss + ${r:-0})); pss=$((pss + ${p:-0}))
   done
-  echo "$total"
+  echo "$rss $pss"
 }
 
-# measure PATTERN COMMAND...: prints "MS KIB" for one start.
+# measure PATTERN COMMAND...: prints "MS RSS PSS" for one start with nothing stored, or "none"
+# when the first paint was not reported.
 measure() {
-  local pattern=$1; shift
   local work; work=$(mktemp -d)
-  export HOME="$work" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-  export XDG_RUNTIME_DIR="$work/run"; mkdir -p "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
-  local start; start=$(now_ms)
-  VINDLE_LOG=debug "$@" >"$work/log" 2>&1 &
-  local pid=$!
-  until grep -q "$pattern" "$work/log"; do
-    kill -0 "$pid" 2>/dev/null || { cat "$work/log"; return 1; }
-    sleep 0.005
-  done
-  local loaded=$(( $(now_ms) - start ))
-  sleep 3
-  local rss; rss=$(tree_rss "$pid")
-  kill "$pid"; wait "$pid" 2>/dev/null || true
-  rm -rf "$work"
-  echo "$loaded $rss"
+  private_home "$work"
+  start_until "$work" "$@"
+  local result=none
+  if [ -n "$elapsed" ]; then
+    sleep 3
+    result="$elapsed $(tree_memory "$started")"
+  fi
+  stop_started "$work"
+  echo "$result"
 }
 
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-
-prog_t=(); prog_m=(); ref_t=(); ref_m=()
+declare -A figures
 for i in $(seq "$runs"); do
-  read -r t m < <(measure "page loaded: main" "$build_dir/vindle"); prog_t+=("$t"); prog_m+=("$m")
-  read -r t m < <(measure "^loaded" "$reference" "$dist"); ref_t+=("$t"); ref_m+=("$m")
+  for who in program reference alone; do
+    case $who in
+      program) line=$(measure "page event from main: panel-painted" "$build_dir/vindle") ;;
+      reference) line=$(measure "^painted" "$reference" "$dist" 4) ;;
+      alone) line=$(measure "^painted" "$reference" "$dist" 0) ;;
+    esac
+    if [ "$line" = none ]; then
+      echo "startup: the $who's panel page never reported its first paint (\"panel-painted\")"
+      exit 1
+    fi
+    read -r t r p <<<"$line"
+    figures[$who.t]+="$t "; figures[$who.r]+="$r "; figures[$who.p]+="$p "
+  done
 done
-pt=$(printf '%s\n' "${prog_t[@]}" | median); pm=$(printf '%s\n' "${prog_m[@]}" | median)
-rt=$(printf '%s\n' "${ref_t[@]}" | median); rm_=$(printf '%s\n' "${ref_m[@]}" | median)
-echo "startup (median of $runs runs)"
-printf '  program:   first load %5d ms   resident %7d KiB (with its web processes)\n' "$pt" "$pm"
-printf '  reference: first load %5d ms   resident %7d KiB\n' "$rt" "$rm_"
-awk -v pt="$pt" -v rt="$rt" -v pm="$pm" -v rm="$rm_" \
-  'BEGIN { printf "  ratio time %.2fx (target <= 1.3x)   ratio memory %.2fx (target <= 1.2x)\n", pt/rt, pm/rm }'
+value() { tr ' ' '\n' <<<"${figures[$1]}" | grep . | median; }
+
+echo "startup, first paint and memory 3 s later (median of $runs runs)"
+for who in program reference alone; do
+  label=$who; [ "$who" = reference ] && label="reference (4 hidden windows)"; [ "$who" = alone ] && label="reference (panel alone)"
+  printf '  %-30s first paint %5d ms   resident %7d KiB   proportional %7d KiB\n' \
+    "$label" "$(value "$who.t")" "$(value "$who.r")" "$(value "$who.p")"
+done
+awk -v pt="$(value program.t)" -v rt="$(value reference.t)" -v at="$(value alone.t)" \
+    -v pr="$(value program.r)" -v rr="$(value reference.r)" -v pp="$(value program.p)" -v rp="$(value reference.p)" 'BEGIN {
+  printf "  program / reference: first paint %.2fx (target <= 1.15x), resident %.2fx (target <= 1.05x), proportional %.2fx\n", pt/rt, pr/rr, pp/rp
+  printf "  what the hidden windows add to the first paint: %+.1f%% (target <= 5%%)\n", (rt/at - 1) * 100
+}'

@@ -1,22 +1,19 @@
 // Benchmark: typing in the note editor with a 10,000-item data document against the same with an
-// empty document, in Chromium, on the page that mounts the real editor (web/e2e/harness). Two
-// figures per document, each the median over every sample:
+// empty document, in Chromium, on the page that mounts the panel's note view on the application
+// store (web/e2e/harness/editor.html). Two figures per document, each the median over every sample:
 //   keystroke  from the key's keydown to the frame after it (the 400 ms save does not run between
 //              these keystrokes, as in steady typing)
-//   save       from the editor's write of the body to the frame after it (one character typed,
-//              then a pause past the 400 ms save)
+//   save       from the store's change by the body's write to the frame after it (one character
+//              typed, then a pause past the 400 ms save)
 // Prints both ratios (target for the keystroke: <= 1.2x). The documents alternate in rounds so that
 // drift of the machine falls on both alike.
-//
-// The test page holds its own document; once the Notes view reads the application store, the page's
-// document is to be replaced by the store so that these figures include the store's work.
 //   node bench/views-editor.mjs
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 
 const web = resolve(dirname(fileURLToPath(import.meta.url)), "..", "web");
 const { chromium } = await import(pathToFileURL(join(web, "node_modules", "playwright-core", "index.mjs")).href);
-const { buildEditorHarness, HARNESS_ORIGIN, serveEditorHarness } = await import(
+const { buildHarnessPages, HARNESS_ORIGIN, serveHarnessPages } = await import(
   pathToFileURL(join(web, "e2e", "harness", "build.mjs")).href
 );
 
@@ -35,7 +32,7 @@ const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 async function measure(browser, dir, items) {
   const context = await browser.newContext({ viewport: { width: 520, height: 900 } });
   try {
-    await serveEditorHarness(context, dir);
+    await serveHarnessPages(context, dir);
     const page = await context.newPage();
     await page.goto(`${HARNESS_ORIGIN}/editor.html?items=${items}`);
     await page.locator(".ProseMirror").getByText("Última parada").click();
@@ -72,7 +69,7 @@ async function measure(browser, dir, items) {
   }
 }
 
-const dir = await buildEditorHarness();
+const dir = await buildHarnessPages();
 const browser = await chromium.launch({
   executablePath: "/usr/bin/chromium",
   headless: true,

@@ -30,7 +30,7 @@ add_custom_command(
   VERBATIM)
 
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
-add_executable(embed_assets tools/embed_assets.cc tools/icon_image.cc)
+add_executable(embed_assets tools/embed_assets.cc tools/icon_image.cc tools/font_fallbacks.cc)
 target_include_directories(embed_assets PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(embed_assets PRIVATE
   PkgConfig::BROTLI PkgConfig::OPENSSL PkgConfig::PNG Threads::Threads)
@@ -53,8 +53,9 @@ add_custom_command(
   COMMENT "Embedding web/dist"
   VERBATIM)
 
-# The icon conversion rides along so its tests can reach it; the program never links it in.
-add_library(vindle_assets STATIC ${VINDLE_ASSETS_SOURCE} tools/icon_image.cc)
+# The icon conversion and the font rule ride along so their tests can reach them; the program
+# never links them in.
+add_library(vindle_assets STATIC ${VINDLE_ASSETS_SOURCE} tools/icon_image.cc tools/font_fallbacks.cc)
 add_dependencies(vindle_assets vindle_web_dist)
 target_include_directories(vindle_assets PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(vindle_assets PUBLIC PkgConfig::PNG)

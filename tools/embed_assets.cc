@@ -3,7 +3,9 @@
 //   embed_assets DIST_DIR OUTPUT.cc [ICON_KEY ICON_SIZE]
 //
 // Every regular file below DIST_DIR becomes one entry keyed by its absolute URL path ("/" plus its
-// path relative to DIST_DIR, with "/" separators), its bytes compressed with Brotli at quality 11.
+// path relative to DIST_DIR, with "/" separators), its bytes compressed with Brotli at quality 11,
+// except the font files that a stylesheet lists only behind a WOFF2 source (tools/font_fallbacks.h):
+// no page ever asks for those.
 // Entries are written sorted by key so the program can look them up by binary search. Beside
 // the table go the script hashes: "'sha256-<Base64 of the SHA-256 of the file>'" for every ".js"
 // entry, in entry order. The generated source defines vindle::embedded_asset_table() (declared in
@@ -29,12 +31,14 @@
 #include <iostream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "tools/font_fallbacks.h"
 #include "tools/icon_image.h"
 
 namespace fs = std::filesystem;
@@ -250,9 +254,23 @@ void write_atomically(const fs::path& output, const std::string& text) {
 
 }  // namespace
 
+// Drops the font files that the stylesheets list only behind a WOFF2 source: no page asks for
+// them, so they would only weigh on the program.
+void leave_out_fallback_fonts(std::vector<Entry>& entries) {
+  std::set<std::string> fallbacks;
+  for (const Entry& entry : entries) {
+    if (!entry.key.ends_with(".css")) continue;
+    std::string css;
+    if (!read_file(entry.file, css)) fail("cannot read " + entry.file.string());
+    fallbacks.merge(vindle::fallback_font_keys(entry.key, css));
+  }
+  std::erase_if(entries, [&](const Entry& entry) { return fallbacks.contains(entry.key); });
+}
+
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 5) fail("usage: embed_assets DIST_DIR OUTPUT.cc [ICON_KEY ICON_SIZE]");
   std::vector<Entry> entries = collect(argv[1]);
+  leave_out_fallback_fonts(entries);
   encode_all(entries);
   const auto icon = argc == 5 ? window_icon(entries, argv[3], argv[4]) : std::nullopt;
   write_atomically(argv[2], generate(entries, icon));

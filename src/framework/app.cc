@@ -4,6 +4,7 @@
 
 #include "framework/app_builder.h"
 #include "framework/args.h"
+#include "framework/json_text.h"
 #include "framework/log.h"
 #include "framework/permissions.h"
 
@@ -54,7 +55,7 @@ class App::Bridge final : public platform::PageHost {
   std::optional<platform::PageAsset> serve(std::string_view path) override {
     std::optional<Asset> asset = app_.context_.assets.get(path);
     if (!asset) return std::nullopt;
-    return platform::PageAsset{{asset->bytes.begin(), asset->bytes.end()},
+    return platform::PageAsset{{asset->bytes->begin(), asset->bytes->end()},
                                std::string(asset->content_type)};
   }
 
@@ -63,7 +64,8 @@ class App::Bridge final : public platform::PageHost {
       if (result.ok()) return reply(to_json_text(result.value()));
       reply(Result<std::string>::failure(result.error()));
     };
-    const json message = json::parse(body, nullptr, false);
+    Result<json> parsed = parse_json_tree(body);
+    json message = parsed.ok() ? std::move(parsed.value()) : json();
     const std::string type =
         message.is_object() && message.contains("type") && message["type"].is_string()
             ? message["type"].get<std::string>()
@@ -81,7 +83,7 @@ class App::Bridge final : public platform::PageHost {
     invocation.cmd = message["cmd"].get<std::string>();
     if (message.contains("args") && !message["args"].is_null()) {
       if (!message["args"].is_object()) return send(failure("the arguments must be an object"));
-      invocation.args = message["args"];
+      invocation.args = std::move(message["args"]);
     }
     app_.invoke(invocation, send);
   }
@@ -112,6 +114,7 @@ App::App(platform::Platform& platform, AppContext context)
       bridge_(std::make_unique<Bridge>(*this)) {}
 
 App::~App() {
+  shut_down();
   // The desktop keeps pointers to the bridge and the handler; they end with the App.
   platform_.desktop().set_event_handler(nullptr);
 }
@@ -136,17 +139,24 @@ Status App::create_windows() {
   for (const WindowDefinition& definition : context_.windows) {
     if (!definition.create) continue;
     events_.add_view(definition.label);
-    Result<platform::Window*> created = desktop.create_window(window_options(definition));
+    platform::WindowOptions options = window_options(definition);
+    if (deferred_ && !definition.visible && definition.label != deferred_->after) {
+      waiting_pages_.emplace_back(definition.label, std::move(options.url));
+      options.url.clear();
+    }
+    Result<platform::Window*> created = desktop.create_window(options);
     if (!created.ok()) {
       return Status::failure("cannot create the window \"" + definition.label +
                              "\": " + created.error());
     }
   }
+  start_deferred_pages();
   return ok_status();
 }
 
 Result<int> App::run() {
   std::optional<std::string> failed;
+  platform_.loop().on_termination_request([this] { on_termination(); });
   const int code = platform_.loop().run([this, &failed] {
     Status status = create_windows();
     if (status.ok() && setup_) status = setup_(*this);
@@ -155,6 +165,7 @@ Result<int> App::run() {
       request_exit(1);
     }
   });
+  if (exit_requested_) shut_down();
   if (failed) return Result<int>::failure(*failed);
   return code;
 }
@@ -239,16 +250,18 @@ Result<json> App::event_operation(const Invocation& invocation, std::string_view
   const Result<std::string> event = string_arg(invocation, "event");
   if (op != "emit" && op != "emit_to") return failure("operation " + invocation.cmd + " not available");
   if (!event.ok()) return failure(event.error());
-  const json payload = value_arg(invocation, "payload");
+  const std::string payload = to_json_text(value_arg(invocation, "payload"));
   if (op == "emit") {
-    emit(event.value(), payload);
-    return json();
+    events_.emit(event.value(), payload);
+  } else {
+    const Result<std::string> target = string_arg(invocation, "label");
+    if (!target.ok()) return failure(target.error());
+    if (!events_.emit_to(target.value(), event.value(), payload)) {
+      return failure("no window labelled \"" + target.value() + "\"");
+    }
   }
-  const Result<std::string> target = string_arg(invocation, "label");
-  if (!target.ok()) return failure(target.error());
-  if (!emit_to(target.value(), event.value(), payload)) {
-    return failure("no window labelled \"" + target.value() + "\"");
-  }
+  log_debug("page event from " + invocation.label + ": " + event.value());
+  events_.page_emitted(invocation.label, event.value(), payload);
   return json();
 }
 
@@ -278,12 +291,24 @@ AppBuilder& AppBuilder::on_window_event(WindowEventHook hook) {
   return *this;
 }
 
+AppBuilder& AppBuilder::flush_before_exit(PageFlush flush) {
+  flush_ = std::move(flush);
+  return *this;
+}
+
+AppBuilder& AppBuilder::defer_hidden_pages(DeferredPages deferred) {
+  deferred_ = std::move(deferred);
+  return *this;
+}
+
 Result<std::unique_ptr<App>> AppBuilder::build(platform::Platform& platform, AppContext context) {
   std::unique_ptr<App> app(new App(platform, std::move(context)));
   app->states_ = std::move(states_);
   app->invoke_handler_ = std::move(invoke_handler_);
   app->setup_ = std::move(setup_);
   app->window_event_hook_ = std::move(window_event_hook_);
+  app->flush_ = std::move(flush_);
+  app->deferred_ = std::move(deferred_);
   for (auto& service : services_) {
     Service& s = *service;
     app->services_.push_back(std::move(service));

@@ -1,13 +1,21 @@
 // App: the running application. It owns the services, the managed states, the three hooks and the
 // event hub, creates the manifest's windows when the loop is ready and answers the pages.
 //
+// Ending: quit() is the orderly way out. It first asks a page to flush what it has not saved yet
+// (PageFlush) and waits for its answer, for a while at most, then ends the loop; once the loop
+// has ended the services shut down, in reverse order of registration (the settings store
+// finishes its writes there). A termination request from outside (SIGTERM at the end of the
+// session, SIGINT, SIGHUP) quits the same way; a second one ends the loop without waiting.
+//
 // Built by AppBuilder (app_builder.h). Thread rules: main thread only, except post() and
 // request_exit(), and state lookups (the states guard themselves).
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,12 +38,31 @@ using SetupHook = std::function<Status(App&)>;
 // Every event of every window, on the main thread.
 using WindowEventHook = std::function<void(App&, platform::Window&, platform::WindowEvent&)>;
 
+// Before the program ends, the page of `label` is sent `request` (payload null) and has up to
+// `patience` to answer with the event `answer`. A page that has not said ready is not asked.
+struct PageFlush {
+  std::string label;
+  std::string request;
+  std::string answer;
+  std::chrono::milliseconds patience{0};
+};
+
+// The pages of the windows created hidden load once the page of `after` emits `event`, or
+// `fallback` after the windows were created, whichever comes first. Their windows exist from the
+// start, and events to them queue until their pages say ready.
+struct DeferredPages {
+  std::string after;
+  std::string event;
+  std::chrono::milliseconds fallback{0};
+};
+
 class App final {
  public:
   ~App();
 
-  // Runs the event loop until an exit is requested and returns its code. Fails (after the loop
-  // has stopped) when a window could not be created or the setup hook returned an error.
+  // Runs the event loop until an exit is requested and returns its code; once the loop has
+  // ended the services shut down. Fails (after the loop has stopped) when a window could not be
+  // created or the setup hook returned an error.
   Result<int> run();
 
   platform::Platform& platform() const { return platform_; }
@@ -48,8 +75,16 @@ class App final {
   // False when no window has that label.
   bool emit_to(std::string_view label, std::string_view event, const nlohmann::ordered_json& payload);
 
+  // Native listeners of the events that pages emit (event.emit and event.emit_to): the callback
+  // gets the sending view's label and the payload's JSON text.
+  EventHub::ListenerId on_page_event(std::string_view event, EventHub::PageEventListener listener);
+  void off_page_event(EventHub::ListenerId id);
+
   Status post(platform::Task task) { return platform_.loop().post(std::move(task)); }
-  void request_exit(int code) { platform_.loop().request_exit(code); }
+  // Ends the loop with `code` as soon as the current task returns, without asking the pages.
+  void request_exit(int code);
+  // The orderly way out (see the top of this file). Later calls change nothing.
+  void quit(int code);
 
   template <typename T>
   T& state() const { return states_.get<T>(); }
@@ -78,6 +113,11 @@ class App final {
 
   App(platform::Platform& platform, AppContext context);
   Status create_windows();
+  void start_deferred_pages();
+  void load_deferred_pages();
+  void flush_then_exit(int code);
+  void on_termination();
+  void shut_down();
   void on_window_event(platform::Window& window, platform::WindowEvent& event);
   void call_framework(const Invocation& invocation, Reply reply);
   Result<nlohmann::ordered_json> window_operation(const Invocation& invocation, std::string_view op);
@@ -93,6 +133,18 @@ class App final {
   WindowEventHook window_event_hook_;
   EventHub events_;
   std::unique_ptr<Bridge> bridge_;
+
+  std::optional<PageFlush> flush_;
+  std::optional<DeferredPages> deferred_;
+  // Windows whose page waits, with the address to load.
+  std::vector<std::pair<std::string, std::string>> waiting_pages_;
+  EventHub::ListenerId deferred_listener_ = 0;
+  platform::TimerId deferred_timer_ = 0;
+  EventHub::ListenerId flush_listener_ = 0;
+  platform::TimerId flush_timer_ = 0;
+  bool quitting_ = false;
+  bool exit_requested_ = false;
+  bool shut_down_ = false;
 };
 
 }  // namespace vindle

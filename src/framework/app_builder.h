@@ -24,6 +24,9 @@ class AppBuilder final {
   AppBuilder& invoke_handler(InvokeHandler handler);
   AppBuilder& setup(SetupHook hook);
   AppBuilder& on_window_event(WindowEventHook hook);
+  // How quit() lets a page save first, and which pages wait for another (see app.h).
+  AppBuilder& flush_before_exit(PageFlush flush);
+  AppBuilder& defer_hidden_pages(DeferredPages deferred);
 
   // Initialises the services in registration order; the first error stops building and is
   // returned. The platform must outlive the App.
@@ -35,6 +38,8 @@ class AppBuilder final {
   InvokeHandler invoke_handler_;
   SetupHook setup_;
   WindowEventHook window_event_hook_;
+  std::optional<PageFlush> flush_;
+  std::optional<DeferredPages> deferred_;
 };
 
 // The invoke handler the builder starts with: rejects every name as not found.

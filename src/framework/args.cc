@@ -1,5 +1,7 @@
 #include "framework/args.h"
 
+#include "framework/json_text.h"
+
 namespace vindle {
 namespace {
 
@@ -32,6 +34,8 @@ nlohmann::ordered_json value_arg(const Invocation& invocation, std::string_view 
 }
 
 std::string to_json_text(const nlohmann::ordered_json& value, int indent) {
+  // A string answer may be a whole document as text: it takes the fast way.
+  if (value.is_string()) return json_string_literal(value.get_ref<const std::string&>());
   return value.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 

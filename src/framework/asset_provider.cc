@@ -1,5 +1,5 @@
-// Lookup, decompression and content types for the embedded pages. Stateless beyond the table
-// pointer: each request decompresses its entry into a fresh buffer.
+// Lookup, decompression and content types for the embedded pages. An entry is decompressed once,
+// on its first request, and kept for the life of the providers that share it.
 #include "framework/asset_provider.h"
 
 #include <brotli/decode.h>
@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 #include "framework/fatal.h"
 
@@ -68,7 +70,15 @@ std::string decompress(const EmbeddedAsset& entry) {
 
 }  // namespace
 
-AssetProvider::AssetProvider(const EmbeddedAssetTable& table) : table_(&table) {}
+// One slot per table entry, filled on the entry's first request.
+struct AssetProvider::Decompressed {
+  explicit Decompressed(std::size_t entries) : files(entries) {}
+  std::mutex mutex;
+  std::vector<std::shared_ptr<const std::string>> files;
+};
+
+AssetProvider::AssetProvider(const EmbeddedAssetTable& table)
+    : table_(&table), decompressed_(std::make_shared<Decompressed>(table.entries.size())) {}
 
 std::optional<Asset> AssetProvider::get(std::string_view request_path) const {
   const std::string key = normalize_asset_path(request_path);
@@ -77,7 +87,11 @@ std::optional<Asset> AssetProvider::get(std::string_view request_path) const {
       entries.begin(), entries.end(), key,
       [](const EmbeddedAsset& entry, const std::string& k) { return entry.path < k; });
   if (it == entries.end() || it->path != key) return std::nullopt;
-  return Asset{decompress(*it), content_type_for(it->path)};
+  const std::size_t index = static_cast<std::size_t>(it - entries.begin());
+  std::lock_guard lock(decompressed_->mutex);
+  std::shared_ptr<const std::string>& file = decompressed_->files[index];
+  if (!file) file = std::make_shared<const std::string>(decompress(*it));
+  return Asset{file, content_type_for(it->path)};
 }
 
 std::string normalize_asset_path(std::string_view request_path) {

@@ -8,13 +8,15 @@
 // beside the files it carries the default window icon, already decoded and scaled to 32 × 32;
 // anything that calls that function links `vindle_assets`.
 //
-// `AssetProvider` is a cheap, copyable view over a table with static storage. It keeps no cache:
-// every `get` decompresses its entry again. All of its methods are const and may be called from
-// any thread.
+// `AssetProvider` is a cheap, copyable handle on a table with static storage. Each entry is
+// decompressed the first time it is asked for and then served from memory; copies of a provider
+// share that memory. Entries that are never asked for are never decompressed. All of its methods
+// are const and may be called from any thread.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -48,8 +50,8 @@ const EmbeddedAssetTable& embedded_asset_table();
 
 // The answer to one request: the file's bytes and its MIME type.
 struct Asset {
-  std::string bytes;
-  std::string_view content_type;  // static storage, e.g. "text/javascript"
+  std::shared_ptr<const std::string> bytes;  // never null; shared with the provider's memory
+  std::string_view content_type;             // static storage, e.g. "text/javascript"
 };
 
 class AssetProvider final {
@@ -77,7 +79,10 @@ class AssetProvider final {
   }
 
  private:
+  struct Decompressed;
+
   const EmbeddedAssetTable* table_;
+  std::shared_ptr<Decompressed> decompressed_;
 };
 
 // The key a request path is looked up under: query and fragment dropped, leading "/" ensured.

@@ -51,4 +51,26 @@ bool EventHub::emit_to(std::string_view label, std::string_view event,
   return true;
 }
 
+EventHub::ListenerId EventHub::listen(std::string_view event, PageEventListener listener) {
+  const ListenerId id = ++last_listener_;
+  listeners_.emplace(id, Listener{std::string(event),
+                                  std::make_shared<PageEventListener>(std::move(listener))});
+  return id;
+}
+
+void EventHub::unlisten(ListenerId id) { listeners_.erase(id); }
+
+void EventHub::page_emitted(std::string_view sender, std::string_view event,
+                            std::string_view payload_json) {
+  // Held by shared pointer: a listener that stops listening from its own call stays alive until
+  // the call returns, and a listener stopped by an earlier one is skipped.
+  std::vector<std::pair<ListenerId, std::shared_ptr<PageEventListener>>> due;
+  for (const auto& [id, listener] : listeners_) {
+    if (listener.event == event) due.emplace_back(id, listener.call);
+  }
+  for (const auto& [id, call] : due) {
+    if (listeners_.contains(id)) (*call)(sender, payload_json);
+  }
+}
+
 }  // namespace vindle

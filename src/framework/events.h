@@ -5,15 +5,21 @@
 // loading a new document is not ready again. A queue keeps at most kMaxQueued events; beyond
 // that the oldest are dropped (a page that never becomes ready must not grow memory for ever).
 //
+// The native side can listen to the events that pages emit (listen()): a listener gets the
+// sending view's label and the payload's JSON text, after the pages have been served.
+//
 // Thread rules: main thread only.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace vindle {
 
@@ -40,15 +46,32 @@ class EventHub final {
   // Returns false for an unknown label.
   bool emit_to(std::string_view label, std::string_view event, std::string_view payload_json);
 
+  using PageEventListener =
+      std::function<void(std::string_view sender, std::string_view payload_json)>;
+  using ListenerId = std::uint64_t;
+  // Never 0. A listener may stop listening (itself or another) from inside its call.
+  ListenerId listen(std::string_view event, PageEventListener listener);
+  void unlisten(ListenerId id);
+  // The page of `sender` emitted `event`: the native listeners of that name get it, in the order
+  // they started listening.
+  void page_emitted(std::string_view sender, std::string_view event, std::string_view payload_json);
+
  private:
   struct View {
     bool ready = false;
     std::deque<std::pair<std::string, std::string>> queued;
   };
 
+  struct Listener {
+    std::string event;
+    std::shared_ptr<PageEventListener> call;
+  };
+
   Deliver deliver_;
   std::vector<std::string> order_;
   std::map<std::string, View, std::less<>> views_;
+  std::map<ListenerId, Listener> listeners_;
+  ListenerId last_listener_ = 0;
 };
 
 }  // namespace vindle

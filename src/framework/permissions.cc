@@ -15,11 +15,13 @@ constexpr std::string_view kLabels[] = {"island", "main", "popup", "quick", "toa
 // Every framework operation a page may call. The same set for every window; anything missing is
 // refused. Names follow the page host's operation names.
 constexpr std::string_view kGranted[] = {
-    // settings store: all fourteen
+    // settings store: all fourteen, and the two that carry values as JSON text
     "store.load",
     "store.get_store",
     "store.set",
     "store.get",
+    "store.set_text",
+    "store.get_text",
     "store.has",
     "store.delete",
     "store.clear",

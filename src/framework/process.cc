@@ -32,7 +32,7 @@ class Restart final : public ProcessService {
   Status restart() override {
     if (app_ == nullptr) fatal("the process service was used before it was initialised");
     g_restart_pending = true;
-    app_->request_exit(0);
+    app_->quit(0);
     return ok_status();
   }
 

@@ -2,8 +2,8 @@
 // running program that other services need (its own executable and arguments). The version that
 // app.version answers is the manifest's.
 //
-// A restart is two steps: process.restart asks the event loop to end with code 0, and once the
-// loop has ended and the application is gone, start-up calls finish_pending_restart(), which
+// A restart is two steps: process.restart quits the application in order (App::quit: the pages
+// save first) with code 0, and once the loop has ended and the application is gone, start-up calls finish_pending_restart(), which
 // replaces the process with a fresh start of the same executable with the same arguments. Main
 // thread only.
 #pragma once
@@ -31,8 +31,7 @@ Status exec_replacing_self(const std::string& path, const std::vector<std::strin
 
 class ProcessService;
 
-// The framework's "process" service: restart() marks the restart as pending and asks the loop to
-// end with code 0.
+// The framework's "process" service: restart() marks the restart as pending and quits with code 0.
 std::unique_ptr<ProcessService> make_process_service();
 
 bool restart_pending();

@@ -4,7 +4,7 @@
 //
 // The typed interfaces below fix what each of the program's services offers; their argument
 // decoding and answers (docs/page-host.md) live in service.cc, so implementations only supply
-// behaviour. Thread rules: init() and every operation run on the main thread.
+// behaviour. Thread rules: init(), shutdown() and every operation run on the main thread.
 #pragma once
 
 #include <memory>
@@ -27,6 +27,10 @@ class Service {
 
   // Runs once while the application is built, before any window exists. An error stops start-up.
   virtual Status init(App& app) { return ok_status(); }
+
+  // Runs once after the event loop has ended, in reverse order of registration: the service ends
+  // its threads and finishes its pending work here (nothing it posts to the loop runs any more).
+  virtual void shutdown(App& app) {}
 
   // `operation` is the part after the dot; the permission check has been made already.
   virtual void call(App& app, const Invocation& invocation, std::string_view operation,

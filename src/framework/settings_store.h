@@ -1,71 +1,112 @@
 // The settings store: named JSON stores kept as files in one per-user directory, and the "store"
 // service that pages reach through it (docs/page-host.md).
 //
-// A store file holds one JSON object, written with two-space indentation, atomically (temporary
-// file in the same directory, fsync, rename, fsync of the directory) and with mode 0600 in a 0700
-// directory. Store names are bare file names: empty names, ".", anything containing "/", "\\",
-// ".." or a NUL byte are refused. A file that does not hold a JSON object is never overwritten:
-// it is renamed aside ("NAME.corrupt-YYYYMMDDTHHMMSSZ", with a counter when that exists), one line
-// goes to standard error and the store starts empty.
+// Values are kept as JSON text, never as a tree, and the file work (reading, writing, flushing)
+// runs on a writer thread that the store owns, one job at a time in the order asked: a save
+// writes the store as it was when the save was asked, and saves land in the file in the order
+// they were asked. A save (and every change of a store opened with autoSave) answers once the
+// file is durable, or with the reason it is not. A value set as text can be laid out for the file
+// on the writer while the owning thread still checks it (prepare()). The file format and its
+// atomic replacement are store_file.h's. At start the store clears away the temporary files of a write that a crash
+// interrupted.
 //
-// Thread rules: main thread only.
+// Thread rules: everything on the owning (main) thread; the answers (`done`) run there too,
+// posted back by the writer. finish() (or destruction) waits for the queued writes.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "framework/result.h"
+#include "framework/serial_worker.h"
 #include "framework/service.h"
+#include "framework/store_file.h"
 
 namespace vindle {
 
-// $XDG_DATA_HOME/IDENTIFIER, or ~/.local/share/IDENTIFIER when XDG_DATA_HOME is unset or not
-// absolute.
-std::filesystem::path default_store_directory(std::string_view identifier);
-
-Status check_store_name(std::string_view name);
-
 class SettingsStore final {
  public:
-  explicit SettingsStore(std::filesystem::path directory) : directory_(std::move(directory)) {}
+  // Hands a task to the owning thread; fails once that thread's loop has ended.
+  using Post = std::function<Status(std::function<void()>)>;
+  using Done = std::function<void(Status)>;
+  // The load's answer: where an unreadable file was moved during this load, if it was.
+  using LoadDone = std::function<void(Result<std::optional<std::filesystem::path>>)>;
+
+  SettingsStore(std::filesystem::path directory, Post post);
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
 
   // Opens (reads) the store `name`; opening an open store keeps its values and updates autoSave.
-  Status load(std::string_view name, bool auto_save);
-  bool is_loaded(std::string_view name) const;
-
-  Result<nlohmann::ordered_json> get(std::string_view name, std::string_view key) const;
-  Status set(std::string_view name, std::string_view key, nlohmann::ordered_json value);
-  Result<bool> has(std::string_view name, std::string_view key) const;
-  Result<bool> erase(std::string_view name, std::string_view key);
-  Status clear(std::string_view name);
+  void load(std::string_view name, bool auto_save, LoadDone done);
   // Reads the file again, dropping unsaved changes.
-  Status reload(std::string_view name);
-  Status save(std::string_view name);
-  // The whole object (keys, values, entries and length are views of it).
-  Result<nlohmann::ordered_json> contents(std::string_view name) const;
+  void reload(std::string_view name, Done done);
+  void save(std::string_view name, Done done);
+
+  // Changes take effect at once; `json` must be valid JSON text. With autoSave the store is then
+  // saved and `done` runs once the file is durable.
+  void set(std::string_view name, std::string_view key, StoreValue json, Done done);
+  void set(std::string_view name, std::string_view key, std::string json, Done done) {
+    set(name, key, std::make_shared<const std::string>(std::move(json)), std::move(done));
+  }
+  // Starts laying `json` out for the file on the writer thread, ahead of the save that will write
+  // it, so the layout runs while the owning thread still checks the text. `json` need not be
+  // valid yet: a value that is never set is dropped at the next save.
+  void prepare(StoreValue json);
+  // Answers whether the key existed.
+  void erase(std::string_view name, std::string_view key, std::function<void(Result<bool>)> done);
+  void clear(std::string_view name, Done done);
+
+  bool is_loaded(std::string_view name) const;
+  // The value's JSON text; nullptr when the key is absent.
+  Result<StoreValue> get(std::string_view name, std::string_view key) const;
+  Result<StoreEntries> entries(std::string_view name) const;
+
+  // Returns once every file job asked so far has run (their answers are posted, not yet run).
+  void drain();
+  // drain(), then ends the writer thread. Later file work is a broken expectation.
+  void finish();
 
   const std::filesystem::path& directory() const { return directory_; }
 
  private:
   struct Store {
-    nlohmann::ordered_json data = nlohmann::ordered_json::object();
+    StoreEntries entries;
     bool auto_save = false;
   };
-  Result<Store*> find(std::string_view name);
-  Result<const Store*> find(std::string_view name) const;
-  Result<nlohmann::ordered_json> read_file(std::string_view name) const;
-  Status changed(std::string_view name, Store& store);
+  // What a file job hands back to the owning thread.
+  struct Outcome {
+    Status status = ok_status();
+    StoreFileContents contents;
+  };
+  using Finish = std::function<void(Outcome)>;
+  // Owning-thread state; the writer's answers reach it only while it exists.
+  struct State {
+    std::map<std::string, Store, std::less<>> stores;
+    std::map<std::uint64_t, Finish> pending;
+    std::uint64_t last_job = 0;
+  };
+
+  static Outcome read_file(const std::filesystem::path& directory, const std::string& name);
+  Result<Store*> find(std::string_view name) const;
+  void run_file_job(std::function<Outcome()> job, Finish finish);
+  void changed(std::string_view name, const Store& store, Done done);
 
   std::filesystem::path directory_;
-  std::map<std::string, Store, std::less<>> stores_;
+  Post post_;
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+  // Values laid out ahead of their save; the writer's alone.
+  LaidOutValues laid_out_;
+  SerialWorker writer_;
 };
 
 // The "store" service over a SettingsStore in `directory` (default_store_directory() of the
-// application's identifier when empty).
+// application's identifier when empty). Its shutdown drains the writes and ends the writer.
 std::unique_ptr<Service> make_settings_store_service(std::filesystem::path directory = {});
 
 }  // namespace vindle

@@ -7,24 +7,28 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
 #include "framework/app.h"
 #include "framework/log.h"
+#include "framework/socket_reading.h"
 
 namespace vindle {
 namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
+
+constexpr int kBacklog = 64;
 
 std::string errno_text(const std::string& what) { return what + ": " + std::strerror(errno); }
 
@@ -87,67 +91,124 @@ void set_timeouts(int fd, int seconds) {
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
 }
 
+// The hand-over of a later copy, or nothing when the line is not one.
+std::optional<CommandLine> parse_hand_over(std::string_view line) {
+  const json message = json::parse(line, nullptr, false);
+  if (!message.is_object() || !message.contains("argv") || !message["argv"].is_array() ||
+      !message.contains("cwd") || !message["cwd"].is_string()) {
+    return std::nullopt;
+  }
+  CommandLine command;
+  for (const json& arg : message["argv"]) {
+    if (!arg.is_string()) return std::nullopt;
+    command.argv.push_back(arg.get<std::string>());
+  }
+  command.cwd = message["cwd"].get<std::string>();
+  return command;
+}
+
+// Serves the socket on the main loop: every connection is watched on its own with a deadline, so
+// a client that sends nothing, or junk, holds up nobody.
 class Server final : public InstanceServer {
  public:
   Server(int lock_fd, int listen_fd, platform::MainLoop& loop,
          std::function<void(CommandLine)> on_second)
       : lock_fd_(lock_fd), listen_fd_(listen_fd), loop_(loop), on_second_(std::move(on_second)) {
-    thread_ = std::thread([this] { serve(); });
+    watch_listener();
   }
   ~Server() override {
-    stopping_ = true;
-    ::shutdown(listen_fd_, SHUT_RDWR);
-    thread_.join();
+    if (listener_watch_ != 0) loop_.unwatch(listener_watch_);
+    while (!connections_.empty()) close_connection(connections_.begin()->first);
     ::close(listen_fd_);
     // lock_fd_ stays open: the lock is held until the process ends.
   }
 
  private:
-  void serve() {
-    while (!stopping_) {
-      const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) {
-        if (errno == EINTR || errno == ECONNABORTED) continue;
-        return;
-      }
-      handle(fd);
-      ::close(fd);
-    }
+  struct Connection {
+    int fd;
+    platform::WatchId watch = 0;
+    platform::TimerId deadline = 0;
+    std::string received;
+  };
+
+  void watch_listener() {
+    listener_watch_ = loop_.watch_readable(listen_fd_, [this] { accept_all(); });
   }
 
-  void handle(int fd) {
-    ucred peer{};
-    socklen_t length = sizeof peer;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::getuid()) {
-      log_warning("single instance: refused a connection from another user");
-      return;
+  void accept_all() {
+    while (connections_.size() < kMaxConnections) {
+      const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+      if (fd < 0) {
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        return;  // nothing more to accept for now
+      }
+      ucred peer{};
+      socklen_t length = sizeof peer;
+      if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::getuid()) {
+        log_warning("single instance: refused a connection from another user");
+        ::close(fd);
+        continue;
+      }
+      const std::uint64_t id = ++last_connection_;
+      Connection& c = connections_[id];
+      c.fd = fd;
+      c.watch = loop_.watch_readable(fd, [this, id] { read(id); });
+      c.deadline = loop_.start_timer(kConnectionTime, [this, id] {
+        if (auto it = connections_.find(id); it != connections_.end()) it->second.deadline = 0;
+        log_warning("single instance: a connection sent no hand-over in time");
+        close_connection(id);
+      });
     }
-    set_timeouts(fd, 2);
-    const Result<std::string> line = read_line(fd);
-    if (!line.ok()) return log_warning("single instance: " + line.error());
-    const json message = json::parse(line.value(), nullptr, false);
-    CommandLine command;
-    if (!message.is_object() || !message.contains("argv") || !message["argv"].is_array() ||
-        !message.contains("cwd") || !message["cwd"].is_string()) {
-      return log_warning("single instance: malformed hand-over");
-    }
-    for (const json& arg : message["argv"]) {
-      if (!arg.is_string()) return log_warning("single instance: malformed hand-over");
-      command.argv.push_back(arg.get<std::string>());
-    }
-    command.cwd = message["cwd"].get<std::string>();
-    const Status posted = loop_.post([callback = on_second_, command = std::move(command)]() mutable {
-      callback(std::move(command));
-    });
-    if (posted.ok()) send_all(fd, "ok\n");
+    // Full: the next connections wait in the backlog until a slot is free.
+    loop_.unwatch(listener_watch_);
+    listener_watch_ = 0;
   }
+
+  void read(std::uint64_t id) {
+    Connection& c = connections_[id];
+    const SocketRead state = read_available(c.fd, c.received, kMaxMessage + 1);
+    if (const size_t nl = c.received.find('\n'); nl != std::string::npos) {
+      return finish(id, c.received.substr(0, nl));
+    }
+    if (state == SocketRead::kFull) {
+      log_warning("single instance: message too long");
+      return close_connection(id);
+    }
+    if (state == SocketRead::kEnded) finish(id, c.received);  // the other end is done: what it sent
+  }
+
+  void finish(std::uint64_t id, const std::string& line) {
+    std::optional<CommandLine> command = parse_hand_over(line);
+    if (!command) {
+      if (!line.empty()) log_warning("single instance: malformed hand-over");
+      return close_connection(id);
+    }
+    // Three bytes into a fresh socket never block.
+    (void)!::send(connections_[id].fd, "ok\n", 3, MSG_NOSIGNAL | MSG_DONTWAIT);
+    close_connection(id);
+    on_second_(std::move(*command));
+  }
+
+  void close_connection(std::uint64_t id) {
+    auto it = connections_.find(id);
+    if (it == connections_.end()) return;
+    loop_.unwatch(it->second.watch);
+    if (it->second.deadline != 0) loop_.cancel_timer(it->second.deadline);
+    ::close(it->second.fd);
+    connections_.erase(it);
+    if (listener_watch_ == 0) watch_listener();
+  }
+
+  static constexpr size_t kMaxConnections = 32;
+  static constexpr std::chrono::seconds kConnectionTime{2};
 
   int lock_fd_;
   int listen_fd_;
   platform::MainLoop& loop_;
   std::function<void(CommandLine)> on_second_;
-  std::atomic<bool> stopping_{false};
-  std::thread thread_;
+  platform::WatchId listener_watch_ = 0;
+  std::uint64_t last_connection_ = 0;
+  std::map<std::uint64_t, Connection> connections_;
 };
 
 Status hand_over(const fs::path& socket_path, const CommandLine& self) {
@@ -212,10 +273,10 @@ Result<InstanceClaim> claim_single_instance(const fs::path& directory, const Com
   const Result<sockaddr_un> address = socket_address(socket_path);
   if (!address.ok()) return Out::failure(address.error());
   ::unlink(socket_path.c_str());  // left by a copy that ended without cleaning up
-  const int listen_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int listen_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (listen_fd < 0 ||
       ::bind(listen_fd, reinterpret_cast<const sockaddr*>(&address.value()), sizeof(sockaddr_un)) != 0 ||
-      ::chmod(socket_path.c_str(), 0600) != 0 || ::listen(listen_fd, 8) != 0) {
+      ::chmod(socket_path.c_str(), 0600) != 0 || ::listen(listen_fd, kBacklog) != 0) {
     const std::string error = errno_text("cannot listen on " + socket_path.string());
     if (listen_fd >= 0) ::close(listen_fd);
     ::close(lock_fd);

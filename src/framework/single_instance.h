@@ -5,10 +5,12 @@
 // directory of our own under the temporary directory when XDG_RUNTIME_DIR is unset). A later copy
 // finds the lock taken, sends its command line and working directory over the socket as one JSON
 // line ({"argv": [...], "cwd": "..."}), waits for "ok" and ends with exit code 0 before it makes
-// any window. The listener accepts connections only from processes of the same user, reads at
-// most kMaxMessage bytes and hands each command line to the callback on the main thread.
+// any window. The first copy serves the socket on its main loop, every connection side by side
+// with a deadline of 2 s, so clients that send nothing or junk cannot make a later copy fail. It
+// accepts connections only from processes of the same user, reads at most kMaxMessage bytes and
+// hands each command line to the callback.
 //
-// Thread rules: the listener runs on a thread of its own and only posts to the main loop.
+// Thread rules: the server lives on the main thread (the loop's); its callback runs there.
 #pragma once
 
 #include <filesystem>
@@ -33,8 +35,8 @@ struct CommandLine {
 // directory must belong to the user and be closed to others, or it is refused.
 Result<std::filesystem::path> runtime_directory(std::string_view identifier);
 
-// The listening side held by the first copy. Destroying it stops the listener (the lock is kept
-// until the process ends).
+// The listening side held by the first copy. Destroying it (on the main thread) stops the
+// listener and closes its connections (the lock is kept until the process ends).
 class InstanceServer {
  public:
   virtual ~InstanceServer() = default;
@@ -47,7 +49,7 @@ struct InstanceClaim {
 inline constexpr size_t kMaxMessage = 64 * 1024;
 
 // Claims the directory for this process or hands `self` to the copy that holds it.
-// `on_second` runs on the main thread of `loop` for each later copy.
+// `on_second` runs on the main thread of `loop` for each later copy, once `loop` runs.
 Result<InstanceClaim> claim_single_instance(const std::filesystem::path& directory,
                                             const CommandLine& self, platform::MainLoop& loop,
                                             std::function<void(CommandLine)> on_second);

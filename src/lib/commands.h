@@ -24,6 +24,8 @@ struct CommandContext {
   std::function<void(std::string_view event, const nlohmann::ordered_json& payload)> emit_to_all;
   // Writes one line (with its line feed) to standard error.
   std::function<void(std::string_view line)> diagnostic;
+  // Ends the program with the code, in order: the pages save first (App::quit).
+  std::function<void(int code)> quit;
 };
 
 // The JSON value a command answers; object keys keep the order the body wrote them in.

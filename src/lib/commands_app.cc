@@ -15,6 +15,7 @@ CommandContext command_context(App& app) {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fflush(stderr);
       },
+      [&app](int code) { app.quit(code); },
   };
 }
 

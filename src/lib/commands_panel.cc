@@ -123,7 +123,7 @@ void quit_app(const CommandContext& ctx) {
     if (ctx.app_bar == nullptr) fatal("state AppBarState used before it was registered");
     release_app_bar(*main, *ctx.app_bar);
   }
-  ctx.platform.loop().request_exit(kQuitExitCode);
+  ctx.quit(kQuitExitCode);
 }
 
 }  // namespace vindle

@@ -29,8 +29,8 @@ Answer list_monitors(const CommandContext& ctx, platform::Window& window);
 // Drops an application-bar registration of `window`, if one exists.
 void release_app_bar(const platform::Window& window, AppBarState& app_bar);
 
-// The quit routine: releases the panel's application bar (when "main" exists) and asks the loop
-// to exit with code 0. Stops the process when `AppBarState` was never registered.
+// The quit routine: releases the panel's application bar (when "main" exists) and quits with
+// code 0 (the panel saves first). Stops the process when `AppBarState` was never registered.
 void quit_app(const CommandContext& ctx);
 
 // The diagnostic line of a failed set_panel_layout, without its line feed. Control characters of

@@ -94,8 +94,8 @@ Answer run_show_island(const Call& c) {
 Answer run_hide_island(const Call& c) { return hide_island(c.commands()); }
 
 Answer run_oauth_listen(const Call& c) {
-  if (!c.ctx.emit_from_any_thread) return not_available(c.command);
-  return oauth_listen(c.ctx.emit_from_any_thread);
+  if (!c.ctx.emit_from_any_thread || !c.ctx.sign_in_listeners) return not_available(c.command);
+  return oauth_listen(*c.ctx.sign_in_listeners, c.ctx.emit_from_any_thread);
 }
 
 Answer run_resize_popup(const Call& c) {
@@ -254,8 +254,12 @@ bool route_command(const RouterContext& ctx, CommandCall& command_call) {
 void invoke_handler(App& app, const Invocation& invocation, Reply reply) {
   RouterContext ctx{command_context(app), run_on_worker_pool};
   ctx.oauth = app.try_state<OAuthSession>();
-  ctx.emit_from_any_thread = [&app](const std::string& event, const std::string& payload) {
-    (void)app.post([&app, event, payload] {
+  ctx.sign_in_listeners = app.try_state<SignInListeners>();
+  // Listener threads touch only the loop, which outlives the App; the task runs on the main
+  // thread while the loop (and so the App) still runs.
+  ctx.emit_from_any_thread = [&loop = app.platform().loop(), &app](const std::string& event,
+                                                                  const std::string& payload) {
+    (void)loop.post([&app, event, payload] {
       app.emit(event, nlohmann::ordered_json::parse(payload, nullptr, false));
     });
   };

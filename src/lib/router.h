@@ -60,6 +60,8 @@ struct RouterContext {
   std::function<void(std::function<void()>)> run_on_pool;
   // What the token commands work against; null when sign-in is not available.
   const OAuthSession* oauth = nullptr;
+  // The sign-in listeners' owner; null when sign-in is not available.
+  SignInListeners* sign_in_listeners = nullptr;
   // Sends an event (payload as JSON text) to every page; callable from any thread.
   EventEmitter emit_from_any_thread;
   // Puts the glass backdrop on a window.

@@ -14,7 +14,9 @@
 #include "framework/single_instance.h"
 #include "layout/placements.h"
 #include "layout/window_events.h"
+#include "lib/quit.h"
 #include "lib/router.h"
+#include "oauth/listener.h"
 #include "oauth/token_requests.h"
 #include "platform/credential_store.h"
 #include "lib/second_instance.h"
@@ -22,6 +24,10 @@
 
 namespace vindle {
 namespace {
+
+// The floating windows' pages load once the panel has painted, so they do not compete with it;
+// a panel page that never says so does not keep them blank for long.
+const DeferredPages kFloatingPagesAfterPanel{"main", "panel-painted", std::chrono::seconds(5)};
 
 void print_line(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
@@ -54,7 +60,10 @@ AppBuilder assemble_app(const StartupOptions& options) {
   auto session = std::make_shared<OAuthSession>();
   session->credentials = credentials.get();
   builder.manage(std::move(credentials)).manage(std::move(session));
+  // Owns the sign-in listeners' threads: they end, at the latest, with the App.
+  builder.manage(std::make_shared<SignInListeners>());
   SetupSteps setup = options.setup;
+  builder.flush_before_exit(kPanelSaveFlush).defer_hidden_pages(kFloatingPagesAfterPanel);
   builder.invoke_handler(invoke_handler)
       .setup([setup](App& app) { return setup_app(app, setup); })
       .on_window_event([](App& app, platform::Window& window, platform::WindowEvent& event) {

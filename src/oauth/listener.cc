@@ -1,143 +1,29 @@
-// The sign-in listener: socket set-up on the caller's thread, then one detached POSIX thread per
-// attempt that owns the listening socket and closes it when the attempt ends.
+// The sign-in listener: socket set-up on the caller's thread, one joinable thread per attempt
+// (sign_in_attempt.cc serves its connections), and the request parsing both share.
 #include "oauth/listener.h"
 
 #include <arpa/inet.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstring>
-#include <memory>
+#include <atomic>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "oauth/form_encoding.h"
+#include "oauth/sign_in_attempt.h"
 
 namespace vindle {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-constexpr std::size_t kRequestBufferSize = 8192;
 constexpr int kBacklog = 128;
-constexpr std::chrono::milliseconds kIdleWait{120};
-constexpr std::string_view kNotFound =
-    "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 
 std::string os_error_text(int code) { return std::system_category().message(code); }
-
-struct ListenerContext {
-  int listener;
-  EventEmitter emit;
-  ListenerOptions options;
-};
-
-void send_all(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t sent = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent <= 0) return;
-    data.remove_prefix(static_cast<std::size_t>(sent));
-  }
-}
-
-std::string page_response(std::string_view page) {
-  std::string response =
-      "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: ";
-  response += std::to_string(page.size());
-  response += "\r\nConnection: close\r\n\r\n";
-  response += page;
-  return response;
-}
-
-// Serves one accepted connection. Answers true when the attempt is over (a page was served).
-bool serve_connection(int connection, const ListenerContext& context) {
-  const int flags = ::fcntl(connection, F_GETFL);
-  if (flags >= 0) ::fcntl(connection, F_SETFL, flags & ~O_NONBLOCK);
-  const auto timeout_us =
-      std::chrono::duration_cast<std::chrono::microseconds>(context.options.receive_timeout)
-          .count();
-  timeval timeout{.tv_sec = static_cast<time_t>(timeout_us / 1000000),
-                  .tv_usec = static_cast<suseconds_t>(timeout_us % 1000000)};
-  ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-
-  char buffer[kRequestBufferSize] = {};
-  ssize_t received;
-  do {
-    received = ::recv(connection, buffer, sizeof buffer, 0);
-  } while (received < 0 && errno == EINTR);
-  const std::string_view request(buffer, received > 0 ? static_cast<std::size_t>(received) : 0);
-
-  const std::optional<OAuthCallback> callback = parse_redirect(request);
-  if (!callback) {
-    send_all(connection, kNotFound);
-    ::close(connection);
-    return false;
-  }
-  const bool signed_in = callback->code && !callback->error;
-  send_all(connection, page_response(signed_in ? kSignedInPage : kSignInFailedPage));
-  context.emit(std::string(kOAuthCallbackEvent), oauth_callback_json(*callback));
-  ::close(connection);
-  return true;
-}
-
-// Nothing to accept yet, or an error that belongs to one connection and not to the listener:
-// Linux reports a connection that failed before it was accepted (a browser's aborted
-// preconnect) through accept() itself, and such errors must not end the attempt.
-bool accept_should_wait(int error) {
-  switch (error) {
-    case EAGAIN:
-#if EWOULDBLOCK != EAGAIN
-    case EWOULDBLOCK:
-#endif
-    case EINTR:
-    case ECONNABORTED:
-    case EPROTO:
-    case ENETDOWN:
-    case ENOPROTOOPT:
-    case EHOSTDOWN:
-    case ENONET:
-    case EHOSTUNREACH:
-    case EOPNOTSUPP:
-    case ENETUNREACH:
-      return true;
-    default:
-      return false;
-  }
-}
-
-void serve_oauth_callback(const ListenerContext& context) {
-  const Clock::time_point deadline = Clock::now() + context.options.deadline;
-  while (true) {
-    const Clock::time_point now = Clock::now();
-    if (now >= deadline) break;
-    const int connection = ::accept4(context.listener, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection < 0) {
-      if (accept_should_wait(errno)) {
-        // Sleep until a connection arrives, at most one idle period and never past the deadline.
-        const auto wait = std::min<Clock::duration>(kIdleWait, deadline - now);
-        pollfd waiting{.fd = context.listener, .events = POLLIN, .revents = 0};
-        ::poll(&waiting, 1,
-               static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
-        continue;
-      }
-      break;
-    }
-    if (serve_connection(connection, context)) break;
-  }
-  ::close(context.listener);
-}
-
-void* listener_thread(void* raw) {
-  const std::unique_ptr<ListenerContext> context(static_cast<ListenerContext*>(raw));
-  serve_oauth_callback(*context);
-  return nullptr;
-}
 
 Result<std::uint16_t> fail_and_close(int fd, int code) {
   ::close(fd);
@@ -158,6 +44,27 @@ std::optional<std::string_view> root_query(std::string_view target) {
 }
 
 }  // namespace
+
+// One attempt: what its thread needs, and how its owner stops and joins it.
+struct SignInListeners::Attempt {
+  int listener = -1;
+  int wake = -1;  // written by stop(); the thread then ends at once
+  EventEmitter emit;
+  ListenerOptions options;
+  pthread_t thread{};
+  std::atomic<bool> finished{false};
+
+  ~Attempt() {
+    if (wake >= 0) ::close(wake);
+  }
+
+  static void* run(void* raw) {
+    auto* attempt = static_cast<Attempt*>(raw);
+    serve_sign_in_attempt(attempt->listener, attempt->wake, attempt->emit, attempt->options);
+    attempt->finished = true;
+    return nullptr;
+  }
+};
 
 std::string oauth_callback_json(const OAuthCallback& callback) {
   const auto field = [](const std::optional<std::string>& value) {
@@ -184,7 +91,12 @@ std::optional<OAuthCallback> parse_redirect(std::string_view request) {
   return callback;
 }
 
-Result<std::uint16_t> spawn_oauth_listener(EventEmitter emit, ListenerOptions options) {
+SignInListeners::SignInListeners() = default;
+
+SignInListeners::~SignInListeners() { stop(); }
+
+Result<std::uint16_t> SignInListeners::listen(EventEmitter emit, ListenerOptions options) {
+  join_finished();
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return Result<std::uint16_t>::failure(os_error_text(errno));
   sockaddr_in address{};
@@ -201,18 +113,35 @@ Result<std::uint16_t> spawn_oauth_listener(EventEmitter emit, ListenerOptions op
   }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return fail_and_close(fd, errno);
+  const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wake < 0) return fail_and_close(fd, errno);
 
-  auto context = std::make_unique<ListenerContext>(
-      ListenerContext{.listener = fd, .emit = std::move(emit), .options = options});
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-  pthread_t thread;
-  const int started = ::pthread_create(&thread, &attributes, listener_thread, context.get());
-  pthread_attr_destroy(&attributes);
-  if (started != 0) return fail_and_close(fd, started);
-  context.release();  // owned by the thread now
+  auto attempt = std::make_unique<Attempt>();
+  attempt->listener = fd;
+  attempt->wake = wake;
+  attempt->emit = std::move(emit);
+  attempt->options = options;
+  const int started = ::pthread_create(&attempt->thread, nullptr, &Attempt::run, attempt.get());
+  if (started != 0) return fail_and_close(fd, started);  // the attempt closes its wake-up
+  attempts_.push_back(std::move(attempt));
   return ntohs(address.sin_port);
+}
+
+void SignInListeners::join_finished() {
+  std::erase_if(attempts_, [](const std::unique_ptr<Attempt>& attempt) {
+    if (!attempt->finished) return false;
+    ::pthread_join(attempt->thread, nullptr);
+    return true;
+  });
+}
+
+void SignInListeners::stop() {
+  for (const auto& attempt : attempts_) {
+    const std::uint64_t one = 1;
+    (void)!::write(attempt->wake, &one, sizeof one);
+  }
+  for (const auto& attempt : attempts_) ::pthread_join(attempt->thread, nullptr);
+  attempts_.clear();
 }
 
 }  // namespace vindle

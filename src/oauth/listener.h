@@ -1,20 +1,28 @@
 // The loopback end of a Google sign-in: one TCP listener on 127.0.0.1 per attempt, served by a
 // thread of its own until the browser's redirect arrives or the deadline passes.
 //
-// spawn_oauth_listener() runs on the caller's thread (the main thread for the command): it binds,
-// starts a detached thread that owns the socket from then on, and answers the port. The thread
-// answers each request once: a GET of "/" carrying `code` or `error` gets one of the two pages
-// below and ends the attempt with one "oauth-callback" event; anything else gets a 404 and the
-// thread keeps waiting. Nothing is shared between attempts except the emitter, which the thread
-// calls at most once and which must therefore be safe to call from any thread.
+// SignInListeners::listen() runs on the caller's thread (the main thread for the command): it
+// binds, starts the attempt's thread, which owns the socket from then on, and answers the port.
+// The thread serves its connections side by side: it reads each request until the end of its
+// head (in as many pieces as it arrives, at most kMaxRequestHead bytes, within the connection
+// timeout), so a silent or slow client holds up nobody else. A GET of "/" carrying `code` or
+// `error` gets one of the two pages below and ends the attempt with one "oauth-callback" event;
+// anything else gets a 404 (a head too large, a 431) and the thread keeps waiting. The emitter is
+// called at most once, from the attempt's thread, so it must be safe to call from any thread.
+//
+// SignInListeners owns the attempts' threads: an attempt's thread ends with its attempt and is
+// joined by the next listen() or by stop(), which ends every attempt at once (without an event)
+// and which the owner calls (or lets the destructor call) before the emitter's target goes away.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/result.h"
 
@@ -56,19 +64,39 @@ inline constexpr std::string_view kSignInFailedPage =
     "</main></body></html>";
 
 struct ListenerOptions {
-  // How long the listener waits for the redirect. A receive in progress at the deadline can add
-  // up to `receive_timeout`.
+  // How long the listener waits for the redirect. A connection open at the deadline can add up
+  // to `connection_timeout`.
   std::chrono::milliseconds deadline = std::chrono::seconds(300);
-  // How long one connection may stay silent before it is answered as an empty request.
-  std::chrono::milliseconds receive_timeout = std::chrono::seconds(5);
+  // How long one connection may take to send the head of its request. It is then answered as
+  // what it sent so far (nothing at all: a 404).
+  std::chrono::milliseconds connection_timeout = std::chrono::seconds(10);
 };
 
-// How the listener answers one request: the callback it carries, or nothing (a 404).
-// `request` is the raw bytes of the single receive.
+// The largest request head served; a larger one is refused with 431.
+inline constexpr std::size_t kMaxRequestHead = 16 * 1024;
+
+// How the listener answers one request head: the callback it carries, or nothing (a 404).
 std::optional<OAuthCallback> parse_redirect(std::string_view request);
 
-// Binds 127.0.0.1 on a port the system chooses and starts the listener thread. Answers the port,
-// or the operating system's error text (no thread is left running then).
-Result<std::uint16_t> spawn_oauth_listener(EventEmitter emit, ListenerOptions options = {});
+class SignInListeners final {
+ public:
+  SignInListeners();
+  ~SignInListeners();
+  SignInListeners(const SignInListeners&) = delete;
+  SignInListeners& operator=(const SignInListeners&) = delete;
+
+  // Binds 127.0.0.1 on a port the system chooses and starts the attempt's thread. Answers the
+  // port, or the operating system's error text (nothing is left running then).
+  Result<std::uint16_t> listen(EventEmitter emit, ListenerOptions options = {});
+
+  // Ends every attempt now, without an event, and joins their threads.
+  void stop();
+
+ private:
+  struct Attempt;
+  void join_finished();
+
+  std::vector<std::unique_ptr<Attempt>> attempts_;
+};
 
 }  // namespace vindle

@@ -48,7 +48,8 @@ class Desktop {
   virtual void set_page_host(PageHost* host) = 0;
   virtual void set_event_handler(WindowEventHandler handler) = 0;
 
-  // Creates the window and its web view and starts loading options.url. Labels are unique.
+  // Creates the window and its web view and starts loading options.url (an empty url loads
+  // nothing until Window::load_page()). Labels are unique.
   virtual Result<Window*> create_window(const WindowOptions& options) = 0;
   virtual Window* window(std::string_view label) const = 0;
   // In creation order.

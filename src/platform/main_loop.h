@@ -15,6 +15,7 @@ namespace vindle::platform {
 
 using Task = std::function<void()>;
 using TimerId = uint64_t;
+using WatchId = uint64_t;
 
 class MainLoop {
  public:
@@ -45,6 +46,18 @@ class MainLoop {
   virtual void request_exit(int code) = 0;
 
   virtual bool is_main_thread() const = 0;
+
+  // Runs `on_ready` whenever `fd` has something to read, has hung up or has failed (a read then
+  // tells which), until unwatch(). The descriptor stays the caller's and must stay open while it
+  // is watched. The id is never 0 and never reused.
+  virtual WatchId watch_readable(int fd, Task on_ready) = 0;
+  // Stops a watch; may be called from inside its own task. Unknown ids are ignored.
+  virtual void unwatch(WatchId id) = 0;
+
+  // Runs `handler` on the main thread whenever the process is asked to end from outside: SIGTERM
+  // (the end of the session, a kill), SIGINT or SIGHUP. Replaces an earlier handler; an empty
+  // handler gives those signals their usual action (ending the process) back.
+  virtual void on_termination_request(Task handler) = 0;
 };
 
 }  // namespace vindle::platform

@@ -20,7 +20,8 @@ namespace vindle::platform {
 // How a window is made. Sizes are inner sizes in logical pixels.
 struct WindowOptions {
   std::string label;
-  std::string url;  // page path relative to vindle://localhost/, e.g. "index.html?w=quick"
+  std::string url;  // page path relative to vindle://localhost/, e.g. "index.html?w=quick";
+                    // empty: the view stays blank until load_page()
   std::string title;
   double width = 800;
   double height = 600;

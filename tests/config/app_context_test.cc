@@ -66,7 +66,7 @@ TEST(AppContextTest, EveryWindowPageIsServedFromTheEmbeddedIndex) {
   for (const WindowDefinition& w : c.windows) {
     const auto page = c.assets.get(w.url);
     ASSERT_TRUE(page.has_value()) << w.url;
-    EXPECT_EQ(page->bytes, index->bytes) << w.url;
+    EXPECT_EQ(*page->bytes, *index->bytes) << w.url;
   }
 }
 

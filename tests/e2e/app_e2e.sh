@@ -3,7 +3,8 @@
 # five windows exist and only the panel is mapped, every page loads from the embedded table and
 # says ready through the bridge, the panel page reads its state through the settings store, all
 # views share one web process, closing the panel hides it, a second launch exits 0 within 5 s and
-# maps the panel of the running copy again. A screenshot is kept in ARTEFACTS.
+# maps the panel of the running copy again, and the end of the session (SIGTERM) quits in order
+# with exit code 0 after the panel was asked to save. A screenshot is kept in ARTEFACTS.
 #   app_e2e.sh VINDLE_BINARY SOURCE_DIR ARTEFACTS
 set -euo pipefail
 binary=$1 source_dir=$2 artefacts=$3
@@ -20,7 +21,7 @@ all_ready() { for l in main quick popup island toasts; do grep -q "page ready: $
 wait_for 40 all_ready || fail "not every page said ready"
 for l in main quick popup island toasts; do grep -q "page loaded: $l\$" "$work/log" || fail "page $l not loaded"; done
 grep -q "invoke main: store.load$" "$work/log" || fail "the panel did not open its settings store"
-grep -q "invoke main: store.get$" "$work/log" || fail "the panel did not read its state"
+grep -Eq "invoke main: store.get(_text)?$" "$work/log" || fail "the panel did not read its state"
 ! grep -q "not found: vindle://" "$work/log" || fail "a page asked for a file the table does not hold"
 
 # Our top-level windows, by title: "Vindle" (main, popup, island), "Captura rápida", "Avisos de Vindle".
@@ -52,4 +53,13 @@ timeout 5 "$binary" >"$work/second.log" 2>&1 || fail "second launch: exit $? ($(
 wait_for 5 state "$main" IsViewable || fail "the panel was not shown again"
 import -window root "$artefacts/e2e-second-launch.png"
 kill -0 "$pid" || fail "the running copy ended"
+
+# The end of the session: the panel is asked for its pending save, the program exits 0.
+kill -TERM "$pid"
+wait_for 10 bash -c "! kill -0 $pid 2>/dev/null" || fail "SIGTERM did not end the program"
+code=0
+wait "$pid" || code=$?
+pid=
+[ "$code" -eq 0 ] || fail "SIGTERM ended the program with code $code"
+grep -q "^\[vindle\] quitting: " "$work/log" || fail "SIGTERM did not go through the orderly quit"
 echo "PASS"

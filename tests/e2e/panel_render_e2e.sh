@@ -12,52 +12,10 @@ mkdir -p "$artefacts"
 source "$(dirname "$0")/program_env.sh" panel-e2e
 hide_dist "$source_dir"
 
-# A local-only user past onboarding with two lists, a folder and a few tasks due today, so the
-# panel opens on "Hoy" with text in every font it uses.
+# A local-only user past onboarding with two lists, a note and tasks due today, so the panel
+# opens on "Hoy" with text in every font it uses.
 store="$XDG_DATA_HOME/app.vindle.desktop"
-mkdir -p "$store" && chmod 700 "$store"
-python3 - "$store/vindle.json" <<'EOF'
-import datetime, json, sys, time
-now = int(time.time() * 1000)
-today = datetime.date.today().isoformat()
-def lst(id, name, type, icon, color, order, folder=None):
-    return {"id": id, "name": name, "type": type, "icon": icon, "color": color, "folderId": folder,
-            "order": order, "updatedAt": now}
-def item(id, list_id, title, **extra):
-    base = {"id": id, "listId": list_id, "title": title, "done": False, "status": "todo", "due": None,
-            "time": "", "prio": 0, "desc": "", "subs": [], "files": [], "amount": None, "client": "",
-            "kind": "out", "cat": "", "meal": "", "repeat": "", "log": [], "link": "", "people": 0,
-            "remind": "none", "device": "win", "createdAt": now, "updatedAt": now}
-    base.update(extra)
-    return base
-state = {
-    "data": {
-        "folders": {"f1": {"id": "f1", "name": "Trabajo", "open": True, "order": 0, "updatedAt": now}},
-        "lists": {
-            "l1": lst("l1", "Tareas", "tareas", "listTodo", "violeta", 0),
-            "l2": lst("l2", "Compras", "personalizada", "cart", "naranja", 1, "f1"),
-        },
-        "items": {
-            "i1": item("i1", "l1", "Enviar la propuesta", due=today),
-            "i2": item("i2", "l1", "Llamar a Martín", due=today, time="16:30"),
-            "i3": item("i3", "l2", "Café en grano"),
-            "i4": item("i4", "l1", "Pagar la luz", due=today, done=True, status="done"),
-        },
-        "notes": {},
-    },
-    "settings": {"side": "right", "autostart": False},
-    "account": None,
-    "stage": "app",
-    "localOnly": True,
-    "collapsed": False,
-    "listMode": {},
-    "timers": [],
-    "focusLog": {},
-}
-with open(sys.argv[1], "w") as f:
-    json.dump({"state": state}, f, ensure_ascii=False, indent=2)
-EOF
-chmod 600 "$store/vindle.json"
+python3 "$(dirname "$0")/seed_state.py" "$store/vindle.json" '{"side": "right"}'
 
 : >"$work/log"
 "$binary" >"$work/log" 2>&1 &

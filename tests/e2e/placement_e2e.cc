@@ -124,7 +124,7 @@ class PlacementDisplayTest : public ::testing::Test {
     ctx_ = std::make_unique<CommandContext>(CommandContext{
         *platform_, &placements_, &app_bar_,
         [this](std::string_view event, const nlohmann::ordered_json&) { events_.emplace_back(event); },
-        [](std::string_view line) { std::fputs(std::string(line).c_str(), stderr); }});
+        [](std::string_view line) { std::fputs(std::string(line).c_str(), stderr); }, {}});
     platform_->desktop().set_event_handler([this](platform::Window& w, platform::WindowEvent& e) {
       handle_window_event(*ctx_, w, e);
     });

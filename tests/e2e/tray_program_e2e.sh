@@ -11,6 +11,7 @@ binary=$1
 here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/program_env.sh" tray-e2e
+source "$here/tray_menu.sh"
 
 trayer --edge top --align right --widthtype pixel --width 200 --height 32 >/dev/null 2>&1 &
 more_pids+=($!)
@@ -19,44 +20,11 @@ more_pids+=($!)
 pid=$!
 wait_for 40 grep -q "page ready: main$" "$work/log" || fail "the panel page did not say ready"
 
-# The program's unique name on the session bus, found by its process id.
-bus_name() {
-  local names n owner
-  names=$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-    --method org.freedesktop.DBus.ListNames | grep -o "':[0-9.]*'" | tr -d "'")
-  for n in $names; do
-    owner=$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-      --method org.freedesktop.DBus.GetConnectionUnixProcessID "$n" 2>/dev/null |
-      grep -o '[0-9]*,' | tr -d , || true)
-    if [ "$owner" = "$pid" ]; then echo "$n"; return 0; fi
-  done
-  return 1
-}
-menu=/org/ayatana/NotificationItem/vindle/Menu
-layout() { gdbus call --session --dest "$name" --object-path "$menu" \
-  --method com.canonical.dbusmenu.GetLayout -- 0 -1 '["label"]'; }
-name=
-find_menu() { name=$(bus_name) && layout >/dev/null 2>&1; }
 wait_for 10 find_menu || fail "the tray menu is not on the session bus"
 icon_embedded() { xwininfo -root -tree | grep -q '"Vindle": ("vindle" "vindle")'; }
 wait_for 10 icon_embedded || fail "the tray icon did not appear under trayer"
 
-# Menu item ids by label, from the layout.
-item_id() {
-  layout | python3 -c '
-import re, sys
-for m in re.finditer(r"<\((\d+), \{.label.: <.(.*?).>\}", sys.stdin.read()):
-    if m.group(2) == sys.argv[1]:
-        print(m.group(1))
-' "$1"
-}
-click() {
-  local id; id=$(item_id "$1")
-  [ -n "$id" ] || fail "no menu item \"$1\""
-  gdbus call --session --dest "$name" --object-path "$menu" \
-    --method com.canonical.dbusmenu.Event -- "$id" clicked '<"">' 0 >/dev/null
-}
-labels=$(layout | grep -o "'label': <'[^']*'>" | tail -n +2 | sed "s/'label': <'//; s/'>//" | paste -sd '|')
+labels=$(labels)
 [ "$labels" = "Mostrar u ocultar Vindle|Captura rápida|Nueva nota|Pausar o reanudar sincronización|Ajustes|Salir de Vindle" ] ||
   fail "menu labels: $labels"
 

@@ -5,9 +5,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "framework/app_builder.h"
 #include "framework/settings_store.h"
 #include "framework/test_dirs.h"
+#include "framework/sim_wait.h"
 #include "framework/updater_service.h"
 #include "platform/sim/sim_platform.h"
 
@@ -33,6 +37,7 @@ class AppTest : public ::testing::Test {
     std::optional<Result<std::string>> answer;
     sim_->page_message(label, json{{"type", "invoke"}, {"cmd", cmd}, {"args", args}}.dump(),
                        [&](Result<std::string> r) { answer = std::move(r); });
+    testing::run_until(*sim_, [&] { return answer.has_value(); });
     if (!answer) return Result<json>::failure("<no answer>");
     if (!answer->ok()) return Result<json>::failure(answer->error());
     return json::parse(answer->value());
@@ -124,6 +129,29 @@ TEST_F(AppTest, StoreOperationsReachTheFile) {
   EXPECT_TRUE(invoke("main", "store.save", {{"name", "vindle.json"}}).ok());
   EXPECT_TRUE(std::filesystem::exists(temp_.path() / "vindle.json"));
   EXPECT_THAT(invoke("main", "store.load", {{"name", "../x"}}).error(), ::testing::HasSubstr("invalid store name"));
+}
+
+TEST_F(AppTest, StoreValuesTravelAsTextKeptAsGiven) {
+  start();
+  const json file = {{"name", "vindle.json"}};
+  EXPECT_EQ(invoke("main", "store.load", {{"name", "vindle.json"}, {"autoSave", false}}).value(),
+            (json{{"movedAside", nullptr}}));
+  const std::string text = R"({"z":1,"a":[1.50,"\u00f1"],"m":{}})";
+  EXPECT_TRUE(invoke("main", "store.set_text", {{"name", "vindle.json"}, {"key", "state"}, {"text", text}})
+                  .value().is_null());
+  EXPECT_EQ(invoke("main", "store.get_text", {{"name", "vindle.json"}, {"key", "state"}}).value(), text);
+  EXPECT_EQ(invoke("main", "store.get", {{"name", "vindle.json"}, {"key", "state"}}).value(), json::parse(text));
+  EXPECT_TRUE(invoke("main", "store.get_text", {{"name", "vindle.json"}, {"key", "nope"}}).value().is_null());
+  EXPECT_EQ(invoke("main", "store.set_text", {{"name", "vindle.json"}, {"key", "state"}, {"text", "{\"a\":}"}}).error(),
+            "invalid args for store.set_text: \"text\" must be valid JSON (not valid JSON at byte 6: "
+            "syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal)");
+  EXPECT_EQ(invoke("main", "store.get_text", {{"name", "vindle.json"}, {"key", "state"}}).value(), text);
+  EXPECT_TRUE(invoke("main", "store.save", file).ok());
+  std::ifstream in(temp_.path() / "vindle.json");
+  std::stringstream written;
+  written << in.rdbuf();
+  EXPECT_EQ(written.str(), "{\n  \"state\": {\n    \"z\": 1,\n    \"a\": [\n      1.50,\n      \"\\u00f1\"\n"
+                           "    ],\n    \"m\": {}\n  }\n}\n");
 }
 
 TEST_F(AppTest, EventsReachEveryPageOnceItIsReady) {

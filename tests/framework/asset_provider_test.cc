@@ -10,8 +10,11 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "tools/font_fallbacks.h"
 
 namespace vindle {
 namespace {
@@ -54,21 +57,30 @@ std::string brotli(const std::string& bytes) {
   return out;
 }
 
-TEST(AssetProviderTest, EveryBuiltFileRoundTripsByteForByte) {
+TEST(AssetProviderTest, EveryBuiltFileAPageCanAskForRoundTripsByteForByte) {
   const AssetProvider provider(embedded_asset_table());
-  const auto files = dist_files();
+  auto files = dist_files();
   ASSERT_TRUE(files.contains("/index.html"));
+  std::set<std::string> fallbacks;
+  for (const auto& [key, path] : files) {
+    if (key.ends_with(".css")) fallbacks.merge(fallback_font_keys(key, read_file(path)));
+  }
+  for (const std::string& key : fallbacks) {
+    EXPECT_TRUE(key.ends_with(".woff")) << key;
+    files.erase(key);
+  }
 
   std::vector<std::string> keys;
   for (const EmbeddedAsset& entry : provider.entries()) keys.emplace_back(entry.path);
   std::vector<std::string> expected_keys;
   for (const auto& [key, path] : files) expected_keys.push_back(key);
-  EXPECT_EQ(keys, expected_keys) << "the table must hold exactly the files of " << kDist;
+  EXPECT_EQ(keys, expected_keys) << "the table must hold the files of " << kDist
+                                 << " but the fonts no page asks for";
 
   for (const auto& [key, path] : files) {
     const auto asset = provider.get(key);
     ASSERT_TRUE(asset.has_value()) << key;
-    EXPECT_TRUE(asset->bytes == read_file(path)) << key << " differs from " << path;
+    EXPECT_TRUE(*asset->bytes == read_file(path)) << key << " differs from " << path;
   }
 }
 
@@ -92,7 +104,7 @@ TEST(AssetProviderTest, QueryStringAndFragmentAreIgnored) {
                            "/index.html?w=island&x=/y.js", "/index.html#top", "index.html?"}) {
     const auto asset = provider.get(path);
     ASSERT_TRUE(asset.has_value()) << path;
-    EXPECT_EQ(asset->bytes, index) << path;
+    EXPECT_EQ(*asset->bytes, index) << path;
     EXPECT_EQ(asset->content_type, "text/html") << path;
   }
 }
@@ -159,13 +171,25 @@ TEST(AssetProviderTest, LooksUpExactKeysAmongNeighbours) {
       {"/a", a, 1}, {"/a.js", ajs, 4}, {"/ab", ab, 2}, {"/empty.txt", empty, 0}};
   const EmbeddedAssetTable table{entries, {}};
   const AssetProvider provider(table);
-  EXPECT_EQ(provider.get("/a")->bytes, "a");
-  EXPECT_EQ(provider.get("a.js?x")->bytes, "a.js");
-  EXPECT_EQ(provider.get("/ab")->bytes, "ab");
-  EXPECT_EQ(provider.get("/empty.txt")->bytes, "");
+  EXPECT_EQ(*provider.get("/a")->bytes, "a");
+  EXPECT_EQ(*provider.get("a.js?x")->bytes, "a.js");
+  EXPECT_EQ(*provider.get("/ab")->bytes, "ab");
+  EXPECT_EQ(*provider.get("/empty.txt")->bytes, "");
   EXPECT_FALSE(provider.get("/a.j").has_value());
   EXPECT_FALSE(provider.get("/abc").has_value());
   EXPECT_TRUE(provider.script_hashes().empty());
+}
+
+TEST(AssetProviderTest, DecompressesAnEntryOnceAndSharesItWithCopies) {
+  const std::string page = brotli("<!doctype html>");
+  const EmbeddedAsset entries[] = {{"/index.html", page, 15}};
+  const EmbeddedAssetTable table{entries, {}};
+  const AssetProvider provider(table);
+  const AssetProvider copy = provider;
+  const std::shared_ptr<const std::string> first = provider.get("/index.html")->bytes;
+  EXPECT_EQ(*first, "<!doctype html>");
+  EXPECT_EQ(provider.get("index.html?w=quick")->bytes, first);
+  EXPECT_EQ(copy.get("/index.html")->bytes, first);
 }
 
 TEST(AssetProviderDeathTest, CorruptEntryEndsTheProcess) {

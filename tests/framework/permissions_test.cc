@@ -23,6 +23,8 @@ constexpr Row kTable[] = {
     {"store.load", true},
     {"store.get", true},
     {"store.set", true},
+    {"store.get_text", true},
+    {"store.set_text", true},
     {"store.has", true},
     {"store.delete", true},
     {"store.clear", true},

@@ -12,6 +12,7 @@
 #include "config/app_context.h"
 #include "framework/app_builder.h"
 #include "framework/asset_provider.h"
+#include "framework/sim_wait.h"
 #include "platform/sim/sim_platform.h"
 
 namespace vindle::testing {
@@ -32,6 +33,7 @@ class SimApp : public ::testing::Test {
     sim_->page_message(label,
                        nlohmann::ordered_json{{"type", "invoke"}, {"cmd", cmd}, {"args", args}}.dump(),
                        [&](Result<std::string> r) { answer = std::move(r); });
+    testing::run_until(*sim_, [&] { return answer.has_value(); });
     if (!answer) return Result<nlohmann::ordered_json>::failure("<no answer>");
     if (!answer->ok()) return Result<nlohmann::ordered_json>::failure(answer->error());
     return nlohmann::ordered_json::parse(answer->value());

@@ -1,11 +1,19 @@
+// The settings store over real files: values kept as text, saves that answer once durable and land
+// in order, loads that say what was moved aside, and the clean-up of interrupted writes. The
+// writer's answers go through a queue that the test runs, so it can hold the writer up at will.
 #include "framework/settings_store.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <condition_variable>
+#include <deque>
 #include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
 #include <sstream>
+#include <sys/stat.h>
+#include <thread>
 
 #include "framework/test_dirs.h"
 
@@ -14,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
+using ::testing::ElementsAre;
 
 std::string read(const fs::path& file) {
   std::ifstream in(file);
@@ -34,112 +43,260 @@ std::vector<std::string> names_in(const fs::path& dir) {
   return out;
 }
 
-class SettingsStoreTest : public ::testing::Test {
- protected:
-  testing::TempDir temp_;
-  fs::path dir_ = temp_.path() / "app.vindle.desktop";
-  SettingsStore store_{dir_};
+// The owning thread's side of the store: the writer posts answers here; the test runs them. With
+// hold(), the writer blocks in its next post until release(): a disk that is slow to answer.
+class Answers {
+ public:
+  SettingsStore::Post post() {
+    return [this](std::function<void()> task) {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return !held_; });
+      tasks_.push_back(std::move(task));
+      changed_.notify_all();
+      return ok_status();
+    };
+  }
+  void hold() {
+    std::lock_guard lock(mutex_);
+    held_ = true;
+  }
+  void release() {
+    std::lock_guard lock(mutex_);
+    held_ = false;
+    changed_.notify_all();
+  }
+  // Runs answers as they come until `done()` holds.
+  void run_until(const std::function<bool()>& done) {
+    while (!done()) {
+      std::function<void()> task;
+      {
+        std::unique_lock lock(mutex_);
+        if (!changed_.wait_for(lock, std::chrono::seconds(20), [this] { return !tasks_.empty(); })) {
+          ADD_FAILURE() << "no answer from the writer";
+          return;
+        }
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
+      }
+      task();
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::function<void()>> tasks_;
+  bool held_ = false;
 };
 
-TEST_F(SettingsStoreTest, SavesPrettyJsonAtomicallyWithPrivateModes) {
-  ASSERT_TRUE(store_.load("vindle.json", false).ok());
-  ASSERT_TRUE(store_.set("vindle.json", "state", json{{"theme", "oscuro"}, {"n", 1}}).ok());
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  // Asks through `start` and runs answers until this one has come.
+  template <typename T>
+  T await(const std::function<void(std::function<void(T)>)>& start) {
+    std::optional<T> out;
+    start([&](T value) { out.emplace(std::move(value)); });
+    answers_.run_until([&] { return out.has_value(); });
+    return out ? std::move(*out) : T(Error{"<no answer>"});
+  }
+  Status load(const std::string& name, bool auto_save = false) {
+    auto loaded = await<Result<std::optional<fs::path>>>(
+        [&](auto done) { store_.load(name, auto_save, std::move(done)); });
+    return loaded.ok() ? ok_status() : Status::failure(loaded.error());
+  }
+  Status save(const std::string& name) {
+    return await<Status>([&](auto done) { store_.save(name, std::move(done)); });
+  }
+  Status set(const std::string& name, const std::string& key, const std::string& text) {
+    return await<Status>([&](auto done) { store_.set(name, key, text, std::move(done)); });
+  }
+  std::string get(const std::string& name, const std::string& key) {
+    const Result<StoreValue> value = store_.get(name, key);
+    if (!value.ok()) return "error: " + value.error();
+    return value.value() ? *value.value() : "<absent>";
+  }
+
+  testing::TempDir temp_;
+  fs::path dir_ = temp_.path() / "app.vindle.desktop";
+  Answers answers_;
+  SettingsStore store_{dir_, answers_.post()};
+};
+
+TEST_F(SettingsStoreTest, SavesPrettyJsonInTheOrderItWasSentWithPrivateModes) {
+  ASSERT_TRUE(load("vindle.json").ok());
+  ASSERT_TRUE(set("vindle.json", "state", R"({"theme":"oscuro","n":1,"a":[],"b":{},"c":[1,{"z":null}]})").ok());
   EXPECT_FALSE(fs::exists(dir_ / "vindle.json"));  // autoSave off: nothing until save
-  ASSERT_TRUE(store_.save("vindle.json").ok());
+  ASSERT_TRUE(save("vindle.json").ok());
 
   EXPECT_EQ(read(dir_ / "vindle.json"),
-            "{\n  \"state\": {\n    \"theme\": \"oscuro\",\n    \"n\": 1\n  }\n}\n");
+            "{\n  \"state\": {\n    \"theme\": \"oscuro\",\n    \"n\": 1,\n    \"a\": [],\n"
+            "    \"b\": {},\n    \"c\": [\n      1,\n      {\n        \"z\": null\n      }\n"
+            "    ]\n  }\n}\n");
   struct stat info {};
   ASSERT_EQ(stat((dir_ / "vindle.json").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   ASSERT_EQ(stat(dir_.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
-  EXPECT_THAT(names_in(dir_), ::testing::ElementsAre("vindle.json"));  // no temporary left
+  EXPECT_THAT(names_in(dir_), ElementsAre("vindle.json"));  // no temporary left
 
-  SettingsStore again{dir_};
-  ASSERT_TRUE(again.load("vindle.json", false).ok());
-  EXPECT_EQ(again.get("vindle.json", "state").value()["theme"], "oscuro");
-  EXPECT_TRUE(again.get("vindle.json", "missing").value().is_null());
+  Answers other_answers;
+  SettingsStore again{dir_, other_answers.post()};
+  std::optional<Result<std::optional<fs::path>>> loaded;
+  again.load("vindle.json", false, [&](auto r) { loaded.emplace(std::move(r)); });
+  other_answers.run_until([&] { return loaded.has_value(); });
+  ASSERT_TRUE(loaded->ok());
+  EXPECT_EQ(loaded->value(), std::nullopt);
+  EXPECT_EQ(*again.get("vindle.json", "state").value(),
+            R"({"theme":"oscuro","n":1,"a":[],"b":{},"c":[1,{"z":null}]})");
+  EXPECT_EQ(again.get("vindle.json", "missing").value(), nullptr);
 }
 
-TEST_F(SettingsStoreTest, AutoSaveWritesEveryChange) {
-  ASSERT_TRUE(store_.load("s.json", true).ok());
-  ASSERT_TRUE(store_.set("s.json", "a", 1).ok());
+TEST_F(SettingsStoreTest, OverlappingSavesWriteTheStateOfTheirCallInOrder) {
+  ASSERT_TRUE(load("vindle.json").ok());
+  std::vector<std::string> answered;
+  auto note = [&](std::string what) {
+    return [&answered, what](Status s) { answered.push_back(what + (s.ok() ? "" : " " + s.error())); };
+  };
+  answers_.hold();  // the first write lands, then the writer waits to be heard
+  store_.set("vindle.json", "state", R"({"v":1})", note("set 1"));
+  store_.save("vindle.json", note("save 1"));
+  store_.set("vindle.json", "state", R"({"v":2})", note("set 2"));
+  store_.save("vindle.json", note("save 2"));
+  store_.set("vindle.json", "state", R"({"v":3})", note("set 3"));
+  store_.save("vindle.json", note("save 3"));
+  // Changes answer at once; saves only once written.
+  EXPECT_THAT(answered, ElementsAre("set 1", "set 2", "set 3"));
+  for (int i = 0; i < 200 && !fs::exists(dir_ / "vindle.json"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(json::parse(read(dir_ / "vindle.json")), json::parse(R"({"state":{"v":1}})"));
+  answers_.release();
+  answers_.run_until([&] { return answered.size() == 6; });
+  EXPECT_THAT(answered, ElementsAre("set 1", "set 2", "set 3", "save 1", "save 2", "save 3"));
+  EXPECT_EQ(json::parse(read(dir_ / "vindle.json")), json::parse(R"({"state":{"v":3}})"));
+}
+
+TEST_F(SettingsStoreTest, ALayoutMadeAheadIsWrittenOnlyForTheValueThatWasSet) {
+  ASSERT_TRUE(load("vindle.json").ok());
+  auto kept = std::make_shared<const std::string>(R"({"a":[1,{"b":"c"}]})");
+  auto refused = std::make_shared<const std::string>(R"(}}]] not json {)");
+  store_.prepare(kept);
+  store_.prepare(refused);  // checked afterwards and never set
+  ASSERT_TRUE(await<Status>([&](auto done) { store_.set("vindle.json", "state", kept, std::move(done)); }).ok());
+  ASSERT_TRUE(save("vindle.json").ok());
+  EXPECT_EQ(read(dir_ / "vindle.json"),
+            "{\n  \"state\": {\n    \"a\": [\n      1,\n      {\n        \"b\": \"c\"\n      }\n    ]\n  }\n}\n");
+}
+
+TEST_F(SettingsStoreTest, AutoSaveAnswersEveryChangeOnceWritten) {
+  ASSERT_TRUE(load("s.json", true).ok());
+  ASSERT_TRUE(set("s.json", "a", "1").ok());
   EXPECT_EQ(json::parse(read(dir_ / "s.json")), (json{{"a", 1}}));
-  EXPECT_TRUE(store_.erase("s.json", "a").value());
-  EXPECT_FALSE(store_.erase("s.json", "a").value());
+  auto erase = [&](const std::string& key) {
+    return await<Result<bool>>([&](auto done) { store_.erase("s.json", key, std::move(done)); });
+  };
+  EXPECT_TRUE(erase("a").value());
+  EXPECT_FALSE(erase("a").value());
   EXPECT_EQ(json::parse(read(dir_ / "s.json")), json::object());
 }
 
 TEST_F(SettingsStoreTest, ReloadDropsUnsavedChanges) {
-  write(dir_ / "s.json", R"({"a": 1})");
-  ASSERT_TRUE(store_.load("s.json", false).ok());
-  ASSERT_TRUE(store_.set("s.json", "a", 2).ok());
-  ASSERT_TRUE(store_.reload("s.json").ok());
-  EXPECT_EQ(store_.get("s.json", "a").value(), 1);
+  write(dir_ / "s.json", R"({"a": 1, "b": {"c" : [ true ]}})");
+  ASSERT_TRUE(load("s.json").ok());
+  EXPECT_EQ(get("s.json", "b"), R"({"c":[true]})");
+  ASSERT_TRUE(set("s.json", "a", "2").ok());
+  ASSERT_TRUE(await<Status>([&](auto done) { store_.reload("s.json", std::move(done)); }).ok());
+  EXPECT_EQ(get("s.json", "a"), "1");
 }
 
-TEST_F(SettingsStoreTest, AcceptsOnlyBareFileNames) {
+TEST_F(SettingsStoreTest, RefusesNamesThatAreNotBareFileNamesAndStoresNotLoaded) {
   for (const char* good : {"vindle.json", "a", ".hidden", "x.y.z"}) {
     EXPECT_TRUE(check_store_name(good).ok()) << good;
   }
-  for (const std::string& bad : std::vector<std::string>{"", ".", "..", "../x", "a/b", "/etc/passwd", "a\\b", "x..y",
-                          std::string("a\0b", 3)}) {
+  for (const std::string& bad : std::vector<std::string>{"", ".", "..", "../x", "a/b", "/etc/passwd",
+                                                         "a\\b", "x..y", std::string("a\0b", 3)}) {
     EXPECT_FALSE(check_store_name(bad).ok()) << bad;
-    EXPECT_FALSE(store_.load(bad, false).ok()) << bad;
+    EXPECT_FALSE(load(bad).ok()) << bad;
   }
   EXPECT_FALSE(fs::exists(temp_.path() / "x"));
+  EXPECT_EQ(get("s.json", "a"), "error: store \"s.json\" is not loaded");
+  EXPECT_FALSE(set("s.json", "a", "1").ok());
+  EXPECT_EQ(save("s.json").error(), "store \"s.json\" is not loaded");
 }
 
-TEST_F(SettingsStoreTest, OperationsOnAStoreNotLoadedFail) {
-  EXPECT_EQ(store_.get("s.json", "a").error(), "store \"s.json\" is not loaded");
-  EXPECT_FALSE(store_.set("s.json", "a", 1).ok());
-  EXPECT_FALSE(store_.save("s.json").ok());
-}
-
-TEST_F(SettingsStoreTest, AFileThatDoesNotParseIsMovedAsideNeverOverwritten) {
-  for (const char* broken : {"{\"state\": ", "[1, 2]"}) {
+TEST_F(SettingsStoreTest, AnUnreadableFileIsMovedAsideAndTheLoadSaysWhere) {
+  for (const char* broken : {"{\"state\": ", "[1, 2]", "", "{\"a\":1} trailing"}) {
     SCOPED_TRACE(broken);
     testing::TempDir temp;
     const fs::path dir = temp.path() / "d";
     write(dir / "vindle.json", broken);
-    SettingsStore store{dir};
+    Answers answers;
+    SettingsStore store{dir, answers.post()};
+    std::optional<Result<std::optional<fs::path>>> loaded;
     ::testing::internal::CaptureStderr();
-    ASSERT_TRUE(store.load("vindle.json", false).ok());
+    store.load("vindle.json", false, [&](auto r) { loaded.emplace(std::move(r)); });
+    answers.run_until([&] { return loaded.has_value(); });
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_THAT(err, ::testing::HasSubstr("did not parse"));
-    EXPECT_EQ(store.contents("vindle.json").value(), json::object());
+    ASSERT_TRUE(loaded && loaded->ok());
+    ASSERT_TRUE(loaded->value().has_value());
+    const fs::path aside = *loaded->value();
+    EXPECT_EQ(aside.parent_path(), dir);
+    EXPECT_THAT(aside.filename().string(), ::testing::StartsWith("vindle.json.corrupt-"));
+    EXPECT_EQ(read(aside), broken);
+    EXPECT_TRUE(store.entries("vindle.json").value().empty());
+    EXPECT_THAT(names_in(dir), ElementsAre(aside.filename().string()));
 
-    const std::vector<std::string> names = names_in(dir);
-    ASSERT_EQ(names.size(), 1u);
-    EXPECT_THAT(names[0], ::testing::StartsWith("vindle.json.corrupt-"));
-    EXPECT_EQ(read(dir / names[0]), broken);
-
-    // A second broken file in the same second keeps the first one aside too.
-    write(dir / "vindle.json", broken);
-    ::testing::internal::CaptureStderr();
-    ASSERT_TRUE(store.reload("vindle.json").ok());
-    ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(names_in(dir).size(), 2u);
-
-    ASSERT_TRUE(store.set("vindle.json", "k", true).ok());
-    ASSERT_TRUE(store.save("vindle.json").ok());
+    // Saving afterwards writes a new file and leaves the old copy alone.
+    std::optional<Status> saved;
+    store.set("vindle.json", "k", "true", [](Status) {});
+    store.save("vindle.json", [&](Status s) { saved.emplace(s); });
+    answers.run_until([&] { return saved.has_value(); });
+    ASSERT_TRUE(saved->ok());
     EXPECT_EQ(json::parse(read(dir / "vindle.json")), (json{{"k", true}}));
-    EXPECT_EQ(read(dir / names[0]), broken);
+    EXPECT_EQ(read(aside), broken);
   }
 }
 
-TEST(StoreDirectoryTest, FollowsXdgDataHome) {
-  const char* saved = getenv("XDG_DATA_HOME");
-  const std::string keep = saved ? saved : "";
-  setenv("XDG_DATA_HOME", "/data/home", 1);
-  EXPECT_EQ(default_store_directory("app.vindle.desktop"), "/data/home/app.vindle.desktop");
-  setenv("XDG_DATA_HOME", "relative", 1);
-  setenv("HOME", getenv("HOME") ? getenv("HOME") : "/root", 1);
-  EXPECT_EQ(default_store_directory("app.vindle.desktop"),
-            fs::path(getenv("HOME")) / ".local/share/app.vindle.desktop");
-  if (saved) setenv("XDG_DATA_HOME", keep.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+TEST_F(SettingsStoreTest, ALargeStateComesBackAsTheTextThatWasSaved) {
+  json items = json::object();
+  for (int i = 0; i < 10000; ++i) {
+    const std::string id = "it" + std::to_string(i);
+    items[id] = {{"id", id}, {"text", "Tarea número " + std::to_string(i) + " \"con\" comillas"},
+                 {"done", i % 3 == 0}, {"amount", i * 1.5}, {"tags", json::array({"a", "ñ"})}};
+  }
+  const std::string text = json{{"data", {{"items", items}}}, {"stage", "app"}}.dump();
+  ASSERT_TRUE(load("vindle.json").ok());
+  ASSERT_TRUE(set("vindle.json", "state", text).ok());
+  ASSERT_TRUE(save("vindle.json").ok());
+
+  Answers other_answers;
+  SettingsStore again{dir_, other_answers.post()};
+  bool loaded = false;
+  again.load("vindle.json", false, [&](auto) { loaded = true; });
+  other_answers.run_until([&] { return loaded; });
+  EXPECT_TRUE(*again.get("vindle.json", "state").value() == text);
+}
+
+TEST_F(SettingsStoreTest, StartingRemovesTheTemporaryFilesOfInterruptedWrites) {
+  testing::TempDir temp;
+  const fs::path dir = temp.path() / "d";
+  const std::vector<std::string> left_over = {".vindle.json.tmp-a1B2c3", ".s.json.tmp-XXXXXX"};
+  const std::vector<std::string> kept = {"vindle.json", ".vindle.json.tmp-short", "vindle.json.tmp-abcdef",
+                                         ".vindle.json.tmp-ab.def", "notes.txt", "..tmp-abcdef"};
+  for (const auto& name : left_over) write(dir / name, std::string(1 << 20, 'x'));
+  for (const auto& name : kept) write(dir / name, "{}");
+  fs::create_directory(dir / ".dir.json.tmp-abcdef");  // not a file: left alone
+  Answers answers;
+  {
+    SettingsStore store{dir, answers.post()};
+    store.drain();
+  }
+  std::vector<std::string> expected = kept;
+  expected.push_back(".dir.json.tmp-abcdef");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names_in(dir), expected);
 }
 
 }  // namespace

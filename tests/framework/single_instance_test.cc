@@ -6,12 +6,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "framework/app_builder.h"
@@ -45,7 +48,7 @@ TEST(SingleInstanceSecondCopy, HandsOverAndEndsBeforeAnyWindow) {
   std::exit(3);
 }
 
-int run_second_copy(const fs::path& dir, const fs::path& cwd) {
+pid_t start_second_copy(const fs::path& dir, const fs::path& cwd) {
   const std::string filter = "--gtest_filter=SingleInstanceSecondCopy.*";
   const std::string exe = fs::read_symlink("/proc/self/exe");
   std::vector<std::string> env_text = {"VINDLE_SECOND_COPY_DIR=" + dir.string()};
@@ -61,10 +64,28 @@ int run_second_copy(const fs::path& dir, const fs::path& cwd) {
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), env.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
+  return spawned == 0 ? pid : -1;
+}
+
+// Starts the second copy and turns the first copy's loop until it has ended; its exit code.
+int run_second_copy(platform::SimPlatform& sim, const fs::path& dir, const fs::path& cwd) {
+  const pid_t pid = start_second_copy(dir, cwd);
+  if (pid < 0) return -1;
   int status = 0;
-  waitpid(pid, &status, 0);
+  while (waitpid(pid, &status, WNOHANG) == 0) sim.wait_for_io(std::chrono::milliseconds(20));
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int connect_to(const fs::path& socket_path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 TEST(SingleInstanceTest, ASecondCopyHandsItsCommandLineToTheFirstAndExitsZero) {
@@ -80,10 +101,8 @@ TEST(SingleInstanceTest, ASecondCopyHandsItsCommandLineToTheFirstAndExitsZero) {
   ASSERT_TRUE(app.ok()) << app.error();
 
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(run_second_copy(dir, temp.path()), 0);
+  EXPECT_EQ(run_second_copy(*sim, dir, temp.path()), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
-  EXPECT_TRUE(received.empty());  // delivered on the main thread only
-  sim->run_pending();
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(called_with, app.value().get());
   EXPECT_THAT(received[0].argv, ::testing::ElementsAre(::testing::_, "--gtest_filter=SingleInstanceSecondCopy.*", "--autostart"));
@@ -92,6 +111,38 @@ TEST(SingleInstanceTest, ASecondCopyHandsItsCommandLineToTheFirstAndExitsZero) {
   struct stat info {};
   ASSERT_EQ(stat(dir.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST(SingleInstanceTest, SilentAndJunkConnectionsDoNotStopASecondCopy) {
+  testing::TempDir temp;
+  const fs::path dir = temp.path() / "run";
+  auto sim = platform::make_sim_platform();
+  std::vector<CommandLine> received;
+  auto app = build_with_single_instance(*sim, dir, [&](App&, CommandLine command) {
+    received.push_back(std::move(command));
+  });
+  ASSERT_TRUE(app.ok()) << app.error();
+  std::vector<int> silent;
+  for (int i = 0; i < 3; ++i) silent.push_back(connect_to(dir / "instance.sock"));
+  const int junk = connect_to(dir / "instance.sock");
+  ASSERT_EQ(send(junk, "{not json\n", 10, MSG_NOSIGNAL), 10);
+
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run_second_copy(*sim, dir, temp.path()), 0);
+  ASSERT_EQ(received.size(), 1u);
+  char byte;
+  EXPECT_EQ(recv(junk, &byte, 1, 0), 0);  // answered by closing
+  // The silent ones are still open; their deadline closes them.
+  EXPECT_EQ(recv(silent[0], &byte, 1, MSG_DONTWAIT), -1);
+  sim->advance(std::chrono::seconds(2));
+  for (const int fd : silent) {
+    EXPECT_EQ(recv(fd, &byte, 1, 0), 0);
+    close(fd);
+  }
+  close(junk);
+  const std::string warnings = ::testing::internal::GetCapturedStderr();
+  EXPECT_THAT(warnings, ::testing::HasSubstr("malformed hand-over"));
+  EXPECT_THAT(warnings, ::testing::HasSubstr("no hand-over in time"));
 }
 
 TEST(SingleInstanceTest, TheLockIsFreeAgainOnceTheFirstCopyIsGone) {

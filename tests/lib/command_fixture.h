@@ -21,7 +21,8 @@ class CommandTest : public SimDesktopTest {
              [this](std::string_view event, const nlohmann::ordered_json& payload) {
                events_.emplace_back(std::string(event), payload.dump());
              },
-             [this](std::string_view line) { diagnostics_.emplace_back(line); }} {
+             [this](std::string_view line) { diagnostics_.emplace_back(line); },
+             [this](int code) { platform().loop().request_exit(code); }} {
     set_popup_sticky(false);  // process-wide: no test inherits another's popup
   }
 

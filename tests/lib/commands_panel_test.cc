@@ -158,7 +158,7 @@ TEST_F(PanelCommandsTest, QuitWithoutThePanelStillExits) {
 }
 
 TEST_F(PanelCommandsTest, QuitWithoutTheStateStopsTheProcess) {
-  CommandContext bare{platform(), nullptr, nullptr, {}, {}};
+  CommandContext bare{platform(), nullptr, nullptr, {}, {}, {}};
   EXPECT_DEATH(quit_app(bare), "AppBarState");
 }
 

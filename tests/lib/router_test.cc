@@ -280,6 +280,11 @@ TEST_F(RouterTest, SessionCommandsUseTheSignInSession) {
   EXPECT_EQ(call("oauth_has_session").reply(), "ok: false");
   EXPECT_EQ(call("oauth_signout").reply(), "ok: null");
   EXPECT_EQ(call("oauth_listen").reply(), "error: Función no disponible: oauth_listen");
+  SignInListeners listeners;
+  router_.sign_in_listeners = &listeners;
+  router_.emit_from_any_thread = [](const std::string&, const std::string&) {};
+  EXPECT_THAT(call("oauth_listen").reply(), ::testing::MatchesRegex("ok: [1-9][0-9]*"));
+  listeners.stop();
 
   auto credentials = platform::make_sim_credential_store();
   OAuthSession session;

@@ -1,5 +1,6 @@
-// The sign-in listener over real sockets on 127.0.0.1: the request table, the pages, the silent
-// connection, the deadline and independent listeners.
+// The sign-in listener over real sockets on 127.0.0.1: the request table, the pages, requests
+// that arrive in pieces, silent and oversized clients, the deadline, independent listeners and
+// stopping them.
 #include "oauth/listener.h"
 
 #include <arpa/inet.h>
@@ -70,11 +71,16 @@ std::string read_all(int fd) {
   return answer;
 }
 
-// Sends raw bytes as one request and answers everything the listener wrote before closing.
+// Sends raw bytes as one request, ends the sending side (so a request without the end of its head
+// is answered as it stands) and answers everything the listener wrote before closing.
 std::string round_trip(std::uint16_t port, std::string_view request) {
   const int fd = connect_to(port);
   if (fd < 0) return "<refused>";
+  // A listener that serves one client at a time would leave this one waiting far longer.
+  const timeval patience{.tv_sec = 5, .tv_usec = 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
   ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  ::shutdown(fd, SHUT_WR);
   std::string answer = read_all(fd);
   ::close(fd);
   return answer;
@@ -107,11 +113,18 @@ bool closes_within(std::uint16_t port, std::chrono::milliseconds patience) {
   return false;
 }
 
-std::uint16_t start(EventSink& sink, ListenerOptions options = {}) {
-  Result<std::uint16_t> port = spawn_oauth_listener(sink.emitter(), options);
-  EXPECT_TRUE(port.ok()) << (port.ok() ? "" : port.error());
-  return port.ok() ? port.value() : 0;
-}
+// Each test's listeners; declared after the sinks they emit to, so they stop first.
+class OAuthListener : public ::testing::Test {
+ protected:
+  std::uint16_t start(EventSink& sink, ListenerOptions options = {}) {
+    Result<std::uint16_t> port = listeners_.listen(sink.emitter(), options);
+    EXPECT_TRUE(port.ok()) << (port.ok() ? "" : port.error());
+    return port.ok() ? port.value() : 0;
+  }
+
+  EventSink sink_, other_sink_;
+  SignInListeners listeners_;
+};
 
 struct RedirectRow {
   std::string target;
@@ -119,7 +132,7 @@ struct RedirectRow {
   std::string payload;
 };
 
-TEST(OAuthListener, AnswersARedirectWithItsPageAndOneEvent) {
+TEST_F(OAuthListener, AnswersARedirectWithItsPageAndOneEvent) {
   const std::vector<RedirectRow> rows = {
       {"/?code=4%2F0Ab&state=xyz&scope=email", true,
        R"({"code":"4/0Ab","state":"xyz","error":null})"},
@@ -137,7 +150,8 @@ TEST(OAuthListener, AnswersARedirectWithItsPageAndOneEvent) {
   for (const RedirectRow& row : rows) {
     SCOPED_TRACE(row.target);
     EventSink sink;
-    const std::uint16_t port = start(sink);
+    SignInListeners listeners;
+    const std::uint16_t port = listeners.listen(sink.emitter()).value();
     EXPECT_EQ(get(port, row.target),
               page_answer(row.signed_in ? kSignedInPage : kSignInFailedPage));
     EXPECT_EQ(sink.wait_for(1), std::vector<std::string>{"oauth-callback " + row.payload});
@@ -146,7 +160,7 @@ TEST(OAuthListener, AnswersARedirectWithItsPageAndOneEvent) {
   }
 }
 
-TEST(OAuthListener, AnswersEverythingElseWith404AndKeepsWaiting) {
+TEST_F(OAuthListener, AnswersEverythingElseWith404AndKeepsWaiting) {
   const std::vector<std::string> requests = {
       "GET /favicon.ico HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
       "GET / HTTP/1.1\r\n\r\n",
@@ -160,7 +174,7 @@ TEST(OAuthListener, AnswersEverythingElseWith404AndKeepsWaiting) {
       "\x80\xFF garbage",
       "GET http://evil.example/?code=a HTTP/1.1\r\n\r\n",
   };
-  EventSink sink;
+  EventSink& sink = sink_;
   const std::uint16_t port = start(sink);
   for (const std::string& request : requests) {
     SCOPED_TRACE(request);
@@ -171,8 +185,8 @@ TEST(OAuthListener, AnswersEverythingElseWith404AndKeepsWaiting) {
   EXPECT_EQ(sink.wait_for(1).size(), 1u);
 }
 
-TEST(OAuthListener, AnEmptyRequestGets404) {
-  EventSink sink;
+TEST_F(OAuthListener, AnEmptyRequestGets404) {
+  EventSink& sink = sink_;
   const std::uint16_t port = start(sink);
   const int fd = connect_to(port);
   ::shutdown(fd, SHUT_WR);
@@ -181,8 +195,8 @@ TEST(OAuthListener, AnEmptyRequestGets404) {
   EXPECT_EQ(get(port, "/?error=x"), page_answer(kSignInFailedPage));
 }
 
-TEST(OAuthListener, AConnectionResetByTheBrowserDoesNotEndTheAttempt) {
-  EventSink sink;
+TEST_F(OAuthListener, AConnectionResetByTheBrowserDoesNotEndTheAttempt) {
+  EventSink& sink = sink_;
   const std::uint16_t port = start(sink);
   for (int i = 0; i < 3; ++i) {
     const int fd = connect_to(port);
@@ -194,9 +208,9 @@ TEST(OAuthListener, AConnectionResetByTheBrowserDoesNotEndTheAttempt) {
   EXPECT_EQ(sink.wait_for(1).size(), 1u);
 }
 
-TEST(OAuthListener, ASilentConnectionIsAnswered404AfterTheReceiveTimeout) {
-  EventSink sink;
-  const std::uint16_t port = start(sink, ListenerOptions{.receive_timeout = 300ms});
+TEST_F(OAuthListener, ASilentConnectionIsAnswered404AfterItsTimeout) {
+  EventSink& sink = sink_;
+  const std::uint16_t port = start(sink, ListenerOptions{.connection_timeout = 300ms});
   const int silent = connect_to(port);
   ASSERT_GE(silent, 0);
   EXPECT_EQ(read_all(silent), kNotFound);  // returns once the listener gave up on it
@@ -206,8 +220,70 @@ TEST(OAuthListener, ASilentConnectionIsAnswered404AfterTheReceiveTimeout) {
                                   R"(oauth-callback {"code":"after","state":null,"error":null})"});
 }
 
-TEST(OAuthListener, EndsSilentlyAtTheDeadline) {
-  EventSink sink;
+// Sends `pieces` one by one with a pause between them, then reads the answer.
+std::string send_in_pieces(std::uint16_t port, const std::vector<std::string>& pieces) {
+  const int fd = connect_to(port);
+  if (fd < 0) return "<refused>";
+  for (const std::string& piece : pieces) {
+    ::send(fd, piece.data(), piece.size(), MSG_NOSIGNAL);
+    std::this_thread::sleep_for(60ms);
+  }
+  std::string answer = read_all(fd);
+  ::close(fd);
+  return answer;
+}
+
+TEST_F(OAuthListener, ReadsARequestThatArrivesInPieces) {
+  const std::uint16_t port = start(sink_);
+  EXPECT_EQ(send_in_pieces(port, {"GE", "T /?code=4%2F0A", "b&sta", "te=xyz HTTP/1.1\r\nHost: 127.0.0.1",
+                                  "\r\nUser-Agent: test\r", "\n\r\n"}),
+            page_answer(kSignedInPage));
+  EXPECT_EQ(sink_.wait_for(1), std::vector<std::string>{
+                                   R"(oauth-callback {"code":"4/0Ab","state":"xyz","error":null})"});
+}
+
+TEST_F(OAuthListener, SilentAndSlowClientsDoNotHoldUpTheRedirect) {
+  const std::uint16_t port = start(sink_);
+  std::vector<int> idle;
+  for (int i = 0; i < 3; ++i) idle.push_back(connect_to(port));
+  const int slow = connect_to(port);
+  ::send(slow, "GET /?code=slow", 15, MSG_NOSIGNAL);  // and nothing more
+  // Each idle client may wait up to its 10 s limit; the redirect must not wait behind them.
+  EXPECT_EQ(get(port, "/?code=now&state=s"), page_answer(kSignedInPage));
+  EXPECT_EQ(sink_.wait_for(1), std::vector<std::string>{
+                                   R"(oauth-callback {"code":"now","state":"s","error":null})"});
+  for (int fd : idle) ::close(fd);
+  ::close(slow);
+}
+
+TEST_F(OAuthListener, RefusesAnOversizedHeadAndKeepsWaiting) {
+  const std::uint16_t port = start(sink_);
+  const std::string padding(kMaxRequestHead, 'x');
+  EXPECT_EQ(round_trip(port, "GET /?code=big HTTP/1.1\r\nX-Padding: " + padding + "\r\n\r\n"),
+            "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\n"
+            "Connection: close\r\n\r\n");
+  EXPECT_TRUE(sink_.events().empty());
+  EXPECT_EQ(get(port, "/?code=fits"), page_answer(kSignedInPage));
+  EXPECT_EQ(sink_.wait_for(1).size(), 1u);
+}
+
+TEST_F(OAuthListener, StopEndsEveryAttemptAtOnceWithoutAnEvent) {
+  const std::uint16_t first = start(sink_);
+  const std::uint16_t second = start(other_sink_);
+  const int waiting = connect_to(first);
+  listeners_.stop();
+  EXPECT_EQ(get(first, "/?code=late"), "<refused>");
+  EXPECT_EQ(get(second, "/?code=late"), "<refused>");
+  EXPECT_EQ(read_all(waiting), "");  // closed without an answer
+  ::close(waiting);
+  EXPECT_TRUE(sink_.events().empty());
+  EXPECT_TRUE(other_sink_.events().empty());
+  // The owner can still start new attempts afterwards.
+  EXPECT_EQ(get(start(sink_), "/?code=again"), page_answer(kSignedInPage));
+}
+
+TEST_F(OAuthListener, EndsSilentlyAtTheDeadline) {
+  EventSink& sink = sink_;
   const std::uint16_t port = start(sink, ListenerOptions{.deadline = 300ms});
   EXPECT_TRUE(listening(port));
   EXPECT_TRUE(closes_within(port, 5s));
@@ -215,8 +291,9 @@ TEST(OAuthListener, EndsSilentlyAtTheDeadline) {
   EXPECT_TRUE(sink.events().empty());
 }
 
-TEST(OAuthListener, TwoCallsListenOnTwoPortsAndEndIndependently) {
-  EventSink first_sink, second_sink;
+TEST_F(OAuthListener, TwoCallsListenOnTwoPortsAndEndIndependently) {
+  EventSink& first_sink = sink_;
+  EventSink& second_sink = other_sink_;
   const std::uint16_t first = start(first_sink);
   const std::uint16_t second = start(second_sink);
   EXPECT_NE(first, second);
@@ -233,7 +310,7 @@ TEST(OAuthListener, TwoCallsListenOnTwoPortsAndEndIndependently) {
             std::vector<std::string>{R"(oauth-callback {"code":"two","state":null,"error":null})"});
 }
 
-TEST(OAuthListener, PagesAreSpanishHtmlWithoutAFinalLineFeed) {
+TEST_F(OAuthListener, PagesAreSpanishHtmlWithoutAFinalLineFeed) {
   EXPECT_EQ(std::count(kSignedInPage.begin(), kSignedInPage.end(), '\n'), 4);
   EXPECT_EQ(std::count(kSignInFailedPage.begin(), kSignInFailedPage.end(), '\n'), 3);
   EXPECT_NE(kSignedInPage.back(), '\n');

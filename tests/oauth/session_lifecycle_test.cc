@@ -57,8 +57,9 @@ std::string redirect_code(const std::string& code) {
   std::mutex mutex;
   std::condition_variable arrived;
   std::string payload;
+  SignInListeners listeners;  // stopped before what its emitter uses goes away
   Result<nlohmann::ordered_json> port =
-      oauth_listen([&](const std::string&, const std::string& body) {
+      oauth_listen(listeners, [&](const std::string&, const std::string& body) {
         std::lock_guard lock(mutex);
         payload = body;
         arrived.notify_all();

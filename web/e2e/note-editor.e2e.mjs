@@ -4,12 +4,12 @@
 // loading only with the editor, and screenshots in both themes.
 import assert from "node:assert/strict";
 import { join } from "node:path";
-import { buildEditorHarness, HARNESS_ORIGIN, serveEditorHarness } from "./harness/build.mjs";
+import { buildHarnessPages, HARNESS_ORIGIN, serveHarnessPages } from "./harness/build.mjs";
 
 export const timeoutMs = 120_000;
 
 let built;
-const harnessDir = () => (built ??= buildEditorHarness());
+const harnessDir = () => (built ??= buildHarnessPages());
 
 // A stand-in for the program's host object that records every command.
 const FAKE_HOST = `
@@ -27,7 +27,7 @@ const FAKE_HOST = `
 async function openPage(browser, { query = "", host = false } = {}) {
   const dir = await harnessDir();
   const context = await browser.newContext({ viewport: { width: 520, height: 900 } });
-  await serveEditorHarness(context, dir);
+  await serveHarnessPages(context, dir);
   if (host) await context.addInitScript(FAKE_HOST);
   const page = await context.newPage();
   const errors = [];

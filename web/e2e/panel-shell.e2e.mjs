@@ -177,14 +177,16 @@ export const tests = {
       await page.getByText(`Guardamos una copia en ${path}`).waitFor();
 
       await page.evaluate(() => (window.__saveFails = "No queda espacio en el disco"));
+      // Folded to the rail, the panel's notices go to the toasts window; unfolded, they are drawn here.
       await page.getByRole("button", { name: "Comprimir panel" }).click();
+      await page.getByRole("button", { name: "Expandir panel" }).click();
       await page.getByText("No se pudieron guardar tus cambios").waitFor();
       await page.getByText("No queda espacio en el disco").waitFor();
       await page.evaluate(() => (window.__saveFails = null));
       await page.getByText("No se pudieron guardar tus cambios").waitFor({ state: "detached", timeout: 5000 });
       const texts = (await page.evaluate(() => window.__calls)).filter((c) => c.cmd === "store.set_text").map((c) => JSON.parse(c.args.text));
       assert.ok(texts.length >= 2, "the write was tried again");
-      assert.equal(texts.at(-1).collapsed, true);
+      assert.equal(texts.at(-1).collapsed, false);
     }, path);
   },
 };

@@ -3,10 +3,7 @@
 // scrolls its list tabs; screenshots of the panel and of the mascot's moods go to artefacts/.
 import assert from "node:assert/strict";
 import { join } from "node:path";
-
-// Thursday 5 March 2026, 10:00 local time.
-const NOW = new Date(2026, 2, 5, 10, 0).getTime();
-const MIN = 60_000;
+import { MIN, NOW, openPanel, shoot } from "./panelPage.mjs";
 
 function list(id, name, type, icon, color, order, folderId = null) {
   return { name, type, icon, color, folderId, id, order, updatedAt: NOW };
@@ -20,7 +17,7 @@ function item(id, listId, title, extra = {}) {
   };
 }
 
-function seededState({ settings = {}, collapsed = false, extraLists = 0 } = {}) {
+export function seededState({ settings = {}, collapsed = false, extraLists = 0 } = {}) {
   const lists = {
     l1: list("l1", "Tareas", "tareas", "listTodo", "violeta", 0),
     l2: list("l2", "Reuniones", "reuniones", "video", "azul", 1, "f1"),
@@ -57,40 +54,6 @@ function seededState({ settings = {}, collapsed = false, extraLists = 0 } = {}) 
     timers: [],
     focusLog: {},
   };
-}
-
-async function openPanel(browser, baseUrl, state, { viewport = { width: 1100, height: 780 }, colorScheme = "light", clock = true } = {}) {
-  const context = await browser.newContext({ viewport, colorScheme });
-  const page = await context.newPage();
-  const errors = [];
-  page.on("pageerror", (e) => errors.push(e));
-  // The page starts with its clock stopped at NOW; time then moves only when a test says so.
-  if (clock) {
-    await page.clock.install({ time: NOW - 1000 });
-    await page.clock.pauseAt(NOW);
-  }
-  await page.addInitScript((s) => {
-    if (!sessionStorage.getItem("seeded")) {
-      localStorage.setItem("vindle:state", JSON.stringify(s));
-      sessionStorage.setItem("seeded", "1");
-    }
-  }, state);
-  await page.goto(baseUrl);
-  await page.locator("#nav, .panel.top, .web-island").first().waitFor({ timeout: 10_000 });
-  await page.evaluate(() => document.fonts.ready);
-  return {
-    page,
-    stored: () => page.evaluate(() => JSON.parse(localStorage.getItem("vindle:state") ?? "null")),
-    async close() {
-      assert.deepEqual(errors.map(String), [], "the page raised no error");
-      await context.close();
-    },
-  };
-}
-
-async function shoot(page, artefacts, name) {
-  await page.mouse.move(0, 0);
-  await page.screenshot({ path: join(artefacts, name) });
 }
 
 // Builds a small page of our own modules (the mascot in every mood, htmlToText) with Vite, so they

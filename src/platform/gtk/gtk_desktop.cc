@@ -118,8 +118,10 @@ Result<Window*> GtkDesktop::create_window(const WindowOptions& options) {
   GtkWindowImpl& w = *created;
   windows_.push_back(std::move(created));
   w.place_initially();
-  if (Status loaded = w.load_page(options.url); !loaded.ok()) {
-    return Result<Window*>::failure(loaded.error());
+  if (!options.url.empty()) {
+    if (Status loaded = w.load_page(options.url); !loaded.ok()) {
+      return Result<Window*>::failure(loaded.error());
+    }
   }
   if (options.visible) {
     const Status shown = (options.focus && options.focusable) ? w.show() : w.show_inactive();

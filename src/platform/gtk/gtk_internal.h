@@ -32,14 +32,22 @@ class GtkLoop final : public MainLoop {
   int run(Task on_ready) override;
   void request_exit(int code) override;
   bool is_main_thread() const override;
+  WatchId watch_readable(int fd, Task on_ready) override;
+  void unwatch(WatchId id) override;
+  void on_termination_request(Task handler) override;
 
  private:
   struct Timer;
   static gboolean fire(gpointer data);
+  static gboolean on_signal(gpointer data);
 
   std::thread::id main_thread_;
   TimerId last_timer_ = 0;
   std::map<TimerId, guint> timers_;  // id -> GLib source id
+  WatchId last_watch_ = 0;
+  std::map<WatchId, guint> watches_;  // id -> GLib source id
+  Task termination_;
+  std::vector<guint> signal_sources_;
   std::mutex mutex_;
   bool ended_ = false;
   std::optional<int> exit_code_;

@@ -1,8 +1,12 @@
 // GtkLoop: the MainLoop of the GTK backend, on GLib's default main context.
 //
-// Timers and posted tasks are GLib sources of the default context; gtk_main() runs them. Posting
-// is safe from any thread because g_idle_add() is; once run() has returned, posting fails.
+// Timers, posted tasks, descriptor watches and the termination signals are GLib sources of the
+// default context; gtk_main() runs them. Posting is safe from any thread because g_idle_add() is;
+// once run() has returned, posting fails.
+#include <glib-unix.h>
 #include <glib.h>
+
+#include <csignal>
 
 #include "framework/fatal.h"
 #include "platform/gtk/gtk_internal.h"
@@ -91,5 +95,47 @@ void GtkLoop::request_exit(int code) {
 }
 
 bool GtkLoop::is_main_thread() const { return std::this_thread::get_id() == main_thread_; }
+
+WatchId GtkLoop::watch_readable(int fd, Task on_ready) {
+  const WatchId id = ++last_watch_;
+  // Shared, so a task that unwatches itself is not destroyed while it runs.
+  auto* task = new std::shared_ptr<Task>(std::make_shared<Task>(std::move(on_ready)));
+  const guint source = g_unix_fd_add_full(
+      G_PRIORITY_DEFAULT, fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
+      [](gint, GIOCondition, gpointer data) -> gboolean {
+        const std::shared_ptr<Task> running = *static_cast<std::shared_ptr<Task>*>(data);
+        (*running)();
+        return G_SOURCE_CONTINUE;
+      },
+      task, [](gpointer data) { delete static_cast<std::shared_ptr<Task>*>(data); });
+  watches_[id] = source;
+  return id;
+}
+
+void GtkLoop::unwatch(WatchId id) {
+  auto it = watches_.find(id);
+  if (it == watches_.end()) return;
+  g_source_remove(it->second);
+  watches_.erase(it);
+}
+
+gboolean GtkLoop::on_signal(gpointer data) {
+  auto* loop = static_cast<GtkLoop*>(data);
+  if (loop->termination_) loop->termination_();
+  return G_SOURCE_CONTINUE;
+}
+
+void GtkLoop::on_termination_request(Task handler) {
+  termination_ = std::move(handler);
+  if (termination_ && signal_sources_.empty()) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+      signal_sources_.push_back(g_unix_signal_add(signal, on_signal, this));
+    }
+  } else if (!termination_) {
+    // With its last source gone, GLib gives each signal its default action back.
+    for (const guint source : signal_sources_) g_source_remove(source);
+    signal_sources_.clear();
+  }
+}
 
 }  // namespace vindle::platform::gtk

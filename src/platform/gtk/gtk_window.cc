@@ -4,7 +4,6 @@
 // Each view has its own user content manager, so a message tells which view sent it. A message is
 // accepted only with the view's token (known to the top frame's host script alone) and while the
 // view shows our scheme; anything else is answered with an error and goes no further.
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <limits>
@@ -435,21 +434,18 @@ gboolean GtkWindowImpl::on_message(WebKitUserContentManager*, JSCValue* value,
   auto* self = static_cast<GtkWindowImpl*>(self_ptr);
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
   PageHost* host = self->desktop_.host();
-  nlohmann::ordered_json body;
+  std::optional<std::string> body;
   if (jsc_value_is_string(value)) {
     char* text = jsc_value_to_string(value);
-    body = nlohmann::ordered_json::parse(text, nullptr, false);
+    body = message_without_token(text, self->token_);
     g_free(text);
   }
-  const bool genuine = host && shows_our_page(self->view_) && body.is_object() &&
-                       body.contains("token") && body["token"] == self->token_;
-  if (!genuine) {
+  if (!host || !shows_our_page(self->view_) || !body) {
     log_debug("message refused in " + self->label());
     pending->answer(Result<std::string>::failure("mensaje rechazado"));
     return TRUE;
   }
-  body.erase("token");
-  host->on_message(self->label(), body.dump(),
+  host->on_message(self->label(), std::move(*body),
                    [pending](Result<std::string> result) { pending->answer(result); });
   return TRUE;
 }

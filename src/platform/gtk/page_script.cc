@@ -62,6 +62,15 @@ void replace(std::string& text, std::string_view key, const std::string& value) 
 
 }  // namespace
 
+std::optional<std::string> message_without_token(std::string_view text, std::string_view token) {
+  const std::string prefix =
+      "{\"token\":" + nlohmann::ordered_json(std::string(token)).dump() + ",";
+  if (token.empty() || !text.starts_with(prefix)) return std::nullopt;
+  std::string rest = "{";
+  rest.append(text.substr(prefix.size()));
+  return rest;
+}
+
 std::string page_host_script(std::string_view label, std::string_view token) {
   std::string script(kTemplate);
   replace(script, "@TOKEN@", nlohmann::ordered_json(std::string(token)).dump());

@@ -4,12 +4,18 @@
 // it, so frames of other origins cannot reach native code.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace vindle::platform::gtk {
 
 std::string page_host_script(std::string_view label, std::string_view token);
+
+// A message as the script posts it, {"token":TOKEN,...}, without its token: the rest of the
+// object, for the program to parse once. Nothing when the token is not the view's or not in its
+// place (the script always writes it first), so a large message is never parsed just to check it.
+std::optional<std::string> message_without_token(std::string_view text, std::string_view token);
 
 // The function body that delivers one event; `event` and `payload` arrive as its arguments.
 inline constexpr std::string_view kDispatchBody =

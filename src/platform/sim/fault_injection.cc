@@ -128,6 +128,13 @@ class FaultPlatform final : public FaultInjectingPlatform, public Desktop, publi
   int run(Task on_ready) override { return inner_.loop().run(std::move(on_ready)); }
   void request_exit(int code) override { inner_.loop().request_exit(code); }
   bool is_main_thread() const override { return inner_.loop().is_main_thread(); }
+  WatchId watch_readable(int fd, Task on_ready) override {
+    return inner_.loop().watch_readable(fd, std::move(on_ready));
+  }
+  void unwatch(WatchId id) override { inner_.loop().unwatch(id); }
+  void on_termination_request(Task handler) override {
+    inner_.loop().on_termination_request(std::move(handler));
+  }
 
   // Desktop
   std::vector<Monitor> monitors() const override { return inner_.desktop().monitors(); }

@@ -2,13 +2,17 @@
 // all in memory. See sim_platform.h for the contract tests rely on.
 #include "platform/sim/sim_platform.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <deque>
 #include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "framework/fatal.h"
 #include "platform/monitor_choice.h"
@@ -135,6 +139,13 @@ class SimPlatformImpl final : public SimPlatform, public MainLoop, public Deskto
     if (!exit_code_) exit_code_ = code;
   }
   bool is_main_thread() const override { return true; }
+  WatchId watch_readable(int fd, Task on_ready) override {
+    const WatchId id = ++last_watch_;
+    watches_.emplace(id, Watch{fd, std::make_shared<Task>(std::move(on_ready))});
+    return id;
+  }
+  void unwatch(WatchId id) override { watches_.erase(id); }
+  void on_termination_request(Task handler) override { termination_ = std::move(handler); }
 
   // Desktop
   std::vector<Monitor> monitors() const override { return monitors_; }
@@ -172,7 +183,7 @@ class SimPlatformImpl final : public SimPlatform, public MainLoop, public Deskto
     windows_.push_back(std::make_unique<SimWindow>(
         *this, options, Rect{position.x, position.y, size.width, size.height}));
     SimWindow& window = *windows_.back();
-    (void)window.load_page(options.url);
+    if (!options.url.empty()) (void)window.load_page(options.url);
     if (options.visible) {
       window.set_visible(true);
       if (options.focus && options.focusable) focus(&window);
@@ -202,16 +213,28 @@ class SimPlatformImpl final : public SimPlatform, public MainLoop, public Deskto
     run_pending();
   }
   void run_pending() override {
-    for (;;) {
-      Task task;
-      {
-        std::lock_guard lock(posted_mutex_);
-        if (posted_.empty()) return;
-        task = std::move(posted_.front());
-        posted_.pop_front();
+    do {
+      for (;;) {
+        Task task;
+        {
+          std::lock_guard lock(posted_mutex_);
+          if (posted_.empty()) break;
+          task = std::move(posted_.front());
+          posted_.pop_front();
+        }
+        task();
       }
-      task();
-    }
+    } while (serve_ready_descriptors(milliseconds{0}));
+  }
+  bool wait_for_io(milliseconds patience) override {
+    const bool ready = serve_ready_descriptors(patience);
+    run_pending();
+    return ready;
+  }
+  void request_termination() override {
+    (void)post([this] {
+      if (termination_) termination_();
+    });
   }
   std::optional<int> exit_code() const override { return exit_code_; }
   const std::vector<std::string>& calls() const override { return calls_; }
@@ -302,6 +325,33 @@ class SimPlatformImpl final : public SimPlatform, public MainLoop, public Deskto
   }
 
  private:
+  struct Watch {
+    int fd;
+    std::shared_ptr<Task> task;
+  };
+
+  // Runs the task of every watched descriptor that is ready within `patience`, each once.
+  bool serve_ready_descriptors(milliseconds patience) {
+    if (watches_.empty()) return false;
+    std::vector<pollfd> fds;
+    std::vector<WatchId> ids;
+    for (const auto& [id, watch] : watches_) {
+      fds.push_back(pollfd{watch.fd, POLLIN, 0});
+      ids.push_back(id);
+    }
+    if (::poll(fds.data(), fds.size(), static_cast<int>(patience.count())) <= 0) return false;
+    bool served = false;
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+      if (fds[i].revents == 0) continue;
+      auto it = watches_.find(ids[i]);
+      if (it == watches_.end()) continue;  // stopped by an earlier task of this round
+      const std::shared_ptr<Task> task = it->second.task;
+      (*task)();
+      served = true;
+    }
+    return served;
+  }
+
   SimWindow* find(std::string_view label) const {
     for (const auto& w : windows_) {
       if (w->label() == label) return w.get();
@@ -325,6 +375,9 @@ class SimPlatformImpl final : public SimPlatform, public MainLoop, public Deskto
   milliseconds now_{0};
   TimerId last_timer_ = 0;
   std::map<std::pair<milliseconds, TimerId>, Task> timers_;
+  WatchId last_watch_ = 0;
+  std::map<WatchId, Watch> watches_;
+  Task termination_;
   std::mutex posted_mutex_;
   std::deque<Task> posted_;
   bool loop_ended_ = false;

@@ -11,6 +11,10 @@
 // code, or kStillRunning when nothing asked to exit. State survives run(), so a test may go on
 // driving the desktop afterwards.
 //
+// Watched descriptors are real: run_pending() serves those that are ready, and wait_for_io() waits
+// (in real time) for one to become ready. A termination request (what SIGTERM does to the real
+// loop) is made with request_termination().
+//
 // Thread rules: single-threaded, except post() which may be called from any thread.
 #pragma once
 
@@ -43,7 +47,13 @@ class SimPlatform : public Platform {
   // Moves the clock forward, firing every timer that falls due (in due order, each with the
   // clock set to its due time) and running posted tasks.
   virtual void advance(std::chrono::milliseconds delta) = 0;
+  // Runs the posted tasks and the tasks of watched descriptors that are ready, until none is left.
   virtual void run_pending() = 0;
+  // Waits up to `patience` (real time) for a watched descriptor to become ready, then runs
+  // run_pending(). Answers false when none became ready in time.
+  virtual bool wait_for_io(std::chrono::milliseconds patience) = 0;
+  // What SIGTERM does: the termination handler runs on the next turn of the loop.
+  virtual void request_termination() = 0;
   virtual std::optional<int> exit_code() const = 0;
 
   virtual const std::vector<std::string>& calls() const = 0;

@@ -1,18 +1,19 @@
-// A page that mounts the real note editor inside a panel frame, without the rest of the panel, for
-// the end-to-end tests and the typing benchmark. It keeps a data document of its own (one list, one
-// note and `items` items) and writes the editor's updates into it the way the store's note update
-// does: a new record with a new stamp, in a new document.
+// A page that mounts the panel's note view (the real note editor on the application store) inside a
+// panel frame, without the rest of the panel, for the end-to-end tests and the typing benchmark. The
+// store holds one list, one note and `items` items; the editor reads the note from it and writes
+// through its note update, as in the panel.
 //
 // Query: items=N (items in the document, default 0), mode=light|dark, closed=1 (start on the closed
 // view, before the editor's code has loaded).
 // `window.harness` lets a test read the note, see every write, adopt a synced body and time writes.
 import "../../src/styles/index.css";
-import { StrictMode, useState, useSyncExternalStore, type CSSProperties } from "react";
+import { StrictMode, type CSSProperties } from "react";
 import { createRoot } from "react-dom/client";
-import { osKind } from "../../src/bridge";
+import { mergeData } from "../../src/data/dataHelpers";
 import type { AppData, Item, Note } from "../../src/data/records";
-import { LazyNoteEditor } from "../../src/editor/LazyNoteEditor";
 import type { NotePatch } from "../../src/editor/noteEditorProps";
+import { route, useStore } from "../../src/store";
+import { NoteEditor } from "../../src/views/notes/NoteEditor";
 
 const params = new URLSearchParams(location.search);
 document.documentElement.setAttribute("data-mode", params.get("mode") === "dark" ? "dark" : "light");
@@ -52,33 +53,42 @@ const initialNote: Note = {
   device: "mac", createdAt: T0, updatedAt: T0,
 };
 
-let doc: AppData = {
-  folders: {},
-  lists: { l1: { id: "l1", name: "Casa", type: "tareas", icon: "home", color: "violeta", folderId: null, order: 0, updatedAt: T0 } },
-  items: makeItems(Number(params.get("items") ?? "0")),
-  notes: { [NOTE_ID]: initialNote },
-};
-const listeners = new Set<() => void>();
+const store = useStore.getState();
+store.adoptData(
+  {
+    folders: {},
+    lists: { l1: { id: "l1", name: "Casa", type: "tareas", icon: "home", color: "violeta", folderId: null, order: 0, updatedAt: T0 } },
+    items: makeItems(Number(params.get("items") ?? "0")),
+    notes: { [NOTE_ID]: initialNote },
+  },
+  { fresh: true },
+);
+if (params.get("closed") !== "1") store.go(route.note(NOTE_ID));
 
-function setNote(patch: Partial<Note>): void {
-  const note = doc.notes[NOTE_ID];
-  if (!note) return;
-  doc = { ...doc, notes: { ...doc.notes, [NOTE_ID]: { ...note, ...patch } } };
-  listeners.forEach((l) => l());
-}
+const WRITTEN = ["html", "title", "pinned", "files"] as const;
+const noteView = `note:${NOTE_ID}`;
+let syncing = false;
 
 const harness = {
   /** The stored note. */
-  note: (): Note | undefined => doc.notes[NOTE_ID],
-  /** Every write the editor asked for, with the time it came (performance.now()). */
+  note: (): Note | undefined => useStore.getState().data.notes[NOTE_ID],
+  /** Every write of the note that the page made, with the time the store told of it (performance.now()). */
   writes: [] as { patch: NotePatch; at: number }[],
   /** Time from a write to the frame after it, one per write. */
   writeFrames: [] as number[],
   /** When the user last left the note. */
   leftAt: -1,
-  /** A change of the body that came from another device. */
+  /** A change of the body that came from another device, merged in as a sync does. */
   sync(html: string): void {
-    setNote({ html, updatedAt: Date.now() });
+    const s = useStore.getState();
+    const note = s.data.notes[NOTE_ID];
+    const remote: AppData = { folders: {}, lists: {}, items: {}, notes: { [NOTE_ID]: { ...note, html, updatedAt: note.updatedAt + 1000 } } };
+    syncing = true;
+    try {
+      s.adoptData(mergeData(s.data, remote), { fresh: true });
+    } finally {
+      syncing = false;
+    }
   },
 };
 declare global {
@@ -88,44 +98,32 @@ declare global {
 }
 window.harness = harness;
 
-function onUpdate(patch: NotePatch): void {
-  const t0 = performance.now();
-  harness.writes.push({ patch, at: t0 });
-  setNote({ ...patch, device: osKind, updatedAt: Date.now() });
-  requestAnimationFrame(() => setTimeout(() => harness.writeFrames.push(performance.now() - t0)));
-}
-
-const subscribe = (l: () => void) => {
-  listeners.add(l);
-  return () => listeners.delete(l);
-};
+// The store changes its collection maps in place, so the last note seen is kept here.
+let seen = harness.note();
+useStore.subscribe((s, prev) => {
+  const note = s.data.notes[NOTE_ID];
+  if (note !== seen && note && seen && !syncing) {
+    const t0 = performance.now();
+    const patch: NotePatch = {};
+    for (const k of WRITTEN) if (note[k] !== seen[k]) Object.assign(patch, { [k]: note[k] });
+    harness.writes.push({ patch, at: t0 });
+    requestAnimationFrame(() => setTimeout(() => harness.writeFrames.push(performance.now() - t0)));
+  }
+  seen = note;
+  if (prev.view === noteView && s.view !== noteView) harness.leftAt = performance.now();
+});
 
 function App() {
-  const [open, setOpen] = useState(params.get("closed") !== "1");
-  const note = useSyncExternalStore(subscribe, () => doc.notes[NOTE_ID]);
-  const list = note?.listId ? doc.lists[note.listId] ?? null : null;
-  const leave = () => {
-    harness.leftAt = performance.now();
-    setOpen(false);
-  };
+  const open = useStore((s) => s.view === noteView);
   return (
     <div className="panel side-left" style={{ "--panel-w": "480px" } as CSSProperties}>
       <div id="detail">
         <div className="dwrap">
           {open ? (
-            <LazyNoteEditor
-              id={NOTE_ID}
-              note={note}
-              list={list}
-              onUpdate={onUpdate}
-              onBack={leave}
-              onClose={leave}
-              onMore={() => {}}
-              onPickList={() => {}}
-            />
+            <NoteEditor id={NOTE_ID} />
           ) : (
             <div className="d-body">
-              <button type="button" className="btn" onClick={() => setOpen(true)}>
+              <button type="button" className="btn" onClick={() => useStore.getState().go(route.note(NOTE_ID))}>
                 Abrir la nota
               </button>
             </div>

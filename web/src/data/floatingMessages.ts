@@ -12,6 +12,8 @@ export const EV = {
   popupAction: "popup-action",
   /** program → every page, when a visible popup was hidden: null */
   popupClosed: "popup-closed",
+  /** popup → panel: true once `show_popup` placed and showed the content, false when it failed */
+  popupShown: "popup-shown",
   /** panel → popup: `UpdateProgress` */
   updateProgress: "update-progress",
   /** popup → panel: `UpdateChoice` */

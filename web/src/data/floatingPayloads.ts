@@ -130,6 +130,11 @@ export function readUpdateChoice(v: unknown): UpdateChoice {
   return v === "now" || v === "check" ? v : "later";
 }
 
+/** The payload of "popup-shown": only a literal true says the popup is on screen. */
+export function readPopupShown(v: unknown): boolean {
+  return v === true;
+}
+
 /** The payload of "popup-action": the chosen key, or null. */
 export function readPopupAction(v: unknown): string | null {
   return typeof v === "string" && v !== "" ? v : null;

@@ -1,5 +1,7 @@
 import { describe, expect, it } from "vitest";
-import { captureFrom, noteHtml, noteTitle, shownListId } from "./quickCapture";
+import type { ListType } from "./constants";
+import { captureFrom, captureLists, noteHtml, noteTitle, shownListId, taskTarget } from "./quickCapture";
+import type { List } from "./records";
 
 describe("a note made from captured text", () => {
   const hundred = "a".repeat(40) + "b".repeat(60);
@@ -37,5 +39,29 @@ describe("the box's answer", () => {
   it("with no list offered a task goes without a list", () => {
     expect(captureFrom("task", "pan", [], null)).toEqual({ kind: "task", text: "pan", listId: null });
     expect(shownListId([], "l1")).toBeNull();
+  });
+});
+
+describe("where a captured task goes", () => {
+  const list = (id: string, type: ListType, deleted = false): List =>
+    ({ id, name: id, type, icon: "x", color: "gris", folderId: null, order: 0, updatedAt: 0, ...(deleted ? { deleted } : {}) });
+  const meals = list("comidas", "alimentacion");
+  const tasks = list("tareas", "tareas");
+  const jobs = list("trabajos", "trabajos");
+
+  it.each([
+    ["the chosen list while it is active", [meals, tasks, jobs], "trabajos", "trabajos"],
+    ["no list chosen: the first active list of any type", [meals, tasks], null, "comidas"],
+    ["the chosen list is gone: the first list the box offers", [meals, tasks, jobs], "borrada", "tareas"],
+    ["gone and no list the box offers: the first active list", [meals], "borrada", "comidas"],
+    ["gone and no list at all: a note", [], "borrada", null],
+    ["nothing chosen and no list at all: a note", [], null, null],
+  ])("%s", (_case, active, chosen, want) => {
+    expect(taskTarget(active, chosen)?.id ?? null).toBe(want);
+  });
+
+  it("offers only the lists of the five capture types, in their order", () => {
+    const offered = captureLists([meals, tasks, list("r", "recordatorios"), list("c", "cobros"), list("e", "economia"), list("p", "personalizada"), jobs]);
+    expect(offered.map((l) => l.id)).toEqual(["tareas", "r", "c", "p", "trabajos"]);
   });
 });

@@ -1,7 +1,33 @@
-// What quick capture hands over and what a captured note becomes: the box's answer, and the
-// title and body of a note made from one line of text.
+// What quick capture hands over and what it becomes: the box's answer, the lists it offers, the
+// list a captured task goes to, and the title and body of a note made from one line of text.
+import type { ListType } from "./constants";
 import { escapeHtml } from "./html";
 import type { QuickCapturePayload, QuickKind, QuickList } from "./floatingMessages";
+import type { List } from "./records";
+
+/** The types of list the box offers for a task. */
+export const CAPTURE_TYPES: readonly ListType[] = ["tareas", "trabajos", "personalizada", "recordatorios", "cobros"];
+
+/** The types whose captured tasks are due today (other types may give a due day of their own). */
+export const DUE_TODAY_TYPES: readonly ListType[] = ["tareas", "trabajos", "personalizada", "cobros"];
+
+/** The active lists (in their order) that the box offers. */
+export function captureLists(active: readonly List[]): List[] {
+  return active.filter((l) => CAPTURE_TYPES.includes(l.type));
+}
+
+/**
+ * The active list a captured task goes to, or null when there is none (it becomes a note). No
+ * list chosen: the first active list. A chosen list that was moved to the trash or removed since
+ * the box opened: the first list the box would offer, else the first active list, so a capture
+ * never lands where the user cannot see it.
+ */
+export function taskTarget(active: readonly List[], listId: string | null): List | null {
+  const chosen = listId === null ? undefined : active.find((l) => l.id === listId);
+  if (chosen) return chosen;
+  if (listId === null) return active[0] ?? null;
+  return captureLists(active)[0] ?? active[0] ?? null;
+}
 
 /** A note's title from captured text is at most this many UTF-16 code units. */
 export const NOTE_TITLE_UNITS = 60;

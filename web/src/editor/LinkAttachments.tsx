@@ -13,6 +13,20 @@ export interface LinkAttachmentsProps {
   onChange: (files: Attachment[]) => void;
 }
 
+/** The "Archivos vinculados" section of a note or an item: its head with the count, and the files. */
+export function LinkedFilesSection({ files, onChange, className = "sec" }: LinkAttachmentsProps & { className?: string }) {
+  return (
+    <section className={className}>
+      <div className="sec-h">
+        <Icon name="paperclip" size={14} />
+        Archivos vinculados
+        <span className="count">{files.length}</span>
+      </div>
+      <LinkAttachments files={files} onChange={onChange} />
+    </section>
+  );
+}
+
 export function LinkAttachments({ files, onChange }: LinkAttachmentsProps) {
   return (
     <>

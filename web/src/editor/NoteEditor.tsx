@@ -11,7 +11,7 @@ import { Icon } from "../views/icons/Icon";
 import { BodySaver } from "./bodySaver";
 import { NOTE_EXTENSIONS } from "./extensions";
 import { FormatToolbar } from "./FormatToolbar";
-import { LinkAttachments } from "./LinkAttachments";
+import { LinkedFilesSection } from "./LinkAttachments";
 import { NoteHeader } from "./NoteHeader";
 import type { NoteEditorProps } from "./noteEditorProps";
 import { openLink } from "./openLink";
@@ -98,14 +98,7 @@ function NoteEditorBody(props: NoteEditorProps) {
         <div className="editor" onClick={followLink}>
           <EditorContent editor={editor} />
         </div>
-        <section className="sec note-files">
-          <div className="sec-h">
-            <Icon name="paperclip" size={14} />
-            Archivos vinculados
-            <span className="count">{note.files.length}</span>
-          </div>
-          <LinkAttachments files={note.files} onChange={(files) => onUpdate({ files })} />
-        </section>
+        <LinkedFilesSection className="sec note-files" files={note.files} onChange={(files) => onUpdate({ files })} />
       </div>
     </>
   );

@@ -1,5 +1,6 @@
-// What the panel draws above its views: the modal, the in-panel popover and the in-panel search
-// palette. Opening one is a store change; closing one clears its field.
+// What the panel draws above its views: the modal, the in-panel popover, the in-panel search
+// palette and the in-panel quick capture. Opening one is a store change; closing one clears its field.
+import type { QuickOpenPayload } from "../data/floatingMessages";
 import type { Slice } from "./slice";
 import type { ListModal, Modal, PaletteState, Popover } from "./types";
 
@@ -7,6 +8,8 @@ export interface OverlaySlice {
   modal: Modal | null;
   pop: Popover | null;
   palette: PaletteState | null;
+  /** Quick capture drawn over the panel (a plain browser has no quick-capture window), or null. */
+  inPageQuick: QuickOpenPayload | null;
 
   /** Opens a modal; the popover and the palette close. */
   openModal(modal: Modal): void;
@@ -22,6 +25,8 @@ export interface OverlaySlice {
   setPaletteQuery(q: string): void;
   setPaletteIndex(i: number): void;
   closePalette(): void;
+  openInPageQuick(payload: QuickOpenPayload): void;
+  closeInPageQuick(): void;
   /** Escape: closes the palette, else the popover, else the modal, else the item sheet. */
   closeTopmost(): void;
 }
@@ -30,6 +35,7 @@ export const overlaySlice: Slice<OverlaySlice> = (set, get) => ({
   modal: null,
   pop: null,
   palette: null,
+  inPageQuick: null,
 
   openModal: (modal) => set({ modal, pop: null, palette: null }),
 
@@ -59,6 +65,10 @@ export const overlaySlice: Slice<OverlaySlice> = (set, get) => ({
   },
 
   closePalette: () => set({ palette: null }),
+
+  openInPageQuick: (payload) => set({ inPageQuick: payload }),
+
+  closeInPageQuick: () => set({ inPageQuick: null }),
 
   closeTopmost: () => {
     const s = get();

@@ -16,6 +16,11 @@ export interface ToastSlice {
   toasts: Toast[];
   toast(arg: ToastInput): void;
   dismissToast(id: string): void;
+  /**
+   * A button of a toast drawn elsewhere was pressed: the toast goes, then its action at position
+   * `k` runs. A toast that is already gone runs nothing.
+   */
+  runToastAction(id: string, k: number): void;
 }
 
 export const toastSlice: Slice<ToastSlice> = (set, get) => ({
@@ -39,5 +44,12 @@ export const toastSlice: Slice<ToastSlice> = (set, get) => ({
     const { toasts } = get();
     if (!toasts.some((t) => t.id === id)) return;
     set({ toasts: toasts.filter((t) => t.id !== id) });
+  },
+
+  runToastAction: (id, k) => {
+    const t = get().toasts.find((x) => x.id === id);
+    if (!t) return;
+    get().dismissToast(id);
+    t.actions?.[k]?.run();
   },
 });

@@ -4,8 +4,11 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useStore } from "../store";
 import { resetPageStore, seedPageStore } from "../store/testing";
 import { makeList } from "../views/testing/fixtures";
+import { preloadNoteEditor } from "../editor/LazyNoteEditor";
 import { Avatar } from "./Avatar";
 import { escapeHtml, initials, newNote, openListModal, openPalette, openPopover, syncStatusText } from "./shell";
+
+vi.mock("../editor/LazyNoteEditor", () => ({ preloadNoteEditor: vi.fn(() => Promise.resolve()) }));
 
 afterEach(() => {
   cleanup();
@@ -102,19 +105,39 @@ describe("popovers, palette and list modal", () => {
     });
   });
 
-  it("creates a note, shows it and focuses its title 60 ms later", () => {
+  it("creates a note, shows it and focuses its title once the editor's code is in", async () => {
+    let loaded!: () => void;
+    vi.mocked(preloadNoteEditor).mockReturnValueOnce(new Promise((ok) => (loaded = () => ok({} as never))));
     vi.useFakeTimers();
-    const title = document.createElement("input");
-    title.id = "note-title";
-    document.body.appendChild(title);
     seedPageStore({ hidden: true, collapsed: true, palette: { q: "", i: 0 } });
     const id = newNote();
     expect(useStore.getState()).toMatchObject({ view: `note:${id}`, hidden: false, collapsed: false, palette: null, pop: null });
     expect(useStore.getState().data.notes[id]).toBeDefined();
-    vi.advanceTimersByTime(59);
+    const title = document.createElement("input");
+    title.id = "note-title";
+    document.body.appendChild(title);
+    await vi.advanceTimersByTimeAsync(500);
     expect(document.activeElement).not.toBe(title);
-    vi.advanceTimersByTime(1);
+    // The code comes in; the view renders the title a moment later.
+    title.remove();
+    loaded();
+    await vi.advanceTimersByTimeAsync(20);
+    document.body.appendChild(title);
+    await vi.advanceTimersByTimeAsync(16);
     expect(document.activeElement).toBe(title);
+    title.remove();
+    vi.useRealTimers();
+  });
+
+  it("leaves the focus alone when another view opened before the title showed", async () => {
+    vi.useFakeTimers();
+    const title = document.createElement("input");
+    title.id = "note-title";
+    newNote();
+    useStore.getState().go({ kind: "today" });
+    document.body.appendChild(title);
+    await vi.advanceTimersByTimeAsync(100);
+    expect(document.activeElement).not.toBe(title);
     title.remove();
     vi.useRealTimers();
   });

@@ -3,7 +3,8 @@
 import { isNativeShell } from "../bridge";
 import { TYPES } from "../data/constants";
 import { relativeTime } from "../data/dates";
-import { useStore } from "../store";
+import { preloadNoteEditor } from "../editor/LazyNoteEditor";
+import { route, useStore, viewKey } from "../store";
 import type { PopoverType, SyncState } from "../store";
 import { popupOpeners } from "./popupOpeners";
 
@@ -50,13 +51,26 @@ export function openListModal(listId?: string | null): void {
   s.openModal({ type: "list", name: "", ltype: "personalizada", icon: t.icon, color: t.color, folderId: null, autoName: true });
 }
 
+const TITLE_TRIES = 30;
+const TITLE_RETRY_MS = 16;
+
 /** Creates an empty note, shows it in the editor and focuses its title. Returns the note's id. */
 export function newNote(): string {
+  const loading = preloadNoteEditor();
   const id = useStore.getState().openNewNote();
-  setTimeout(() => {
+  const shown = viewKey(route.note(id));
+  // The title exists once the editor's code is in and the view has rendered; the focus goes to it
+  // only while this note is still the one shown.
+  const focusTitle = (tries: number) => {
+    if (useStore.getState().view !== shown) return;
     const title = document.getElementById("note-title");
     if (title) title.focus();
-  }, 60);
+    else if (tries > 0) setTimeout(() => focusTitle(tries - 1), TITLE_RETRY_MS);
+  };
+  loading.then(
+    () => focusTitle(TITLE_TRIES),
+    () => undefined,
+  );
   return id;
 }
 

@@ -1,6 +1,6 @@
 // How the update flow reaches the popup window: the update dialog it opens and the progress it
 // reports. The popup's panel side (which keeps the popup's open flag and action table) registers
-// its opener here; until it has, the dialog is sent straight to the popup page.
+// how the dialog is opened while it hears the popup; without it there is no popup to open.
 import { emit } from "../bridge";
 import { EV } from "../data/floatingMessages";
 import type { UpdateProgress, UpdateState } from "../data/floatingMessages";
@@ -23,15 +23,11 @@ export function registerUpdateDialog(open: UpdateDialogOpener): () => void {
   };
 }
 
-function rootIsDark(): boolean {
-  return typeof document !== "undefined" && document.documentElement.getAttribute("data-mode") === "dark";
-}
-
 /** Opens the update dialog of the popup window; a failure is written to the console only. */
 export async function openUpdateDialog(info: UpdateDialogInfo): Promise<void> {
+  if (!opener) return;
   try {
-    if (opener) await opener(info);
-    else await emit(EV.popupOpen, { kind: "update", dark: rootIsDark(), state: info.state, current: info.current, next: info.next ?? "" });
+    await opener(info);
   } catch (e) {
     console.error("[vindle] no se pudo abrir el aviso de actualización:", e);
   }

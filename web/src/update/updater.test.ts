@@ -21,8 +21,11 @@ async function setup({ answers = {}, configured = true, browser = false }: Setup
   installHost(browser ? undefined : fake.host);
   const mod = await import("./updater");
   const { useUpdater } = await import("../store/updaterStore");
+  const { registerUpdateDialog } = await import("./updateDialog");
+  const opened: { state: string; current: string; next?: string }[] = [];
+  registerUpdateDialog(async (info) => void opened.push(info));
   const state = () => useUpdater.getState();
-  const dialogs = () => fake.emitsOf("popup-open") as { state: string; current: string; next: string }[];
+  const dialogs = () => opened;
   const progress = () => fake.emitsOf("update-progress");
   return { fake, mod, state, dialogs, progress };
 }
@@ -56,7 +59,7 @@ describe("checking", () => {
     expect(t.state()).toMatchObject(expected);
     if (expected.phase !== "available") expect(t.state().next).toBeUndefined();
     expect(t.dialogs()).toHaveLength(dialogs.length);
-    dialogs.forEach((d, i) => expect(t.dialogs()[i]).toMatchObject({ kind: "update", ...d }));
+    dialogs.forEach((d, i) => expect(t.dialogs()[i]).toMatchObject(d));
     expect(t.progress()).toEqual([]);
     expect(t.fake.callsOf("updater.check")[0].args).toEqual({ timeoutMs: 20000 });
   });

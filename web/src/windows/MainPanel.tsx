@@ -1,28 +1,31 @@
 // The panel root: loads and saves the persisted state, applies the theme and glass, places and
-// shows the panel window, and renders the navigation with the detail pane beside it.
+// shows the panel window, and renders the navigation with the detail pane beside it. Its keys,
+// shortcuts, tray and floating windows are wired by the hooks of views/panel it calls.
 import { useEffect, useRef } from "react";
 import type { CSSProperties } from "react";
 import { useShallow } from "zustand/react/shallow";
 import {
-  hideMain, isNativeShell, markReady, onFocusChanged, osKind, setAlwaysOnTop, setAutostart,
+  hideMain, isNativeShell, markReady, onFocusChanged, setAlwaysOnTop, setAutostart,
   setCenteredWindow, setGlass, setPanelLayout, showMain,
 } from "../bridge";
-import { useMood, useStore } from "../store";
+import { useStore } from "../store";
 import { EmptyState } from "../ui/EmptyState";
 import { Tooltip } from "../ui/Tooltip";
-import { IslandPill } from "../views/island/IslandPill";
+import { WebIsland } from "../views/island/WebIsland";
 import { CollapsedRail } from "../views/nav/CollapsedRail";
-import { useTimerBadge } from "../views/nav/hooks";
 import { SideNav } from "../views/nav/SideNav";
 import { TopBar } from "../views/nav/TopBar";
 import { Onboarding } from "../views/onboarding/Onboarding";
 import { Overlays } from "../views/overlays/Overlays";
 import { DetailRouter } from "../views/panel/DetailRouter";
 import { autohideLeave, onPanelFocus } from "../views/panel/focusRules";
+import { topPanelPointer } from "../views/panel/islandBridge";
 import { AUTOHIDE_LEAVE_MS, panelSizes, windowRequest } from "../views/panel/layout";
 import { useLoad, usePanelPainted, useSaving } from "../views/panel/persistence";
 import { useSync } from "../views/panel/useSync";
 import { applyTheme } from "../views/panel/theme";
+import { useFloatingWindows } from "../views/panel/useFloatingWindows";
+import { usePanelInput } from "../views/panel/usePanelInput";
 import { useUpdatesAndDownloads } from "../views/panel/useUpdatesAndDownloads";
 
 const DARK_QUERY = "(prefers-color-scheme: dark)";
@@ -118,32 +121,13 @@ function useAutohideTimer() {
   };
 }
 
-// The browser's stand-in for the island window: it follows the clock, the panel around it does not.
-function WebIsland() {
-  const mood = useMood();
-  const badge = useTimerBadge();
-  return (
-    <div className="web-island">
-      <IslandPill
-        os={osKind}
-        mood={mood}
-        right={badge ? badge.text : "Vindle"}
-        ticking={!!badge}
-        brk={badge?.brk}
-        onPointerEnter={() => useStore.getState().islandPointerEnter()}
-        onClick={() => useStore.getState().islandOpen(true)}
-      />
-    </div>
-  );
-}
-
 function TopPanel() {
   const hidden = useStore((s) => s.hidden);
   return (
     <>
       {!isNativeShell && <WebIsland />}
       {(isNativeShell || !hidden) && (
-        <div className="panel top" onMouseDown={() => useStore.getState().takeOverQuietPanel()}>
+        <div className="panel top" onMouseDown={() => useStore.getState().takeOverQuietPanel()} {...topPanelPointer}>
           <TopBar />
           <section id="detail">
             <div className="dwrap">
@@ -200,8 +184,10 @@ export function MainPanel() {
   useSync(loaded);
   usePanelPainted(loaded, loadError !== null);
   useTheme();
+  useFloatingWindows();
   useShellEvents();
   useWindowPlacement(loaded);
+  usePanelInput(loaded);
   useUpdatesAndDownloads(loaded);
 
   if (!loaded) {

@@ -1,15 +1,16 @@
-// The detail pane for the open route. The note editor and the settings load as chunks of their
-// own the first time they are opened, so the editor's libraries never load with the panel.
+// The detail pane for the open route. The note editor's libraries and the settings load as chunks
+// of their own the first time they are needed, so they never load with the panel.
 import { Suspense, lazy } from "react";
 import { selectRoute, useStore } from "../../store";
 import { EmptyState } from "../../ui/EmptyState";
 import { FocusView } from "../focus/FocusView";
 import { ListView } from "../lists/ListView";
+import { NoteEditor } from "../notes/NoteEditor";
 import { NotesView } from "../notes/NotesView";
+import { ItemSheetSlot } from "../sheet/ItemDetailSheet";
 import { AllTasksView } from "../tasks/AllTasksView";
 import { TodayView } from "../today/TodayView";
 
-const NoteEditor = lazy(() => import("../notes/NoteEditor").then((m) => ({ default: m.NoteEditor })));
 const SettingsView = lazy(() => import("../settings/SettingsView").then((m) => ({ default: m.SettingsView })));
 
 function Routed({ top }: { top: boolean }) {
@@ -38,7 +39,12 @@ function Routed({ top }: { top: boolean }) {
     case "note":
       return <NoteEditor key={r.id} id={r.id} />;
     case "list":
-      return <ListView key={r.id} id={r.id} />;
+      return (
+        <>
+          <ListView key={r.id} id={r.id} />
+          <ItemSheetSlot listId={r.id} />
+        </>
+      );
     default:
       return null;
   }

@@ -17,6 +17,7 @@ describe("panel layout", () => {
     ["a modal open", state({ modal: { type: "logout" } }), true, 728, 288],
     ["palette in a browser", state({ palette: { q: "", i: 0 } }), false, 728, 288],
     ["palette in the program", state({ palette: { q: "", i: 0 } }), true, 288, 288],
+    ["quick capture in a browser", state({ inPageQuick: { lists: [], listId: null, shortcut: "Ctrl+Alt+N" } }), false, 728, 288],
   ])("%s → width %i, reserve %i", (_, s, inShell, width, reserve) => {
     const req = windowRequest(s, panelSizes(s, inShell));
     expect(req).toMatchObject({ kind: "panel", layout: { width, reserve, side: "right", mode: "floating", strip: false } });

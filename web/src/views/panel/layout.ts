@@ -8,7 +8,7 @@ export const TOP_PANEL_SIZE = { width: 640, height: 600 } as const;
 export const ONBOARDING_WIDTH = 560;
 export const AUTOHIDE_LEAVE_MS = 800;
 
-type LayoutFields = Pick<AppStore, "collapsed" | "settings" | "view" | "modal" | "palette" | "stage" | "revealed">;
+type LayoutFields = Pick<AppStore, "collapsed" | "settings" | "view" | "modal" | "palette" | "inPageQuick" | "stage" | "revealed">;
 
 export interface PanelSizes {
   navWidth: number;
@@ -18,10 +18,10 @@ export interface PanelSizes {
   top: boolean;
 }
 
-/** The panel's widths and modes. `quickOpen` is the in-panel quick capture (browser only). */
-export function panelSizes(s: LayoutFields, inShell: boolean, quickOpen = false): PanelSizes {
+/** The panel's widths and modes. The palette and quick capture widen it only where they are drawn in it. */
+export function panelSizes(s: LayoutFields, inShell: boolean): PanelSizes {
   const navWidth = s.collapsed ? RAIL_WIDTH : s.settings.width;
-  const detailOpen = s.view !== null || s.modal !== null || (!inShell && (s.palette !== null || quickOpen));
+  const detailOpen = s.view !== null || s.modal !== null || (!inShell && (s.palette !== null || s.inPageQuick !== null));
   return {
     navWidth,
     detailOpen,

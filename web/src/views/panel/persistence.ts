@@ -4,6 +4,7 @@
 // and tells the program when the panel first painted ("panel-painted").
 import { useEffect, useRef, useState } from "react";
 import { emit, isNativeShell, listen, storeGet, storeOpen, storeSetText } from "../../bridge";
+import { flushPendingEdits } from "../../editor/pendingEdits";
 import { useStore } from "../../store";
 import { loadSavedState, startSaveRule } from "../../store/persistence";
 import type { SaveRule } from "../../store/persistence";
@@ -49,6 +50,7 @@ export function useSaving(loaded: boolean): void {
     let off: (() => void) | null = null;
     let live = true;
     void listen("flush-save", () => {
+      flushPendingEdits();
       const pending = rule.current ? rule.current.flush() : Promise.resolve();
       void pending.finally(() => emit("save-flushed", null));
     }).then((u) => {
@@ -67,7 +69,11 @@ export function useSaving(loaded: boolean): void {
     if (!loaded) return;
     const r = startSaveRule(useStore, (text) => storeSetText("state", text));
     rule.current = r;
-    const flush = () => void r.flush();
+    // Edits still waiting for their own delayed save (a note's body) go into this write.
+    const flush = () => {
+      flushPendingEdits();
+      void r.flush();
+    };
     const onVisibility = () => {
       if (document.visibilityState === "hidden") flush();
     };

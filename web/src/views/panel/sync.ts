@@ -5,6 +5,7 @@ import { useStore } from "../../store";
 import { forgetDriveFile, syncCycle } from "../../sync/driveSync";
 import { signInConfigured, signOut } from "../../sync/googleSession";
 import { createSyncRunner } from "../../sync/syncRunner";
+import { syncControls } from "../../ui/syncControls";
 
 // The panel window's focus and the browser's "online" event both mean: worth trying now.
 function watchWindow(wake: () => void): () => void {
@@ -32,6 +33,9 @@ const pageSync = createSyncRunner(useStore, {
   forgetDriveFile,
   watchWindow,
 });
+
+syncControls.syncNow = (force) => void pageSync.syncNow(force);
+syncControls.togglePause = () => pageSync.togglePause();
 
 /** Runs a sync now (or once more after the one in progress); never rejects. */
 export const syncNow = (force = false): Promise<void> => pageSync.syncNow(force);

@@ -2,7 +2,8 @@
 // the notices that answer a check, drawn from what the panel sends in "popup-open". It places its
 // window around the content (`show_popup`, 22 px of transparent margin on every side), follows the
 // content's size afterwards (`resize_popup`, never for menus, which stay where they were anchored),
-// answers the panel with "popup-action" or "update-choice", and hides itself (`hide_popup`).
+// tells the panel whether the showing worked ("popup-shown"), answers it with "popup-action" or
+// "update-choice", and hides itself (`hide_popup`).
 import { useEffect, useLayoutEffect, useMemo, useReducer, useRef } from "react";
 import type { MouseEvent } from "react";
 import { emit, invoke } from "../../bridge";
@@ -11,12 +12,13 @@ import type { PaletteRow, PopupPayload } from "../../data/floatingMessages";
 import { readPopupPayload, readUpdateProgress } from "../../data/floatingPayloads";
 import "../../styles/index.css";
 import { filterPaletteEntries } from "../../ui/paletteFilter";
-import { invokeQuietly, setRootMode, useHostEvents } from "../floating/useHostEvents";
+import { highlighted } from "../../ui/paletteKeys";
+import { AccountMenuRows, AddMenuRows } from "../../views/menus/MenuRows";
+import { PaletteBox } from "../../views/palette/PaletteBox";
+import { emitQuietly, invokeQuietly, setRootMode, useHostEvents } from "../floating/useHostEvents";
 import { sizeKey, useResized } from "../floating/useResized";
-import { AccountMenu, AddMenu } from "./PopupMenus";
-import { PopupPalette } from "./PopupPalette";
 import {
-  escapeAction, highlighted, idle, isBusy, isOffer, popupReducer, popupReq, popupSize,
+  escapeAction, idle, isBusy, isOffer, popupReducer, popupReq, popupSize,
 } from "./popupState";
 import { UpdateDialog } from "./UpdateDialog";
 
@@ -74,6 +76,7 @@ export function PopupWindow() {
       () => {
         if (latest.current !== payload) return;
         dispatch({ type: "shown", payload });
+        emitQuietly(EV.popupShown, true);
         // The content may have changed size while the window was being placed.
         const now = popupSize(el.getBoundingClientRect());
         if (payload.kind !== "menu" && sizeKey(now) !== sent.current) {
@@ -82,7 +85,11 @@ export function PopupWindow() {
         }
         focusFirst(el);
       },
-      (e: unknown) => console.error("No se pudo mostrar la ventana flotante", e),
+      (e: unknown) => {
+        console.error("No se pudo mostrar la ventana flotante", e);
+        // The panel counts the popup as open until it hears how the showing went.
+        if (latest.current === payload) emitQuietly(EV.popupShown, false);
+      },
     );
   }, [payload]);
 
@@ -131,14 +138,18 @@ export function PopupWindow() {
   switch (payload.kind) {
     case "palette":
       content = (
-        <PopupPalette rows={rows} query={query} current={highlight} onChoose={choose}
+        <PaletteBox className="fl-palette" rows={rows} query={query} current={highlight} onChoose={choose}
           onQuery={(q) => dispatch({ type: "query", query: q })} onSelect={(i) => dispatch({ type: "select", index: i })} />
       );
       break;
     case "menu":
-      content = payload.menu === "account"
-        ? <AccountMenu account={payload.account} onChoose={choose} />
-        : <AddMenu quick={payload.quick} onChoose={choose} />;
+      content = (
+        <div className="pop fl-menu" role="menu">
+          {payload.menu === "account"
+            ? <AccountMenuRows account={payload.account} onChoose={choose} />
+            : <AddMenuRows quick={payload.quick} onChoose={choose} />}
+        </div>
+      );
       break;
     case "update":
       content = (

@@ -1,12 +1,15 @@
-// The search palette as the popup window draws it: a search field, the matching rows under group
-// headings and a foot of key hints. The rows come from the panel; choosing one answers its key.
+// The search palette's box, drawn in the panel and in the popup window: a search field, the
+// matching rows under group headings and a foot of key hints. Choosing a row answers its key; the
+// caller keeps the query and the selection.
 import { Fragment, useEffect, useRef } from "react";
 import type { KeyboardEvent } from "react";
 import type { PaletteRow } from "../../data/floatingMessages";
-import { Icon } from "../../views/icons/Icon";
-import { paletteKey } from "./popupState";
+import { paletteKey } from "../../ui/paletteKeys";
+import { Icon } from "../icons/Icon";
 
-export interface PopupPaletteProps {
+export interface PaletteBoxProps {
+  /** Extra classes beside "palette". */
+  className: string;
   rows: readonly PaletteRow[];
   query: string;
   /** The highlighted row, -1 with no rows. */
@@ -14,9 +17,14 @@ export interface PopupPaletteProps {
   onQuery: (q: string) => void;
   onSelect: (index: number) => void;
   onChoose: (key: string) => void;
+  /** Focus the search field when the box appears. */
+  autoFocus?: boolean;
+  /** Enter with no row to choose; without it such an Enter does nothing. */
+  onChooseNothing?: () => void;
 }
 
-export function PopupPalette({ rows, query, current, onQuery, onSelect, onChoose }: PopupPaletteProps) {
+export function PaletteBox(props: PaletteBoxProps) {
+  const { className, rows, query, current, onQuery, onSelect, onChoose, autoFocus, onChooseNothing } = props;
   const list = useRef<HTMLDivElement>(null);
 
   useEffect(() => {
@@ -25,14 +33,20 @@ export function PopupPalette({ rows, query, current, onQuery, onSelect, onChoose
 
   const onKeyDown = (e: KeyboardEvent<HTMLInputElement>) => {
     const step = paletteKey(e.key, current, rows.length);
-    if (!step) return;
+    if (!step) {
+      if (e.key === "Enter" && onChooseNothing) {
+        e.preventDefault();
+        onChooseNothing();
+      }
+      return;
+    }
     e.preventDefault();
     if (step.type === "move") onSelect(step.index);
     else onChoose(rows[step.index].key);
   };
 
   return (
-    <div className="palette fl-palette" role="dialog" aria-label="Buscar">
+    <div className={`palette ${className}`} role="dialog" aria-label="Buscar">
       <div className="pal-in">
         <Icon name="search" size={19} />
         <input
@@ -41,6 +55,7 @@ export function PopupPalette({ rows, query, current, onQuery, onSelect, onChoose
           placeholder="Buscar notas, tareas, listas o acciones"
           aria-label="Buscar"
           autoComplete="off"
+          autoFocus={autoFocus}
           spellCheck={false}
           onChange={(e) => onQuery(e.target.value)}
           onKeyDown={onKeyDown}

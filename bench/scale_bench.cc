@@ -1,0 +1,238 @@
+// Benchmark: the settings store at scale. For generated states of 1,000, 10,000 and 50,000 items,
+// one save of the persisted state against a plain write and fsync of the same bytes, measured two
+// ways: the store's own save (the text checked and set, the file laid out, written, flushed and
+// renamed, answered once durable), and the same through the page bridge on the simulated desktop
+// (store.set_text, then store.save, as the panel asks: this adds decoding the page's message).
+// Also one load as the panel asks for it (store.load, then store.get_text), and, for comparison,
+// what parsing and laying out the state as an insertion-ordered tree costs, as the store did before.
+//
+//   bench_scale                         the table
+//   bench_scale write-state ITEMS FILE  writes a store file holding the generated state
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/generated_state.h"
+#include "config/app_context.h"
+#include "framework/app_builder.h"
+#include "framework/asset_provider.h"
+#include "framework/json_text.h"
+#include "framework/settings_store.h"
+#include "framework/store_file.h"
+#include "platform/sim/sim_platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+using Clock = std::chrono::steady_clock;
+
+const vindle::EmbeddedAssetTable kNoAssets{};
+
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  return samples[samples.size() / 2];
+}
+
+// The program's store service on the simulated desktop, asked the way the panel asks.
+class Panel {
+ public:
+  explicit Panel(const fs::path& dir) {
+    vindle::AppBuilder builder;
+    builder.service(vindle::make_settings_store_service(dir));
+    app_ = std::move(builder.build(*sim_, vindle::build_app_context(vindle::AssetProvider(kNoAssets)))
+                         .value());
+    (void)app_->run();
+  }
+
+  // Sends one invoke and turns the loop until it is answered; the answer's JSON text.
+  std::string invoke(const std::string& body) {
+    std::optional<vindle::Result<std::string>> answer;
+    sim_->page_message("main", body, [&](vindle::Result<std::string> r) { answer.emplace(std::move(r)); });
+    while (!answer) {
+      sim_->run_pending();
+      std::this_thread::yield();
+    }
+    if (!answer->ok()) {
+      std::fprintf(stderr, "bench_scale: %s\n", answer->error().c_str());
+      std::exit(1);
+    }
+    return answer->value();
+  }
+
+ private:
+  std::unique_ptr<vindle::platform::SimPlatform> sim_ = vindle::platform::make_sim_platform();
+  std::unique_ptr<vindle::App> app_;
+};
+
+std::string invoke_body(const std::string& cmd, json args) {
+  return json{{"type", "invoke"}, {"cmd", cmd}, {"args", std::move(args)}}.dump();
+}
+
+double plain_write(const fs::path& file, const std::string& bytes) {
+  const Clock::time_point start = Clock::now();
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const bool ok = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+                  ::fsync(fd) == 0;
+  if (fd >= 0) ::close(fd);
+  if (!ok) {
+    std::perror("bench_scale: plain write");
+    std::exit(1);
+  }
+  return ms_since(start);
+}
+
+std::string read_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The settings store itself, its answers run on this thread: one save is the value checked and
+// set (its layout for the file starting on the writer meanwhile), then the file written, flushed
+// and renamed, answered once durable.
+class DirectStore {
+ public:
+  explicit DirectStore(const fs::path& dir)
+      : store_(dir, [this](std::function<void()> task) {
+          std::lock_guard lock(mutex_);
+          tasks_.push_back(std::move(task));
+          return vindle::ok_status();
+        }) {
+    bool loaded = false;
+    store_.load("vindle.json", false, [&](auto) { loaded = true; });
+    run_until([&] { return loaded; });
+  }
+
+  void save(const std::string& state) {
+    // As the store service takes a text: laid out on the writer while it is checked here.
+    auto value = std::make_shared<const std::string>(state);
+    store_.prepare(value);
+    if (!vindle::validate_json(*value).ok()) std::exit(1);
+    bool saved = false;
+    store_.set("vindle.json", "state", value, [](vindle::Status) {});
+    store_.save("vindle.json", [&](vindle::Status s) {
+      if (!s.ok()) std::exit(1);
+      saved = true;
+    });
+    run_until([&] { return saved; });
+  }
+
+ private:
+  void run_until(const std::function<bool()>& done) {
+    while (!done()) {
+      std::function<void()> task;
+      {
+        std::lock_guard lock(mutex_);
+        if (!tasks_.empty()) {
+          task = std::move(tasks_.front());
+          tasks_.erase(tasks_.begin());
+        }
+      }
+      if (task) task(); else std::this_thread::yield();
+    }
+  }
+
+  std::mutex mutex_;
+  std::vector<std::function<void()>> tasks_;
+  vindle::SettingsStore store_;
+};
+
+struct Figures {
+  double plain, store, bridge, load;
+};
+
+Figures measure(int items, const fs::path& dir) {
+  const std::string state = vindle::bench::generated_state(items);
+  const int runs = items >= 50000 ? 3 : 7;
+  const std::string set_body =
+      invoke_body("store.set_text", {{"name", "vindle.json"}, {"key", "state"}, {"text", state}});
+  const std::string save_body = invoke_body("store.save", {{"name", "vindle.json"}});
+  const std::string load_body = invoke_body("store.load", {{"name", "vindle.json"}, {"autoSave", false}});
+  const std::string get_body = invoke_body("store.get_text", {{"name", "vindle.json"}, {"key", "state"}});
+
+  std::vector<double> plains, stores, bridges, loads;
+  DirectStore store(dir / "direct");
+  Panel panel(dir / "bridge");
+  panel.invoke(load_body);
+  for (int r = 0; r < runs; ++r) {
+    Clock::time_point start = Clock::now();
+    store.save(state);
+    stores.push_back(ms_since(start));
+    start = Clock::now();
+    panel.invoke(set_body);
+    panel.invoke(save_body);
+    bridges.push_back(ms_since(start));
+    plains.push_back(plain_write(dir / "plain.json", read_file(dir / "direct" / "vindle.json")));
+  }
+  for (int r = 0; r < runs; ++r) {
+    Panel fresh(dir / "bridge");
+    const Clock::time_point start = Clock::now();
+    fresh.invoke(load_body);
+    const std::string text = fresh.invoke(get_body);
+    loads.push_back(ms_since(start));
+    if (text.size() < state.size()) std::exit(1);
+  }
+  return {median(plains), median(stores), median(bridges), median(loads)};
+}
+
+void report(int items, const fs::path& dir) {
+  const Figures f = measure(items, dir);
+  const double kib = static_cast<double>(fs::file_size(dir / "direct" / "vindle.json")) / 1024;
+  std::printf("%6d items, file %8.0f KiB: plain write+fsync %6.1f ms | store save %6.1f ms = %5.2fx "
+              "(target <= 3x) | through the bridge %6.1f ms = %5.2fx | load + get_text %6.1f ms\n",
+              items, kib, f.plain, f.store, f.store / f.plain, f.bridge, f.bridge / f.plain, f.load);
+  if (items <= 10000) {
+    const std::string state = vindle::bench::generated_state(items);
+    const Clock::time_point start = Clock::now();
+    const std::string laid_out = json::parse(state).dump(2);
+    const double tree = ms_since(start);
+    std::printf("%35s the same state as an insertion-ordered tree (parse + lay out, no write): "
+                "%6.1f ms = %5.2fx\n", "", tree, tree / f.plain);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "write-state") {
+    const fs::path file = argv[3];
+    vindle::StoreEntries entries = {
+        {"state", std::make_shared<const std::string>(vindle::bench::generated_state(std::atoi(argv[2])))}};
+    const vindle::Status written =
+        vindle::write_store_file(file.parent_path(), file.filename().string(), entries);
+    if (!written.ok()) std::fprintf(stderr, "bench_scale: %s\n", written.error().c_str());
+    return written.ok() ? 0 : 1;
+  }
+  std::string pattern = (fs::temp_directory_path() / "vindle-bench-scale-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) {
+    std::perror("bench_scale: mkdtemp");
+    return 1;
+  }
+  const fs::path base = pattern;
+  std::printf("settings store at scale: median of 7 runs (3 at 50,000), every ratio against a plain "
+              "write and fsync of the same bytes in the same run; files in %s\n",
+              base.parent_path().c_str());
+  for (const int items : {1000, 10000, 50000}) report(items, base / std::to_string(items));
+  fs::remove_all(base);
+  return 0;
+}

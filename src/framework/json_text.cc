@@ -1,0 +1,290 @@
+// One scanner over validated JSON text serves the layout and the member split: it knows where a
+// string, a scalar or a container ends, and nothing else. simdjson does the reading that must be
+// fast (validation, minifying, trees); nlohmann answers what simdjson cannot.
+#include "framework/json_text.h"
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+namespace vindle {
+namespace {
+
+using plain_json = nlohmann::json;
+
+// Builds nothing; remembers the first error.
+class Checker final : public nlohmann::json_sax<plain_json> {
+ public:
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t position, const std::string&,
+                   const nlohmann::detail::exception& error) override {
+    std::string what = error.what();
+    // "[json.exception.parse_error.101] parse error at line 1, column 5: ..." -> the reason.
+    if (const std::size_t colon = what.find(": "); colon != std::string::npos) {
+      what = what.substr(colon + 2);
+    }
+    message = "not valid JSON at byte " + std::to_string(position) + ": " + what;
+    return false;
+  }
+
+  std::string message;
+};
+
+bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+bool ends_scalar(char c) { return is_space(c) || c == ',' || c == ':' || c == ']' || c == '}'; }
+
+// `at` is the opening quote; answers the index just past the closing quote. A quote closes the
+// string unless an odd number of backslashes stands right before it.
+std::size_t string_end(std::string_view json, std::size_t at) {
+  const char* const begin = json.data();
+  const char* const end = begin + json.size();
+  const char* p = begin + at + 1;
+  while (p < end) {
+    const char* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+    if (!quote) return json.size();
+    const char* before = quote;
+    while (before > p && before[-1] == '\\') --before;
+    if ((quote - before) % 2 == 0) return static_cast<std::size_t>(quote - begin) + 1;
+    p = quote + 1;
+  }
+  return json.size();
+}
+
+std::size_t scalar_end(std::string_view json, std::size_t at) {
+  std::size_t i = at;
+  while (i < json.size() && !ends_scalar(json[i])) ++i;
+  return i;
+}
+
+// `at` is the first byte of a value; answers the index just past it.
+std::size_t value_end(std::string_view json, std::size_t at) {
+  if (json[at] == '"') return string_end(json, at);
+  if (json[at] != '{' && json[at] != '[') return scalar_end(json, at);
+  int depth = 0;
+  std::size_t i = at;
+  while (i < json.size()) {
+    const char c = json[i];
+    if (c == '"') {
+      i = string_end(json, i);
+      continue;
+    }
+    if (c == '{' || c == '[') ++depth;
+    if ((c == '}' || c == ']') && --depth == 0) return i + 1;
+    ++i;
+  }
+  return json.size();
+}
+
+std::size_t skip_space(std::string_view json, std::size_t i) {
+  while (i < json.size() && is_space(json[i])) ++i;
+  return i;
+}
+
+void new_line(std::string& out, int level) {
+  out.push_back('\n');
+  out.append(static_cast<std::size_t>(2 * level), ' ');
+}
+
+bool lay_out(std::string_view json, int depth, std::string& out, std::size_t chunk,
+             const std::function<bool(std::string&)>& drain) {
+  out.reserve(out.size() + std::min(chunk, json.size() + json.size() / 2) + 4096);
+  int level = depth;
+  bool just_opened = false;  // the last token opened a container
+  std::size_t i = 0;
+  while (i < json.size()) {
+    const char c = json[i];
+    if (is_space(c)) {
+      ++i;
+      continue;
+    }
+    if (c == '}' || c == ']') {
+      level = std::max(level - 1, 0);  // text not yet checked may close more than it opened
+      if (!just_opened) new_line(out, level);
+      out.push_back(c);
+      just_opened = false;
+      ++i;
+      continue;
+    }
+    if (c == ',') {
+      out.push_back(',');
+      new_line(out, level);
+      ++i;
+      continue;
+    }
+    if (c == ':') {
+      out.append(": ");
+      ++i;
+      continue;
+    }
+    if (just_opened) new_line(out, level);
+    just_opened = false;
+    if (c == '{' || c == '[') {
+      out.push_back(c);
+      ++level;
+      just_opened = true;
+      ++i;
+      continue;
+    }
+    const std::size_t end = c == '"' ? string_end(json, i) : scalar_end(json, i);
+    out.append(json.substr(i, end - i));
+    i = end;
+    if (out.size() >= chunk && !drain(out)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Status validate_json(std::string_view text) {
+  simdjson::dom::parser parser;
+  simdjson::dom::element root;
+  if (parser.parse(text.data(), text.size()).get(root) == simdjson::SUCCESS) return ok_status();
+  Checker checker;
+  if (plain_json::sax_parse(text, &checker)) return ok_status();
+  return Status::failure(checker.message.empty() ? "not valid JSON" : checker.message);
+}
+
+namespace {
+
+using tree = nlohmann::ordered_json;
+
+tree to_tree(simdjson::dom::element element) {
+  switch (element.type()) {
+    case simdjson::dom::element_type::ARRAY: {
+      tree out = tree::array();
+      auto& elements = out.get_ref<tree::array_t&>();
+      for (simdjson::dom::element e : simdjson::dom::array(element)) elements.push_back(to_tree(e));
+      return out;
+    }
+    case simdjson::dom::element_type::OBJECT: {
+      tree out = tree::object();
+      // The ordered map's own insertion searches every key; its vector is filled directly.
+      auto& members = static_cast<std::vector<std::pair<const std::string, tree>>&>(
+          out.get_ref<tree::object_t&>());
+      std::unordered_map<std::string_view, std::size_t> where;
+      for (const simdjson::dom::key_value_pair member : simdjson::dom::object(element)) {
+        auto [at, fresh] = where.try_emplace(member.key, members.size());
+        if (fresh) {
+          members.emplace_back(std::string(member.key), to_tree(member.value));
+        } else {
+          members[at->second].second = to_tree(member.value);
+        }
+      }
+      return out;
+    }
+    case simdjson::dom::element_type::STRING:
+      return std::string(std::string_view(element));
+    case simdjson::dom::element_type::INT64:
+      return int64_t(element);
+    case simdjson::dom::element_type::UINT64:
+      return uint64_t(element);
+    case simdjson::dom::element_type::DOUBLE:
+      return double(element);
+    case simdjson::dom::element_type::BOOL:
+      return bool(element);
+    case simdjson::dom::element_type::NULL_VALUE:
+      return nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Result<nlohmann::ordered_json> parse_json_tree(std::string_view text) {
+  simdjson::dom::parser parser;
+  simdjson::dom::element root;
+  if (parser.parse(text.data(), text.size()).get(root) == simdjson::SUCCESS) return to_tree(root);
+  tree parsed = tree::parse(text, nullptr, false);
+  if (!parsed.is_discarded()) return parsed;
+  return Result<nlohmann::ordered_json>::failure(validate_json(text).error());
+}
+
+void append_pretty_json(std::string_view json, int depth, std::string& out) {
+  lay_out(json, depth, out, std::string::npos, nullptr);
+}
+
+bool append_pretty_json(std::string_view json, int depth, std::string& out, std::size_t chunk,
+                        const std::function<bool(std::string&)>& drain) {
+  return lay_out(json, depth, out, chunk, drain);
+}
+
+void append_compact_json(std::string_view json, std::string& out) {
+  const std::size_t start = out.size();
+  out.resize(start + json.size());
+  std::size_t written = 0;
+  // Validated text cannot fail; were it to, the text stays as it was given.
+  if (simdjson::minify(json.data(), json.size(), out.data() + start, written) != simdjson::SUCCESS) {
+    out.replace(start, json.size(), json);
+    written = json.size();
+  }
+  out.resize(start + written);
+}
+
+std::vector<std::pair<std::string, std::string_view>> object_members(std::string_view object) {
+  std::vector<std::pair<std::string, std::string_view>> members;
+  std::size_t i = skip_space(object, 0);
+  if (i >= object.size() || object[i] != '{') return members;
+  i = skip_space(object, i + 1);
+  while (i < object.size() && object[i] == '"') {
+    const std::size_t key_end = string_end(object, i);
+    const plain_json key = plain_json::parse(object.substr(i, key_end - i), nullptr, false);
+    i = skip_space(object, skip_space(object, key_end) + 1);  // past the ':'
+    const std::size_t end = value_end(object, i);
+    members.emplace_back(key.is_string() ? key.get<std::string>() : std::string(),
+                         object.substr(i, end - i));
+    i = skip_space(object, end);
+    if (i < object.size() && object[i] == ',') i = skip_space(object, i + 1);
+  }
+  return members;
+}
+
+std::string json_string_literal(std::string_view text) {
+  if (!simdjson::validate_utf8(text.data(), text.size())) {
+    return plain_json(std::string(text)).dump(-1, ' ', false, plain_json::error_handler_t::replace);
+  }
+  // Valid UTF-8 needs only its quotes, backslashes and control characters escaped, the way
+  // nlohmann writes them; a value of megabytes goes through in one pass.
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size() + text.size() / 8 + 2);
+  out.push_back('"');
+  std::size_t plain_from = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(text.substr(plain_from, i - plain_from));
+    plain_from = i + 1;
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        out += "\\u00";
+        out.push_back(kHex[c >> 4]);
+        out.push_back(kHex[c & 0xf]);
+    }
+  }
+  out.append(text.substr(plain_from));
+  out.push_back('"');
+  return out;
+}
+
+}  // namespace vindle

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The real program's global shortcuts, tray reactions, quick capture, toasts window and island.
+# First a panel folded to its rail and docked on the right edge: Ctrl+Alt+N opens quick capture
+# centred on the panel's monitor at 18 % of its height, typing and Enter store a task and hide the
+# box, and the notice appears in the toasts window left of the rail; Ctrl+Alt+T hides and shows
+# the panel; the tray's "Pausar" pauses and resumes sync (the rail's status dot turns from amber
+# to green) and "Nueva nota" opens a new note in the expanded panel. Then the top placement: the
+# island shows a running countdown, resent every second, and a notice under the pill while the
+# toasts window stays hidden. Screenshots of quick capture, the toasts window and the island with
+# a notice are kept in ARTEFACTS.
+#   floating_program_e2e.sh VINDLE_BINARY ARTEFACTS
+set -euo pipefail
+binary=$1 artefacts=$2
+here=$(cd "$(dirname "$0")" && pwd)
+mkdir -p "$artefacts"
+
+source "$here/program_env.sh" floating-e2e
+source "$here/floating_steps.sh"
+source "$here/tray_menu.sh"
+store="$XDG_DATA_HOME/app.vindle.desktop/vindle.json"
+python3 "$here/seed_state.py" "$store" '{"side": "right", "mode": "docked", "theme": "light"}' '{"collapsed": true}'
+
+trayer --edge top --align left --widthtype pixel --width 200 --height 32 >/dev/null 2>&1 &
+more_pids+=($!)
+
+start_program() {
+  : >"$work/log"
+  "$binary" >"$work/log" 2>&1 &
+  pid=$!
+  wait_for 40 grep -q "page ready: island$" "$work/log" || fail "the floating pages did not say ready"
+  wait_for 20 grep -q "invoke main: shortcut.register$" "$work/log" || fail "the panel registered no global shortcut"
+  sleep 1
+  quick=$(windows_titled "Captura rápida")
+  toasts=$(windows_titled "Avisos de Vindle")
+}
+
+# Ctrl+Alt+N, some text and Enter: the box shows where it belongs, stores the task and hides.
+capture() {
+  xdotool key ctrl+alt+n
+  wait_for 10 viewable "$quick" || fail "Ctrl+Alt+N did not show quick capture"
+  read -r w h x y <<<"$(geometry "$quick")"
+  [ "$x" -eq $(((2560 - w) / 2)) ] && [ "$y" -eq $((1440 * 18 / 100)) ] || fail "quick capture sits at $x,$y"
+  sleep 0.5
+  xdotool type --delay 40 "$1"
+  [ -z "${2:-}" ] || shoot "$2"
+  xdotool key Return
+  wait_for 5 unmapped "$quick" || fail "Enter did not hide quick capture"
+}
+
+# --- Panel folded to its rail, docked on the right.
+start_program
+[ -n "$quick" ] && [ -n "$toasts" ] || fail "the quick capture and toasts windows are missing"
+panel=$(mapped_vindle_except) || fail "no mapped panel"
+read -r pw ph px py <<<"$(geometry "$panel")"
+[ "$((px + pw))" -eq 2560 ] || fail "the panel is not on the right edge"
+
+capture "Comprar pan" e2e-program-quick-capture.png
+wait_for 5 saved_is '[i["title"] for i in s["data"]["items"].values() if i["listId"] == "l1"][-1]' "Comprar pan" ||
+  fail "the captured task was not stored in the first task list"
+wait_for 5 viewable "$toasts" || fail "the notice did not appear in the toasts window"
+sleep 0.5
+read -r w h x y <<<"$(geometry "$toasts")"
+# The stack (22 px inside the window) ends 10 px left of the panel, 12 px above its bottom edge.
+[ $((x + w - 22)) -eq $((px - 10)) ] || fail "the toasts window's stack ends at $((x + w - 22)), not left of the rail"
+[ $((y + h - 22)) -eq $((py + ph - 12)) ] || fail "the toasts window's stack ends at y $((y + h - 22))"
+shoot e2e-program-toasts-window.png
+
+# Ctrl+Alt+T hides the panel and shows it again.
+xdotool key ctrl+alt+t
+wait_for 5 unmapped "$panel" || fail "Ctrl+Alt+T did not hide the panel"
+xdotool key ctrl+alt+t
+wait_for 5 viewable "$panel" || fail "Ctrl+Alt+T did not show the panel again"
+
+# The tray: "Pausar" pauses sync and then resumes it; the rail's status dot says so.
+wait_for 10 find_menu || fail "the tray menu is not on the session bus"
+dot_is() {  # amber or green, read from the screen under the rail's account button
+  local shot="$work/dot.png" r g
+  import -window root "$shot"
+  read -r r g <<<"$(convert "$shot" -crop 3x3+$((px + pw - 27))+$((py + ph - 18)) +repage \
+    -format '%[fx:mean.r] %[fx:mean.g]' info:)"
+  case $1 in
+    amber) python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) > float(sys.argv[2]) + 0.2 else 1)' "$r" "$g" ;;
+    green) python3 -c 'import sys; sys.exit(0 if float(sys.argv[2]) > float(sys.argv[1]) + 0.2 else 1)' "$r" "$g" ;;
+  esac
+}
+dot_is amber || fail "a local-only user's status dot is not amber"
+click "Pausar o reanudar sincronización"
+sleep 1
+dot_is amber || fail "paused sync's status dot is not amber"
+click "Pausar o reanudar sincronización"
+wait_for 5 dot_is green || fail "\"Pausar\" a second time did not resume sync"
+
+notes_before=$(saved 'len(s["data"]["notes"])')
+click "Nueva nota"
+wait_for 5 has_width "$panel" $((288 + 440)) || fail "\"Nueva nota\" did not open the expanded panel with a note"
+wait_for 5 saved_is 'len(s["data"]["notes"])' $((notes_before + 1)) || fail "\"Nueva nota\" made no note"
+saved_is 's["collapsed"]' False || fail "the panel stayed folded"
+
+kill "$pid"
+wait "$pid" || true
+pid=
+
+# --- Top placement with a countdown running.
+python3 "$here/seed_state.py" "$store" '{"place": "top", "islandMode": "always", "theme": "light"}' \
+  '{"timers": [{"id": "tm1", "name": "Té", "total": 600000, "endAt": {"in_ms": 600000}, "left": null, "done": false}]}'
+start_program
+island=
+island_shown() { island=$(mapped_vindle_except); }
+wait_for 10 island_shown || fail "the island did not appear"
+read -r w h x y <<<"$(geometry "$island")"
+[ "$x" -eq $(((2560 - w) / 2)) ] && [ "$y" -eq 0 ] || fail "the island sits at $x,$y"
+placed=$(log_count "invoke island: show_island$")
+sleep 2.5
+[ "$(log_count "invoke island: show_island$")" -ge $((placed + 2)) ] || fail "the island's clock is not resent every second"
+pill_h=$h
+
+capture "Llamar al dentista"
+wait_for 5 bash -c "[ \$(xwininfo -id $island | awk '/Height:/ {print \$NF}') -gt $pill_h ]" || fail "no notice under the pill"
+sleep 0.5
+viewable "$toasts" && fail "the toasts window showed in the top placement"
+shoot e2e-program-island-toast.png
+kill -0 "$pid" || fail "the program ended"
+echo "PASS"

@@ -1,0 +1,51 @@
+# Helpers of the display tests that drive the program's floating windows: finding our windows by
+# title, reading their geometry and map state, pointing and clicking with xdotool, a window of
+# another program to hand the focus to, and reading the saved state. Sourced after program_env.sh.
+
+# Our top-level windows with a title ("Vindle" for the panel, the popup and the island).
+windows_titled() { xwininfo -root -children | grep -F "\"$1\": (\"vindle\" \"Vindle\")" | awk '{print $1}' || true; }
+viewable() { xwininfo -id "$1" | grep -q "Map State: IsViewable"; }
+unmapped() { xwininfo -id "$1" | grep -q "Map State: IsUnMapped"; }
+# "W H X Y" of a window.
+geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /Width:/ {w=$NF} /Height:/ {h=$NF} END {print w, h, x, y}'
+}
+width_of() { geometry "$1" | cut -d' ' -f1; }
+height_of() { geometry "$1" | cut -d' ' -f2; }
+has_width() { [ "$(width_of "$1")" = "$2" ]; }
+
+# The one mapped window titled "Vindle" other than those given.
+mapped_vindle_except() {
+  local id skip
+  for id in $(windows_titled Vindle); do
+    for skip in "$@"; do [ "$id" = "$skip" ] && continue 2; done
+    if viewable "$id"; then echo "$id"; return 0; fi
+  done
+  return 1
+}
+
+click_at() { xdotool mousemove --sync "$1" "$2" click 1; }
+
+# A window of another program; handing it the focus is what a window manager does on a click.
+other_window=
+open_other_window() {
+  xmessage -geometry 320x120+60+700 "Otra aplicación" 2>/dev/null &
+  more_pids+=($!)
+  wait_for 10 bash -c 'xdotool search --class Xmessage >/dev/null' || fail "the other window did not appear"
+  other_window=$(xdotool search --class Xmessage | head -1)
+}
+focus_other_window() {
+  xdotool mousemove --sync 200 760 click 1
+  xdotool windowfocus --sync "$other_window"
+}
+
+# A value of the saved state, by a Python expression over `s` (the "state" object).
+saved() {
+  python3 -c 'import json, sys; s = json.load(open(sys.argv[1]))["state"]; print(eval(sys.argv[2]))' \
+    "$XDG_DATA_HOME/app.vindle.desktop/vindle.json" "$1"
+}
+saved_is() { [ "$(saved "$1")" = "$2" ]; }
+log_count() { grep -c "$1" "$work/log" || true; }
+
+shoot() { import -window root "$artefacts/$1"; }

@@ -1,0 +1,33 @@
+// The page host script's messages as the backend takes them: the view's token first, then the
+// message, which goes on without the token and without having been parsed.
+#include "platform/gtk/page_script.h"
+
+#include <gtest/gtest.h>
+
+namespace vindle::platform::gtk {
+namespace {
+
+TEST(PageScriptTest, AMessageGoesOnOnlyWithTheViewsTokenInItsPlace) {
+  const std::string token = "0123456789abcdef0123456789abcdef";
+  struct Row {
+    std::string text;
+    std::optional<std::string> body;
+  };
+  const std::vector<Row> rows = {
+      {R"({"token":")" + token + R"(","type":"ready"})", R"({"type":"ready"})"},
+      {R"({"token":")" + token + R"(","type":"invoke","cmd":"store.set_text","args":{"text":"{\"token\":1}"}})",
+       R"({"type":"invoke","cmd":"store.set_text","args":{"text":"{\"token\":1}"}})"},
+      {R"({"token":"ffff","type":"ready"})", std::nullopt},
+      {R"({"type":"ready","token":")" + token + R"("})", std::nullopt},
+      {R"( {"token":")" + token + R"(","type":"ready"})", std::nullopt},
+      {R"({"token":")" + token + R"("})", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(message_without_token(row.text, token), row.body) << row.text;
+  }
+  EXPECT_EQ(message_without_token(R"({"token":"","type":"ready"})", ""), std::nullopt);
+}
+
+}  // namespace
+}  // namespace vindle::platform::gtk

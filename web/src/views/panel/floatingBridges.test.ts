@@ -1,0 +1,317 @@
+// @vitest-environment jsdom
+// The panel's sides of the floating windows inside the program: a host object stands in for it,
+// so events and commands go where the program would take them.
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { makeFakeHost } from "../../sync/testing/fakeHost";
+import type { Answer } from "../../sync/testing/fakeHost";
+
+type Fake = ReturnType<typeof makeFakeHost>;
+
+async function inProgram(answers: Record<string, Answer> = {}) {
+  const fake: Fake = makeFakeHost({ answers });
+  (window as { __VINDLE_HOST__?: unknown }).__VINDLE_HOST__ = fake.host;
+  vi.resetModules();
+  const [popup, toasts, island, store, testing, focus, syncControls] = await Promise.all([
+    import("./popupBridge"),
+    import("./toastsBridge"),
+    import("./islandBridge"),
+    import("../../store"),
+    import("../../store/testing"),
+    import("./focusRules"),
+    import("../../ui/syncControls"),
+  ]);
+  const st = () => store.useStore.getState();
+  return { fake, popup, toasts, island, store, st, seed: testing.seedPageStore, focus, syncControls };
+}
+
+type Program = Awaited<ReturnType<typeof inProgram>>;
+
+function lastOf(p: Program, event: string): unknown {
+  const all = p.fake.emitsOf(event);
+  return all[all.length - 1];
+}
+
+let stops: (() => void)[] = [];
+
+// The first import compiles the whole module graph; it is paid here, outside any test's time limit.
+beforeAll(() => inProgram(), 60_000);
+
+beforeEach(() => vi.useFakeTimers());
+afterEach(() => {
+  for (const stop of stops) stop();
+  stops = [];
+  vi.useRealTimers();
+  delete (window as { __VINDLE_HOST__?: unknown }).__VINDLE_HOST__;
+});
+
+function anchor(): Element {
+  const el = document.createElement("button");
+  el.getBoundingClientRect = () => ({ left: 10, top: 300, width: 44, height: 44, right: 54, bottom: 344, x: 10, y: 300, toJSON: () => ({}) });
+  return el;
+}
+
+describe("popup window: the panel's side", () => {
+  async function popupProgram() {
+    const p = await inProgram();
+    stops.push(p.popup.listenPopupEvents());
+    p.seed({ stage: "app", settings: { ...p.st().settings, autoCollapse: true } });
+    return p;
+  }
+  const sendPalette = async (p: Program) => {
+    p.popup.openPalettePopup();
+    await vi.advanceTimersByTimeAsync(0);
+  };
+
+  it("sends the palette's rows without their actions, runs the chosen one after showing the panel", async () => {
+    const p = await popupProgram();
+    await sendPalette(p);
+    const [payload] = p.fake.emitsOf("popup-open") as { kind: string; entries: { key: string; l: string; run?: unknown }[] }[];
+    expect(payload.kind).toBe("palette");
+    const goToday = payload.entries.find((e) => e.l === "Ir a Hoy")!;
+    expect(goToday.run).toBeUndefined();
+    expect(p.popup.isPopupOpen()).toBe(true);
+
+    p.fake.dispatch("popup-action", goToday.key);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(p.fake.callsOf("set_panel_visible")).toEqual([{ cmd: "set_panel_visible", args: { visible: true, focus: true } }]);
+    expect(p.st().view).toBe("today");
+
+    // The table is spent: the same key again neither shows the panel nor runs anything.
+    p.st().go({ kind: "notes" });
+    p.fake.dispatch("popup-action", goToday.key);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(p.fake.callsOf("set_panel_visible")).toHaveLength(1);
+    expect(p.st().view).toBe("notes");
+  });
+
+  it("clears the open flag 250 ms after the popup closed", async () => {
+    const p = await popupProgram();
+    await sendPalette(p);
+    p.fake.dispatch("popup-shown", true);
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(p.popup.isPopupOpen()).toBe(true);
+    p.fake.dispatch("popup-closed", null);
+    await vi.advanceTimersByTimeAsync(249);
+    expect(p.popup.isPopupOpen()).toBe(true);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(p.popup.isPopupOpen()).toBe(false);
+  });
+
+  it("a popup that could not be shown clears the flag, so losing focus acts again", async () => {
+    const p = await popupProgram();
+    await sendPalette(p);
+    p.focus.onPanelFocus(p.store.useStore, false);
+    expect(p.st().collapsed).toBe(false);
+    p.fake.dispatch("popup-shown", false);
+    expect(p.popup.isPopupOpen()).toBe(false);
+    p.focus.onPanelFocus(p.store.useStore, false);
+    expect(p.st().collapsed).toBe(true);
+  });
+
+  it("a popup page that never answers does not hold the flag; a late answer sets it again", async () => {
+    const p = await popupProgram();
+    await sendPalette(p);
+    await vi.advanceTimersByTimeAsync(p.popup.POPUP_ANSWER_MS - 1);
+    expect(p.popup.isPopupOpen()).toBe(true);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(p.popup.isPopupOpen()).toBe(false);
+    p.fake.dispatch("popup-shown", true);
+    expect(p.popup.isPopupOpen()).toBe(true);
+    p.fake.dispatch("popup-closed", null);
+    await vi.advanceTimersByTimeAsync(250);
+    expect(p.popup.isPopupOpen()).toBe(false);
+    // An answer after the popup closed belongs to it, not to a new one.
+    p.fake.dispatch("popup-shown", true);
+    expect(p.popup.isPopupOpen()).toBe(false);
+  });
+
+  it("a popup-open that cannot be sent leaves the flag clear", async () => {
+    const p = await popupProgram();
+    p.fake.host.emit = async () => {
+      throw new Error("sin canal");
+    };
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    await sendPalette(p);
+    expect(p.popup.isPopupOpen()).toBe(false);
+  });
+
+  it("the account menu carries the account and answers with its actions", async () => {
+    const p = await popupProgram();
+    p.seed({ account: { name: "  ", email: "ana@example.com" }, sync: "paused", syncAt: 0 });
+    p.popup.openMenuPopup("account", anchor());
+    await vi.advanceTimersByTimeAsync(0);
+    expect(p.fake.emitsOf("popup-open")[0]).toMatchObject({
+      kind: "menu", menu: "account", side: "right", anchor: [10, 300, 44, 44], quick: "Ctrl+Alt+N",
+      account: { name: "  ", initials: "V", email: "ana@example.com", sync: "paused", syncLabel: "Sincronización en pausa", localOnly: false },
+    });
+    const toggles = vi.fn();
+    p.syncControls.syncControls.togglePause = toggles;
+    p.fake.dispatch("popup-action", "pause");
+    await vi.advanceTimersByTimeAsync(0);
+    expect(toggles).toHaveBeenCalledTimes(1);
+  });
+
+  it.each([
+    [{ account: null, localOnly: true }, "Sin cuenta", "SC"],
+    [{ account: null, localOnly: false }, "Vindle", "V"],
+    [{ account: { name: "Ana María Paz", email: "" }, localOnly: false }, "Ana María Paz", "AM"],
+  ])("the menu's name for %j is %s", async (seed, name, initials) => {
+    const p = await inProgram();
+    p.seed(seed);
+    expect(p.popup.menuAccount(p.st())).toMatchObject({ name, initials });
+  });
+
+  it("the add menu's keys open a note, quick capture and the list modal", async () => {
+    const p = await popupProgram();
+    const quick = vi.fn();
+    window.addEventListener("vindle:quick", quick);
+    const choose = async (key: string) => {
+      p.popup.openMenuPopup("add", anchor());
+      p.fake.dispatch("popup-action", key);
+      await vi.advanceTimersByTimeAsync(0);
+    };
+    await choose("task");
+    await choose("quick");
+    expect(quick).toHaveBeenCalledTimes(2);
+    await choose("list");
+    expect(p.st().modal).toMatchObject({ type: "list", ltype: "personalizada", name: "" });
+    await choose("note");
+    expect(p.st().view).toMatch(/^note:/);
+    window.removeEventListener("vindle:quick", quick);
+  });
+
+  it("opens the updater's dialog, with the open flag, while it hears the popup", async () => {
+    const p = await popupProgram();
+    const dialog = await import("../../update/updateDialog");
+    await dialog.openUpdateDialog({ state: "available", current: "1.0.0", next: "1.1.0" });
+    expect(p.fake.emitsOf("popup-open")).toMatchObject([{ kind: "update", state: "available", current: "1.0.0", next: "1.1.0" }]);
+    expect(p.popup.isPopupOpen()).toBe(true);
+    stops.pop()?.();
+    await dialog.openUpdateDialog({ state: "latest", current: "1.0.0" });
+    expect(p.fake.emitsOf("popup-open")).toHaveLength(1);
+  });
+});
+
+describe("toasts window: the panel's side", () => {
+  it.each<[string, boolean, { collapsed?: boolean; top?: boolean; stage?: "setup" }, boolean]>([
+    ["side, expanded", true, { collapsed: false }, false],
+    ["side, collapsed", true, { collapsed: true }, true],
+    ["top placement", true, { top: true }, true],
+    ["collapsed but onboarding", true, { collapsed: true, stage: "setup" }, false],
+    ["collapsed in a plain browser", false, { collapsed: true }, false],
+  ])("routesToastsToWindow: %s → %s", async (_case, inShell, over, want) => {
+    const p = await inProgram();
+    const base = p.st();
+    const s = { stage: over.stage ?? ("app" as const), collapsed: over.collapsed ?? false, settings: { ...base.settings, place: over.top ? ("top" as const) : ("side" as const) } };
+    expect(p.toasts.routesToastsToWindow(s, inShell)).toBe(want);
+  });
+
+  it("sends the notices while folded, runs a pressed button, hides the window when it stops", async () => {
+    const p = await inProgram();
+    p.seed({ stage: "app", settings: { ...p.st().settings, side: "left" } });
+    stops.push(p.toasts.startToastsBridge());
+    const undo = vi.fn();
+    p.st().toast({ title: "Nota movida a la papelera", actions: [{ label: "Ver", run: () => {} }, { label: "Deshacer", run: undo }] });
+    const last = () => lastOf(p, "toasts-update") as { side: string; toasts: { id: string }[] };
+    expect(last().toasts).toEqual([]);
+    p.st().setCollapsed(true);
+    expect(last()).toMatchObject({ side: "left", toasts: [{ title: "Nota movida a la papelera", actions: ["Ver", "Deshacer"] }] });
+    const id = last().toasts[0].id;
+    p.fake.dispatch("toast-action", { id, k: 1 });
+    expect(undo).toHaveBeenCalledTimes(1);
+    expect(p.st().toasts).toEqual([]);
+    expect(last().toasts).toEqual([]);
+    p.fake.dispatch("toast-action", { id, k: 1 });
+    expect(undo).toHaveBeenCalledTimes(1);
+    stops.pop()!();
+    expect(p.fake.callsOf("hide_toasts")).toHaveLength(1);
+  });
+
+  it("top placement: the toasts window's list stays empty", async () => {
+    const p = await inProgram();
+    p.seed({ stage: "app", settings: { ...p.st().settings, place: "top" } });
+    stops.push(p.toasts.startToastsBridge());
+    p.st().toast("Hola");
+    expect(lastOf(p, "toasts-update")).toMatchObject({ toasts: [] });
+  });
+});
+
+describe("island: the panel's side", () => {
+  async function islandProgram(settings: object = {}) {
+    const p = await inProgram();
+    p.seed({ stage: "app", hidden: true, settings: { ...p.st().settings, place: "top", ...settings } });
+    stops.push(p.island.startIslandBridge());
+    return p;
+  }
+  const updates = (p: Program) => p.fake.emitsOf("island-update").length;
+
+  it("resends on every data change and on what it shows, not on other changes", async () => {
+    const p = await islandProgram();
+    const before = updates(p);
+    p.st().addNote({ title: "x" });
+    expect(updates(p)).toBe(before + 1);
+    p.st().openPaletteInPanel();
+    p.st().setNoteQuery("algo");
+    p.st().patchFocus({});
+    expect(updates(p)).toBe(before + 1);
+    p.st().toast("Hola");
+    expect(updates(p)).toBe(before + 2);
+    expect(lastOf(p, "island-update")).toMatchObject({ show: true, toasts: [{ title: "Hola" }] });
+  });
+
+  it("resends every second while a clock runs, and answers island-ready", async () => {
+    const p = await islandProgram();
+    const before = updates(p);
+    await vi.advanceTimersByTimeAsync(3000);
+    expect(updates(p)).toBe(before);
+    p.st().updateTimers(() => [{ id: "tm1", name: "Té", total: 180_000, endAt: Date.now() + 180_000, left: null, done: false }]);
+    const started = updates(p);
+    await vi.advanceTimersByTimeAsync(3000);
+    expect(updates(p)).toBe(started + 3);
+    p.fake.dispatch("island-ready", null);
+    expect(updates(p)).toBe(started + 4);
+  });
+
+  it("pointing opens the panel quietly when allowed; it hides 700 ms after the pointer left", async () => {
+    const p = await islandProgram({ islandHover: true });
+    p.fake.dispatch("island-open", { focus: false });
+    expect(p.st()).toMatchObject({ hidden: false, quiet: true });
+    p.fake.dispatch("island-leave", null);
+    await vi.advanceTimersByTimeAsync(699);
+    expect(p.st().hidden).toBe(false);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(p.st().hidden).toBe(true);
+  });
+
+  it("coming back within 700 ms keeps the panel; a click opens it for good", async () => {
+    const p = await islandProgram({ islandHover: true });
+    p.fake.dispatch("island-open", { focus: false });
+    p.fake.dispatch("island-leave", null);
+    await vi.advanceTimersByTimeAsync(400);
+    p.fake.dispatch("island-open", { focus: false });
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(p.st().hidden).toBe(false);
+    p.fake.dispatch("island-open", { focus: true });
+    p.fake.dispatch("island-leave", null);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(p.st()).toMatchObject({ hidden: false, quiet: false });
+  });
+
+  it("pointing does nothing when hovering may not open the panel; clicking still does", async () => {
+    const p = await islandProgram({ islandHover: false });
+    p.fake.dispatch("island-open", { focus: false });
+    expect(p.st().hidden).toBe(true);
+    p.fake.dispatch("island-open", { focus: true });
+    expect(p.st()).toMatchObject({ hidden: false, quiet: false });
+  });
+
+  it("a model that hides the island also hides its window; stopping hides it", async () => {
+    const p = await islandProgram({ islandMode: "auto" });
+    p.st().addNote({ title: "x" });
+    expect(lastOf(p, "island-update")).toMatchObject({ show: false });
+    const hides = p.fake.callsOf("hide_island").length;
+    expect(hides).toBeGreaterThan(0);
+    stops.pop()!();
+    expect(p.fake.callsOf("hide_island")).toHaveLength(hides + 1);
+  });
+});

@@ -1,0 +1,178 @@
+// The panel's side of the popup window: it sends the palette, the account and add menus of the
+// collapsed panel and the update dialog in "popup-open", keeps the actions behind the keys the
+// popup answers with, runs the chosen one after showing the panel, and keeps the open flag that
+// the panel's focus-loss and auto-hide rules consult.
+//
+// The flag is set when a popup is sent and cleared 250 ms after "popup-closed". A popup that
+// never reaches the screen must not hold it: the popup page answers "popup-shown" with false when
+// `show_popup` failed, and without any answer within POPUP_ANSWER_MS the flag clears as well (a
+// late true sets it again, since the popup is then on screen after all).
+//
+// Module state of the panel page; `listenPopupEvents` owns the timers and stops them.
+import { emit, isNativeShell, showMain } from "../../bridge";
+import { EV } from "../../data/floatingMessages";
+import type { MenuAccount, PopupMenuKind, PopupPayload } from "../../data/floatingMessages";
+import { readPopupAction, readPopupShown } from "../../data/floatingPayloads";
+import { useStore } from "../../store";
+import type { AppStore } from "../../store";
+import { buildPaletteEntries } from "../../ui/palette";
+import { popupOpeners, popupState } from "../../ui/popupOpeners";
+import { initials, syncStatusText } from "../../ui/shell";
+import { registerUpdateDialog } from "../../update/updateDialog";
+import type { UpdateDialogInfo } from "../../update/updateDialog";
+import { accountMenuActions, addMenuActions } from "../menus/menuActions";
+import { listenAll, rootIsDark } from "./panelEvents";
+
+/** How long "popup-closed" keeps the flag set: the panel's own blur arrives around then. */
+export const POPUP_CLOSE_GRACE_MS = 250;
+/** How long the panel waits for the popup page to say whether it showed what it was sent. */
+export const POPUP_ANSWER_MS = 3000;
+
+type Actions = Record<string, () => void>;
+
+let open = false;
+/** A popup was sent and no "popup-closed" (or failed showing) has ended it yet. */
+let pending = false;
+let actions = new Map<string, () => void>();
+let answerTimer: ReturnType<typeof setTimeout> | null = null;
+let closeTimer: ReturnType<typeof setTimeout> | null = null;
+
+function clearTimers(): void {
+  if (answerTimer) clearTimeout(answerTimer);
+  if (closeTimer) clearTimeout(closeTimer);
+  answerTimer = closeTimer = null;
+}
+
+/** The popup window is open, or closed less than 250 ms ago. */
+export function isPopupOpen(): boolean {
+  return open;
+}
+
+/**
+ * Replaces the action table, sets the open flag, closes the in-panel popover and sends the
+ * payload. Resolves once the emit has completed; a failed emit clears the flag again.
+ */
+export async function openPopupWindow(payload: PopupPayload, table: Actions): Promise<void> {
+  actions = new Map(Object.entries(table));
+  clearTimers();
+  open = pending = true;
+  answerTimer = setTimeout(() => {
+    answerTimer = null;
+    open = false;
+  }, POPUP_ANSWER_MS);
+  useStore.getState().closePopover();
+  try {
+    await emit(EV.popupOpen, payload);
+  } catch (e) {
+    console.error("No se pudo abrir la ventana flotante", e);
+    clearTimers();
+    open = pending = false;
+  }
+}
+
+function answered(shown: boolean): void {
+  if (answerTimer) clearTimeout(answerTimer);
+  answerTimer = null;
+  if (!pending) return;
+  open = shown;
+  if (!shown) pending = false;
+}
+
+function closed(): void {
+  clearTimers();
+  pending = false;
+  closeTimer = setTimeout(() => {
+    closeTimer = null;
+    open = false;
+  }, POPUP_CLOSE_GRACE_MS);
+}
+
+async function chosen(raw: unknown): Promise<void> {
+  const key = readPopupAction(raw);
+  const run = key === null ? undefined : actions.get(key);
+  actions = new Map();
+  if (!run) return;
+  await showMain().catch(() => undefined);
+  run();
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the panel sends
+
+/** The palette in the popup window, with the rows of the store as it is now. */
+export function openPalettePopup(): void {
+  const rows = buildPaletteEntries();
+  const table: Actions = {};
+  const entries = rows.map(({ run, ...row }) => {
+    table[row.key] = run;
+    return row;
+  });
+  void openPopupWindow({ kind: "palette", dark: rootIsDark(), entries }, table);
+}
+
+/** What the account menu shows about the account. */
+export function menuAccount(s: Pick<AppStore, "account" | "localOnly" | "sync" | "syncAt">): MenuAccount {
+  const name = s.account?.name ? s.account.name : s.localOnly ? "Sin cuenta" : "Vindle";
+  const a: MenuAccount = {
+    name,
+    initials: initials(name),
+    sync: s.sync,
+    syncLabel: syncStatusText(s.sync, s.syncAt),
+    localOnly: s.localOnly,
+  };
+  if (s.account?.email) a.email = s.account.email;
+  if (s.account?.picture) a.picture = s.account.picture;
+  return a;
+}
+
+/** The account or add menu of the collapsed panel, beside the element that opened it. */
+export function openMenuPopup(menu: PopupMenuKind, el: Element): void {
+  const s = useStore.getState();
+  const r = el.getBoundingClientRect();
+  const payload: PopupPayload = {
+    kind: "menu",
+    dark: rootIsDark(),
+    menu,
+    side: s.settings.side,
+    anchor: [r.left, r.top, r.width, r.height],
+    account: menuAccount(s),
+    quick: s.settings.shortcuts.quick,
+  };
+  void openPopupWindow(payload, menu === "account" ? accountMenuActions : addMenuActions);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The update dialog, as the updater opens it (registered with the updater while the popup's events
+// are heard). The updater itself hears the dialog's answers and sends its progress.
+
+export function openUpdatePopup(info: UpdateDialogInfo): Promise<void> {
+  return openPopupWindow({ kind: "update", dark: rootIsDark(), state: info.state, current: info.current, next: info.next ?? "" }, {});
+}
+
+// ---------------------------------------------------------------------------------------------
+
+/**
+ * Listens to the popup's answers and makes the shell functions open the palette and the menus, and
+ * the updater its dialog, in the popup window. Outside the program it does nothing. The stop
+ * function undoes all of it.
+ */
+export function listenPopupEvents(): () => void {
+  if (!isNativeShell) return () => {};
+  const stop = listenAll({
+    [EV.popupAction]: (raw) => void chosen(raw),
+    [EV.popupClosed]: closed,
+    [EV.popupShown]: (raw) => answered(readPopupShown(raw)),
+  });
+  const unregister = registerUpdateDialog(openUpdatePopup);
+  popupOpeners.palette = openPalettePopup;
+  popupOpeners.menu = (type, el) => openMenuPopup(type === "account" ? "account" : "add", el);
+  popupState.isOpen = isPopupOpen;
+  return () => {
+    stop();
+    unregister();
+    clearTimers();
+    open = pending = false;
+    popupOpeners.palette = popupOpeners.menu = null;
+    popupState.isOpen = () => false;
+  };
+}

@@ -1,0 +1,165 @@
+// @vitest-environment jsdom
+import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { ListType } from "../../data/constants";
+import type { Item } from "../../data/records";
+import { useStore } from "../../store";
+import { resetPageStore, seedPageStore } from "../../store/testing";
+import { PanelToasts } from "../overlays/PanelToasts";
+import { byId, makeItem, makeList } from "../testing/fixtures";
+import { ItemSheetSlot } from "./ItemDetailSheet";
+
+// Thursday 5 March 2026.
+const NOW = new Date(2026, 2, 5, 10, 0);
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  vi.setSystemTime(NOW);
+});
+afterEach(() => {
+  cleanup();
+  resetPageStore();
+  vi.useRealTimers();
+});
+
+function open(type: ListType, over: Partial<Item> = {}) {
+  const list = makeList({ id: "l1", name: "Mi lista", type, color: "verde" });
+  const item = makeItem({ id: "i1", listId: "l1", title: "Regar las plantas", ...over });
+  seedPageStore({ data: { folders: {}, lists: byId(list), items: byId(item), notes: {} }, view: "list:l1", taskOpen: "i1" });
+  const view = render(
+    <>
+      <ItemSheetSlot listId="l1" />
+      <PanelToasts />
+    </>,
+  );
+  return { ...view, item: () => useStore.getState().data.items.i1 };
+}
+
+const labels = (container: HTMLElement) => [...container.querySelectorAll(".props > dt")].map((d) => d.textContent);
+
+describe("property rows", () => {
+  it.each<[ListType, string[]]>([
+    ["tareas", ["Estado", "Fecha", "Hora", "Prioridad", "Aviso", "Repetir"]],
+    ["recordatorios", ["Estado", "Fecha", "Hora", "Aviso", "Repetir"]],
+    ["reuniones", ["Estado", "Fecha", "Hora", "Enlace", "Participantes", "Aviso"]],
+    ["rutinas", ["Estado", "Fecha", "Repetir", "Meta por día", "Aviso", "Esta semana"]],
+    ["alimentacion", ["Estado", "Fecha", "Hora", "Comida"]],
+    ["trabajos", ["Estado", "Fecha", "Hora", "Prioridad", "Cliente", "Aviso"]],
+    ["cobros", ["Estado", "Fecha", "Monto", "Cliente", "Aviso"]],
+    ["economia", ["Estado", "Fecha", "Monto", "Tipo", "Categoría"]],
+    ["personalizada", ["Estado", "Fecha", "Prioridad"]],
+  ])("a %s item shows %j", (type, want) => {
+    expect(labels(open(type).container)).toEqual(want);
+  });
+
+  it("a routine's Aviso is the nudge choice, not the reminder", () => {
+    open("rutinas", { goal: 8, nudge: 2 });
+    const aviso = screen.getByRole("combobox", { name: "Aviso" }) as HTMLSelectElement;
+    expect([...aviso.options].map((o) => o.textContent)).toEqual(["Sin aviso", "Cada 1 hora", "Cada 2 horas", "Cada 3 horas", "Cada 4 horas"]);
+    expect(aviso.value).toBe("2");
+  });
+
+  it("each control writes its field at once", () => {
+    const { item } = open("economia", { amount: 12 });
+    fireEvent.change(screen.getByLabelText("Monto"), { target: { value: "" } });
+    expect(item().amount).toBeNull();
+    fireEvent.change(screen.getByLabelText("Monto"), { target: { value: "1500.5" } });
+    expect(item().amount).toBe(1500.5);
+    fireEvent.click(screen.getByRole("radio", { name: "Ingreso" }));
+    expect(item().kind).toBe("in");
+    fireEvent.change(screen.getByRole("combobox", { name: "Categoría" }), { target: { value: "Salud" } });
+    expect(item().cat).toBe("Salud");
+    fireEvent.change(screen.getByLabelText("Fecha"), { target: { value: "2026-03-09" } });
+    expect(item().due).toBe("2026-03-09");
+    fireEvent.change(screen.getByLabelText("Fecha"), { target: { value: "" } });
+    expect(item().due).toBeNull();
+    fireEvent.change(screen.getByLabelText("Título"), { target: { value: " Sueldo " } });
+    expect(item().title).toBe(" Sueldo ");
+  });
+
+  it("keeps the goal between 1 and 500", () => {
+    const { item } = open("rutinas", { goal: 8 });
+    const goal = screen.getByLabelText("Meta por día");
+    for (const [typed, stored] of [["900", 500], ["0", 1], ["", 1], ["12", 12]] as const) {
+      fireEvent.change(goal, { target: { value: typed } });
+      expect(item().goal).toBe(stored);
+    }
+  });
+
+  it("Hecho checks the title's check button and Por hacer clears it", () => {
+    const { item } = open("tareas");
+    const check = screen.getByRole("button", { name: "Marcar como hecha" });
+    fireEvent.click(screen.getByRole("radio", { name: "Hecho" }));
+    expect(item()).toMatchObject({ status: "done", done: true });
+    expect(check.getAttribute("aria-pressed")).toBe("true");
+    fireEvent.click(screen.getByRole("radio", { name: "Por hacer" }));
+    expect(item()).toMatchObject({ status: "todo", done: false });
+    expect(check.getAttribute("aria-pressed")).toBe("false");
+  });
+});
+
+describe("week strip", () => {
+  it("disables the days after today and logs a past day with the full goal", () => {
+    const { item } = open("rutinas", { goal: 3, log: ["2026-03-04"] });
+    const strip = screen.getByText("Esta semana").nextElementSibling as HTMLElement;
+    const days = within(strip).getAllByRole("button");
+    expect(days.map((d) => d.getAttribute("aria-label"))).toEqual(["lunes", "martes", "miércoles", "jueves", "viernes", "sábado", "domingo"]);
+    expect(days.map((d) => (d as HTMLButtonElement).disabled)).toEqual([false, false, false, false, true, true, true]);
+    expect(strip.querySelector(".streak")?.textContent).toBe("1 días");
+
+    fireEvent.click(screen.getByRole("button", { name: "martes" }));
+    expect(item().log).toEqual(["2026-03-04", "2026-03-03"]);
+    expect(item().counts).toEqual({ "2026-03-03": 3 });
+    expect(strip.querySelector(".streak")?.textContent).toBe("2 días");
+    expect(screen.getByRole("button", { name: "martes" }).getAttribute("aria-pressed")).toBe("true");
+
+    fireEvent.click(screen.getByRole("button", { name: "martes" }));
+    expect(item().log).toEqual(["2026-03-04"]);
+  });
+});
+
+describe("subtasks", () => {
+  it("adds a trimmed subtask, ignores blank text, and removes by position", () => {
+    const { item } = open("tareas", { subs: [{ t: "Uno", done: false }, { t: "Dos", done: true }] });
+    const input = screen.getByLabelText("Agregar subtarea") as HTMLInputElement;
+    fireEvent.change(input, { target: { value: "  Tres  " } });
+    fireEvent.submit(input);
+    expect(item().subs).toEqual([{ t: "Uno", done: false }, { t: "Dos", done: true }, { t: "Tres", done: false }]);
+    expect(input.value).toBe("");
+    expect(screen.getByText("1/3")).toBeTruthy();
+
+    fireEvent.change(input, { target: { value: "   " } });
+    fireEvent.submit(input);
+    expect(item().subs).toHaveLength(3);
+
+    fireEvent.click(screen.getByRole("button", { name: "Subtarea: Uno" }));
+    expect(item().subs[0].done).toBe(true);
+    fireEvent.click(screen.getByRole("button", { name: "Quitar Dos" }));
+    expect(item().subs.map((s) => s.t)).toEqual(["Uno", "Tres"]);
+  });
+});
+
+describe("trash", () => {
+  it("closes the sheet with a notice whose Deshacer restores the item without reopening it", () => {
+    const { container, item } = open("tareas");
+    fireEvent.click(screen.getByRole("button", { name: "Mover a la papelera" }));
+    expect(item().deleted).toBe(true);
+    expect(useStore.getState().taskOpen).toBeNull();
+    expect(container.querySelector(".sheet")).toBeNull();
+    const toast = screen.getByRole("status");
+    expect(toast.textContent).toContain("Movido a la papelera");
+    expect(toast.textContent).toContain("Regar las plantas");
+
+    fireEvent.click(within(toast).getByRole("button", { name: "Deshacer" }));
+    expect(item().deleted).toBe(false);
+    expect(useStore.getState().taskOpen).toBeNull();
+    expect(container.querySelector(".sheet")).toBeNull();
+  });
+
+  it("goes away when the item is deleted elsewhere", () => {
+    const { container } = open("tareas");
+    expect(screen.getByRole("dialog", { name: "Detalle de Regar las plantas" })).toBeTruthy();
+    act(() => useStore.getState().deleteItem("i1"));
+    expect(container.querySelector(".sheet")).toBeNull();
+  });
+});
