@@ -92,16 +92,31 @@ class Pages:
     """The pages of the programs of one session, as the accessibility bus shows them."""
 
     def __init__(self, name, env):
-        address = wait_for(30, f"the accessibility bus of {name}", lambda: a11y_address(env))
         self.name = name
-        self.driver = start(f"{name} a11y", ["/usr/bin/python3", os.path.join(HERE, "a11y_driver.py")],
+        self.env = env
+        self.driver = None
+        self.start_driver()
+
+    def start_driver(self):
+        address = wait_for(30, f"the accessibility bus of {self.name}", lambda: a11y_address(self.env))
+        self.driver = start(f"{self.name} a11y", ["/usr/bin/python3", os.path.join(HERE, "a11y_driver.py")],
                             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
-                            env=dict(env, AT_SPI_BUS_ADDRESS=address))
+                            env=dict(self.env, AT_SPI_BUS_ADDRESS=address))
 
     def nodes(self):
-        self.driver.stdin.write('{"op": "nodes"}\n')
-        self.driver.stdin.flush()
-        answer = json.loads(self.driver.stdout.readline())
+        try:
+            self.driver.stdin.write('{"op": "nodes"}\n')
+            self.driver.stdin.flush()
+            line = self.driver.stdout.readline()
+        except BrokenPipeError:
+            line = ""
+        if not line:
+            # The accessibility library can bring the driver down when an application leaves the
+            # bus while it is being read (a program that ends or replaces itself): start another.
+            self.driver.wait()
+            self.start_driver()
+            return []
+        answer = json.loads(line)
         return [] if "error" in answer else answer["nodes"]
 
     def texts(self):
