@@ -3,8 +3,8 @@
 # First a panel folded to its rail and docked on the right edge: Ctrl+Alt+N opens quick capture
 # centred on the panel's monitor at 18 % of its height, typing and Enter store a task and hide the
 # box, and the notice appears in the toasts window left of the rail; Ctrl+Alt+T hides and shows
-# the panel; the tray's "Pausar" pauses and resumes sync (the rail's status dot turns from amber
-# to green) and "Nueva nota" opens a new note in the expanded panel. Then the top placement: the
+# the panel; the tray's "Pausar" leaves a local-only user's status alone, and "Nueva nota"
+# opens a new note in the expanded panel. Then the top placement: the
 # island shows a running countdown, resent every second, and a notice under the pill while the
 # toasts window stays hidden. Screenshots of quick capture, the toasts window and the island with
 # a notice are kept in ARTEFACTS.
@@ -71,7 +71,7 @@ wait_for 5 unmapped "$panel" || fail "Ctrl+Alt+T did not hide the panel"
 xdotool key ctrl+alt+t
 wait_for 5 viewable "$panel" || fail "Ctrl+Alt+T did not show the panel again"
 
-# The tray: "Pausar" pauses sync and then resumes it; the rail's status dot says so.
+# The tray, read on the rail's status dot.
 wait_for 10 find_menu || fail "the tray menu is not on the session bus"
 dot_is() {  # amber or green, read from the screen under the rail's account button
   local shot="$work/dot.png" r g
@@ -84,11 +84,12 @@ dot_is() {  # amber or green, read from the screen under the rail's account butt
   esac
 }
 dot_is amber || fail "a local-only user's status dot is not amber"
+# A local-only user has no sync to pause: "Pausar" leaves "Solo en este equipo" as it was (a
+# resume would otherwise report a sync that never runs). Pausing a signed-in user's sync is
+# driven in the two-copy sync test.
 click "Pausar o reanudar sincronización"
 sleep 1
-dot_is amber || fail "paused sync's status dot is not amber"
-click "Pausar o reanudar sincronización"
-wait_for 5 dot_is green || fail "\"Pausar\" a second time did not resume sync"
+dot_is amber || fail "a local-only user's status dot changed after \"Pausar\""
 
 notes_before=$(saved 'len(s["data"]["notes"])')
 click "Nueva nota"
