@@ -25,17 +25,17 @@ variables of its environment.
 Runs inside scripts/with-session.sh, which provides the X display; every copy gets its own bus.
 """
 
-import ctypes
 import json
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import time
 import urllib.request
+
+from program_harness import Failure, Pages, become_subreaper, end_children, need_display, shoot, start, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -50,31 +50,6 @@ LOGOUT_FAILED = "No se pudieron subir tus últimos cambios. Probá de nuevo con 
 DRIVE_DOWN = {"drive": {"status": 503, "body": "Servicio no disponible"}}
 TRAY_MENU = "/org/ayatana/NotificationItem/vindle/Menu"
 PAUSE = "Pausar o reanudar sincronización"
-
-children = []  # (name, Popen) of everything started here, ended in reverse order
-
-
-class Failure(Exception):
-    pass
-
-
-def wait_for(seconds, what, check, interval=0.25):
-    """Polls `check` until it answers something true; fails with `what` at the deadline."""
-    until = time.monotonic() + seconds
-    while True:
-        value = check()
-        if value:
-            return value
-        if time.monotonic() > until:
-            raise Failure(f"timed out: {what}")
-        time.sleep(interval)
-
-
-def start(name, argv, **kwargs):
-    proc = subprocess.Popen(argv, **kwargs)
-    children.append((name, proc))
-    return proc
-
 
 class FakeGoogle:
     def __init__(self, work):
@@ -192,23 +167,14 @@ class Machine:
         env = dict(self.env, **self.google.env())
         with open(self.stderr_path, "w") as log:
             self.program = start(f"{self.name} program", [self.binary], stdout=log, stderr=log, env=env)
-        address = wait_for(30, f"the accessibility bus of {self.name}",
-                           lambda: re.search(r'string "([^"]+)"', self.dbus("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")))
-        self.driver = start(f"{self.name} a11y", ["/usr/bin/python3", os.path.join(HERE, "a11y_driver.py")],
-                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
-                            env=dict(self.env, AT_SPI_BUS_ADDRESS=address.group(1)))
+        self.driver = Pages(self.name, self.env)
 
     # -- the pages, as assistive technology sees them ---------------------------------------------
 
     def nodes(self):
         if self.program.poll() is not None:
             raise Failure(f"the program of {self.name} ended with {self.program.returncode}")
-        self.driver.stdin.write('{"op": "nodes"}\n')
-        self.driver.stdin.flush()
-        answer = json.loads(self.driver.stdout.readline())
-        if "error" in answer:
-            return []
-        return answer["nodes"]
+        return self.driver.nodes()
 
     def text(self):
         return "\n".join(n["text"] or n["name"] for n in self.nodes())
@@ -216,16 +182,10 @@ class Machine:
     def wait_text(self, needle, seconds=30):
         wait_for(seconds, f"{self.name} shows {needle!r}", lambda: needle in self.text())
 
-    def control(self, name, roles=("push button", "radio button", "toggle button", "menu item")):
-        for n in self.nodes():
-            if n["role"] in roles and n["name"] == name and n["box"] and n["box"][2] > 0:
-                return n
-        return None
-
     def click(self, name, seconds=30, **kwargs):
-        node = wait_for(seconds, f"{self.name} shows the control {name!r}", lambda: self.control(name, **kwargs))
-        x, y, w, h = node["box"]
-        subprocess.run(["xdotool", "mousemove", "--sync", str(x + w // 2), str(y + h // 2), "click", "1"], check=True)
+        if self.program.poll() is not None:
+            raise Failure(f"the program of {self.name} ended with {self.program.returncode}")
+        self.driver.click(name, seconds, **kwargs)
 
     def state(self):
         try:
@@ -413,42 +373,10 @@ def check_no_secret_leaks(machines, google):
                     raise Failure(f"{path} holds a secret ({needle[:14].decode(errors='replace')}…)")
 
 
-def shoot(artefacts, name):
-    os.makedirs(artefacts, exist_ok=True)
-    subprocess.run(["import", "-window", "root", os.path.join(artefacts, name)], check=False)
-
-
-def end_children():
-    for name, proc in reversed(children):
-        if proc.poll() is None:
-            proc.terminate()
-            try:
-                proc.wait(10)
-            except subprocess.TimeoutExpired:
-                proc.kill()
-                proc.wait()
-    # Orphans handed to this process as their subreaper (the browsers GIO started, daemons' children).
-    for pid_dir in os.listdir("/proc"):
-        if not pid_dir.isdigit():
-            continue
-        try:
-            with open(f"/proc/{pid_dir}/stat") as f:
-                ppid = int(f.read().rsplit(")", 1)[1].split()[1])
-        except (OSError, ValueError, IndexError):
-            continue
-        if ppid == os.getpid():
-            try:
-                os.kill(int(pid_dir), signal.SIGTERM)
-                os.waitpid(int(pid_dir), 0)
-            except (OSError, ChildProcessError):
-                pass
-
-
 def main():
     binary, artefacts = sys.argv[1], sys.argv[2]
-    if not os.environ.get("DISPLAY"):
-        raise SystemExit("run inside scripts/with-session.sh (no DISPLAY)")
-    ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
+    need_display()
+    become_subreaper()
     work = tempfile.mkdtemp(prefix="vindle-sync-e2e.")
     google = None
     machines = []

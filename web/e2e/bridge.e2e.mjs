@@ -146,7 +146,7 @@ export const tests = {
       await page.getByText(LIST_NAME).first().waitFor({ timeout: 10_000 });
       const marks = await entryMarks(page);
       assert.equal(marks.web, false);
-      assert.equal(marks.platform, "win");
+      assert.equal(marks.platform, "linux", "a Linux host reads as Linux");
       const calls = await page.evaluate(() => window.__hostCalls);
       const invokes = calls.filter((c) => c.kind === "invoke");
       assert.deepEqual(invokes.find((c) => c.cmd === "store.load"), { kind: "invoke", cmd: "store.load", args: { name: "vindle.json", autoSave: false } });

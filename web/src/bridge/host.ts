@@ -28,9 +28,17 @@ export const host: VindleHost | null = findHost();
 /** True when the page runs inside the program. */
 export const isNativeShell: boolean = host !== null;
 
-export type OsKind = "mac" | "win";
+/**
+ * The host system. "linux" and "win" share the PC look (corner radii, the island's height) and
+ * texts; only "mac" has a look and texts of its own. Records carry it as their `device`.
+ */
+export type OsKind = "mac" | "win" | "linux";
 
-export const osKind: OsKind =
-  typeof navigator !== "undefined" && /Mac|iPhone|iPad/.test(navigator.userAgent ?? "") ? "mac" : "win";
+function detectOs(ua: string): OsKind {
+  if (/Mac|iPhone|iPad/.test(ua)) return "mac";
+  return /Windows/.test(ua) ? "win" : "linux";
+}
+
+export const osKind: OsKind = detectOs(typeof navigator !== "undefined" ? navigator.userAgent ?? "" : "");
 
 export const isMac: boolean = osKind === "mac";

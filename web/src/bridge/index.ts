@@ -2,3 +2,5 @@
 export * from "./platformBridge";
 export { hostConfig } from "./hostConfig";
 export type { HostConfig } from "./hostConfig";
+export * from "./updater";
+export { subscribe } from "./subscribe";

@@ -326,7 +326,7 @@ describe("host facts", () => {
   it.each([
     ["Mozilla/5.0 (Macintosh; Intel Mac OS X 14_0)", "mac"],
     ["Mozilla/5.0 (iPad; CPU OS 17_0)", "mac"],
-    ["Mozilla/5.0 (X11; Linux x86_64)", "win"],
+    ["Mozilla/5.0 (X11; Linux x86_64)", "linux"],
     ["Mozilla/5.0 (Windows NT 10.0; Win64; x64)", "win"],
   ])("%s is %s", async (ua, kind) => {
     vi.spyOn(navigator, "userAgent", "get").mockReturnValue(ua);

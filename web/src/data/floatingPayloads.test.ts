@@ -211,7 +211,8 @@ describe("island-update", () => {
   });
 
   it.each([
-    [{ os: "linux" }, "os", "win"],
+    [{ os: "linux" }, "os", "linux"],
+    [{ os: "haiku" }, "os", "win"],
     [{ monitor: -1 }, "monitor", 0],
     [{ monitor: 1.5 }, "monitor", 0],
     [{ monitor: "2" }, "monitor", 0],

@@ -197,7 +197,7 @@ export function readIslandModel(v: unknown): IslandModel | null {
     open: flag(o.open),
     show: flag(o.show),
     dark: flag(o.dark),
-    os: o.os === "mac" ? "mac" : "win",
+    os: o.os === "mac" || o.os === "linux" ? o.os : "win",
     monitor: monitor !== null && Number.isInteger(monitor) && monitor >= 0 ? monitor : 0,
     glass: glass === null ? DEFAULT_GLASS : clamp01(glass),
     tone: TONE.test(tone) ? tone : "",

@@ -26,6 +26,7 @@ import { useSync } from "../views/panel/useSync";
 import { applyTheme } from "../views/panel/theme";
 import { useFloatingWindows } from "../views/panel/useFloatingWindows";
 import { usePanelInput } from "../views/panel/usePanelInput";
+import { useUpdatesAndDownloads } from "../views/panel/useUpdatesAndDownloads";
 
 const DARK_QUERY = "(prefers-color-scheme: dark)";
 
@@ -187,6 +188,7 @@ export function MainPanel() {
   useShellEvents();
   useWindowPlacement(loaded);
   usePanelInput(loaded);
+  useUpdatesAndDownloads(loaded);
 
   if (!loaded) {
     if (!loadError) return null;

@@ -180,14 +180,15 @@ describe("popup window: the panel's side", () => {
     window.removeEventListener("vindle:quick", quick);
   });
 
-  it("forwards the update dialog's answers to the updater", async () => {
+  it("opens the updater's dialog, with the open flag, while it hears the popup", async () => {
     const p = await popupProgram();
-    const choices: string[] = [];
-    p.popup.updateControls.onChoice = (c) => choices.push(c);
-    await p.popup.openUpdatePopup({ state: "available", current: "1.0.0", next: "1.1.0" });
-    expect(p.fake.emitsOf("popup-open")[0]).toMatchObject({ kind: "update", state: "available", current: "1.0.0", next: "1.1.0" });
-    for (const c of ["now", "check", "later", "whatever"]) p.fake.dispatch("update-choice", c);
-    expect(choices).toEqual(["now", "check", "later", "later"]);
+    const dialog = await import("../../update/updateDialog");
+    await dialog.openUpdateDialog({ state: "available", current: "1.0.0", next: "1.1.0" });
+    expect(p.fake.emitsOf("popup-open")).toMatchObject([{ kind: "update", state: "available", current: "1.0.0", next: "1.1.0" }]);
+    expect(p.popup.isPopupOpen()).toBe(true);
+    stops.pop()?.();
+    await dialog.openUpdateDialog({ state: "latest", current: "1.0.0" });
+    expect(p.fake.emitsOf("popup-open")).toHaveLength(1);
   });
 });
 

@@ -11,16 +11,15 @@
 // Module state of the panel page; `listenPopupEvents` owns the timers and stops them.
 import { emit, isNativeShell, showMain } from "../../bridge";
 import { EV } from "../../data/floatingMessages";
-import type {
-  MenuAccount, PopupMenuKind, PopupPayload, UpdateChoice, UpdateProgress, UpdateState,
-} from "../../data/floatingMessages";
-import { readPopupAction, readPopupShown, readUpdateChoice } from "../../data/floatingPayloads";
+import type { MenuAccount, PopupMenuKind, PopupPayload } from "../../data/floatingMessages";
+import { readPopupAction, readPopupShown } from "../../data/floatingPayloads";
 import { useStore } from "../../store";
 import type { AppStore } from "../../store";
 import { buildPaletteEntries } from "../../ui/palette";
 import { popupOpeners, popupState } from "../../ui/popupOpeners";
 import { initials, syncStatusText } from "../../ui/shell";
-import { emitQuietly } from "../../windows/floating/useHostEvents";
+import { registerUpdateDialog } from "../../update/updateDialog";
+import type { UpdateDialogInfo } from "../../update/updateDialog";
 import { accountMenuActions, addMenuActions } from "../menus/menuActions";
 import { listenAll, rootIsDark } from "./panelEvents";
 
@@ -143,30 +142,19 @@ export function openMenuPopup(menu: PopupMenuKind, el: Element): void {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The update dialog. The updater opens it and reports progress through these; the popup's
-// answers reach it through `updateControls.onChoice`, which the updater sets when it starts.
+// The update dialog, as the updater opens it (registered with the updater while the popup's events
+// are heard). The updater itself hears the dialog's answers and sends its progress.
 
-export interface UpdateInfo {
-  state: UpdateState;
-  current: string;
-  next?: string;
-}
-
-export const updateControls: { onChoice: (choice: UpdateChoice) => void } = { onChoice: () => {} };
-
-export function openUpdatePopup(info: UpdateInfo): Promise<void> {
+export function openUpdatePopup(info: UpdateDialogInfo): Promise<void> {
   return openPopupWindow({ kind: "update", dark: rootIsDark(), state: info.state, current: info.current, next: info.next ?? "" }, {});
-}
-
-export function sendUpdateProgress(progress: UpdateProgress): void {
-  emitQuietly(EV.updateProgress, progress);
 }
 
 // ---------------------------------------------------------------------------------------------
 
 /**
- * Listens to the popup's answers and makes the shell functions open the palette and the menus in
- * the popup window. Outside the program it does nothing. The stop function undoes both.
+ * Listens to the popup's answers and makes the shell functions open the palette and the menus, and
+ * the updater its dialog, in the popup window. Outside the program it does nothing. The stop
+ * function undoes all of it.
  */
 export function listenPopupEvents(): () => void {
   if (!isNativeShell) return () => {};
@@ -174,13 +162,14 @@ export function listenPopupEvents(): () => void {
     [EV.popupAction]: (raw) => void chosen(raw),
     [EV.popupClosed]: closed,
     [EV.popupShown]: (raw) => answered(readPopupShown(raw)),
-    [EV.updateChoice]: (raw) => updateControls.onChoice(readUpdateChoice(raw)),
   });
+  const unregister = registerUpdateDialog(openUpdatePopup);
   popupOpeners.palette = openPalettePopup;
   popupOpeners.menu = (type, el) => openMenuPopup(type === "account" ? "account" : "add", el);
   popupState.isOpen = isPopupOpen;
   return () => {
     stop();
+    unregister();
     clearTimers();
     open = pending = false;
     popupOpeners.palette = popupOpeners.menu = null;
