@@ -22,6 +22,7 @@ import { autohideLeave, onPanelFocus } from "../views/panel/focusRules";
 import { AUTOHIDE_LEAVE_MS, panelSizes, windowRequest } from "../views/panel/layout";
 import { useLoad, usePanelPainted, useSaving } from "../views/panel/persistence";
 import { applyTheme } from "../views/panel/theme";
+import { useTimekeeping } from "../views/panel/useTimekeeping";
 
 const DARK_QUERY = "(prefers-color-scheme: dark)";
 
@@ -197,6 +198,7 @@ export function MainPanel() {
   useSaving(loaded);
   usePanelPainted(loaded, loadError !== null);
   useTheme();
+  useTimekeeping(loaded && stage === "app");
   useShellEvents();
   useWindowPlacement(loaded);
 
