@@ -4,7 +4,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Item } from "../data/records";
 import { byId, makeItem, makeList } from "../views/testing/fixtures";
-import { ALERT_CHECK_MS, runAlertCheck, startReminderCheck } from "./alertCheck";
+import { addDays } from "../data/dates";
+import { activeItems } from "../store";
+import { ALERT_CHECK_MS, alertCandidates, runAlertCheck, startReminderCheck } from "./alertCheck";
+import { dueAlerts } from "./alerts";
 import { M, makeEngine } from "./testing";
 
 const DAY = "2026-03-05";
@@ -111,4 +114,41 @@ it("with sounds off reminders and nudges raise their notices and moods without a
   expect(e.toastTitles()).toEqual(["Recordatorio: Pagar la luz", "Hora de: Tomar agua"]);
   expect(e.s().moodFlash?.mood).toBe("aviso");
   expect(e.chime).not.toHaveBeenCalled();
+});
+
+describe("the items a check looks at", () => {
+  // Items due on every day around a daylight-saving change (in the zones that have one), at many
+  // times, with every lead; meetings; routines with and without a due day; a deleted one.
+  function document(center: string): Item[] {
+    const reminds = ["A la hora", "10 min antes", "1 hora antes", "1 día antes", "none"];
+    const items: Item[] = [];
+    for (let d = -3; d <= 3; d++) {
+      for (let k = 0; k < 12; k++) {
+        const n = items.length;
+        const time = String((k * 5 + 1) % 24).padStart(2, "0") + ":" + String((k * 17) % 60).padStart(2, "0");
+        const listId = k % 4 === 0 ? "lm" : k % 4 === 1 ? "lr" : "lt";
+        items.push(makeItem({ id: `i${n}`, listId, title: `T${n}`, due: addDays(center, d), time, remind: reminds[n % 5], nudge: n % 5, deleted: n % 23 === 0 }));
+      }
+      // Windows that cross midnight, and a day before a 23-hour day.
+      items.push(makeItem({ id: `late${d}`, listId: "lt", due: addDays(center, d), time: "23:58", remind: "A la hora" }));
+      items.push(makeItem({ id: `early${d}`, listId: "lt", due: addDays(center, d), time: "00:30", remind: "1 día antes" }));
+    }
+    items.push(makeItem({ id: "r-undated", listId: "lr", title: "Sin día", nudge: 1 }));
+    return items;
+  }
+
+  it.each(["2026-03-29", "2026-10-25", "2026-03-05"])("find the same alerts as a pass over every item, around %s", (center) => {
+    const e = engineWith(...document(center));
+    const s = e.s();
+    const [y, m, d] = addDays(center, -1).split("-").map(Number);
+    let found = 0;
+    for (let t = new Date(y, m - 1, d).getTime(); t < new Date(y, m - 1, d + 3).getTime(); t += 7 * M) {
+      const input = { lists: s.data.lists, notif: { rem: true, meet: true }, fired: new Set<string>(), now: t };
+      const keys = (items: Item[]) => dueAlerts({ ...input, items }).map((a) => a.key).sort();
+      const want = keys(activeItems(s.data));
+      expect(keys(alertCandidates(s, t))).toEqual(want);
+      found += want.length;
+    }
+    expect(found).toBeGreaterThan(50);
+  });
 });

@@ -4,8 +4,14 @@
 // does the same but leaves the panel as it is. A notice's button acts only on the state it was
 // raised for: "Hecho" never reopens an item that was marked done meanwhile, and a nudge's button
 // adds nothing once the day's goal is met.
+//
+// A check reads only the items that could be due: those due from yesterday to the day after
+// tomorrow (a lead is at most a day; a day may be 23 or 25 hours long) and the routines, both
+// from the store's index, so its cost follows what is due, not the size of the document.
 import { openExternal } from "../bridge";
-import { activeItems, selectItem, selectList, type ReadonlyStore } from "../store";
+import { addDays, dayKey } from "../data/dates";
+import type { Item } from "../data/records";
+import { selectDay, selectItem, selectList, selectListItemIds, type AppStore, type ReadonlyStore } from "../store";
 import { dueAlerts, type Alert } from "./alerts";
 import { pageEngineEnv, raiseNotice, type EngineEnv } from "./engineEnv";
 import { needsDone } from "./reminders";
@@ -42,12 +48,34 @@ function actionOf(env: AlertEnv, alert: Alert): () => void {
   };
 }
 
+/**
+ * The active items a check at `now` looks at: those due near today, by due day and then in the
+ * document's order, followed by the routines of active lists, by list and then in the document's
+ * order; each item once.
+ */
+export function alertCandidates(s: Pick<AppStore, "index" | "data">, now: number): Item[] {
+  const today = dayKey(new Date(now));
+  const found = new Map<string, Item>();
+  for (const offset of [-1, 0, 1, 2]) {
+    for (const item of selectDay(s, addDays(today, offset))?.items ?? []) found.set(item.id, item);
+  }
+  for (const list of s.index.activeLists) {
+    if (list.type !== "rutinas") continue;
+    for (const id of selectListItemIds(s, list.id)) {
+      const item = selectItem(s, id);
+      if (item) found.set(id, item);
+    }
+  }
+  return [...found.values()];
+}
+
 /** One check at `env.now()`; `fired` holds the keys already fired in this page and grows. */
 export function runAlertCheck(env: AlertEnv, fired: Set<string>): void {
   const { store } = env;
   const s = store.getState();
   const { rem, meet } = s.settings.notif;
-  const alerts = dueAlerts({ items: activeItems(s.data), lists: s.data.lists, notif: { rem, meet }, fired, now: env.now() });
+  const now = env.now();
+  const alerts = dueAlerts({ items: alertCandidates(s, now), lists: s.data.lists, notif: { rem, meet }, fired, now });
   for (const alert of alerts) {
     fired.add(alert.key);
     const st = store.getState();

@@ -1,18 +1,11 @@
 // The focus timer's states and the countdowns' life, driven through the controls and the ticker on
 // a store, on a fixed clock.
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import type { FocusState } from "../data/focus";
-import { focusState, M, makeEngine } from "./testing";
+import { focusState, M, makeEngine, NOW, TODAY, useFixedClock } from "./testing";
 import { runTick } from "./ticker";
 
-const NOW = new Date(2026, 2, 5, 10, 0).getTime();
-const TODAY = "2026-03-05";
-
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.setSystemTime(NOW);
-});
-afterEach(() => vi.useRealTimers());
+useFixedClock();
 
 type Event = "toggle" | "skipBreak" | "stop" | "tick";
 

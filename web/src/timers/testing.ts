@@ -1,12 +1,25 @@
 // A store of its own on the test's fake clock, with the engine's controls, a recorded chime and a
 // recorded link opener, for the engine's tests.
-import { vi } from "vitest";
+import { afterEach, beforeEach, vi } from "vitest";
 import type { FocusState, Timer } from "../data/focus";
 import { makeStore } from "../store/testing";
 import type { AlertEnv } from "./alertCheck";
 import { makeFocusControl, makeTimerControl } from "./controls";
 
 export const M = 60_000;
+
+/** Thursday 5 March 2026, 10:00 local time, and its day key. */
+export const NOW = new Date(2026, 2, 5, 10, 0).getTime();
+export const TODAY = "2026-03-05";
+
+/** Fake timers for every test of the calling file, the clock standing at `NOW` when each starts. */
+export function useFixedClock(): void {
+  beforeEach(() => {
+    vi.useFakeTimers();
+    vi.setSystemTime(NOW);
+  });
+  afterEach(() => vi.useRealTimers());
+}
 
 export function makeEngine() {
   const t = makeStore({ now: () => Date.now() });

@@ -1,18 +1,11 @@
 // The ticker on a store with a fixed clock: what a block end, a break end and ended countdowns do,
 // in which order, once; what the notices' buttons do later; and that a quiet tick changes nothing.
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { byId, makeItem, makeList } from "../views/testing/fixtures";
-import { focusState, M, makeEngine, timer } from "./testing";
+import { focusState, M, makeEngine, NOW, timer, TODAY, useFixedClock } from "./testing";
 import { runTick, startFocusTicker } from "./ticker";
 
-const NOW = new Date(2026, 2, 5, 10, 0).getTime();
-const TODAY = "2026-03-05";
-
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.setSystemTime(NOW);
-});
-afterEach(() => vi.useRealTimers());
+useFixedClock();
 
 function withTask(e: ReturnType<typeof makeEngine>) {
   e.seed({ data: { folders: {}, lists: byId(makeList({ id: "l1" })), items: byId(makeItem({ id: "i1", listId: "l1", title: "Informe" })), notes: {} } });
