@@ -63,21 +63,14 @@ open_focus_view() {
   wait_for 10 test "$(window_width "$win")" -eq 516 || { echo "the focus view did not open"; return 1; }
 }
 
-# Waits until the start-up work is over: two quiet seconds in a row (under 40 ms of CPU each),
-# or 60 s at the most.
-settle() {
-  local pid=$1 quiet=0 a b
-  for _ in $(seq 60); do
-    a=$(cpu_ms "$pid"); sleep 1; b=$(cpu_ms "$pid")
-    if [ $((b - a)) -lt 40 ]; then quiet=$((quiet + 1)); else quiet=0; fi
-    [ "$quiet" -ge 2 ] && return 0
-  done
-}
+# The start-up work of a large document goes on in bursts (collections of the page's heap) for
+# about half a minute after the panel first shows; the measured span starts after it.
+settle_s=45
 
 # sample PID WORK: once settled, the CPU ms of PID over the measured span; then ends PID.
 sample() {
   local pid=$1 work=$2 before after
-  settle "$pid"
+  sleep "$settle_s"
   before=$(cpu_ms "$pid")
   sleep "$seconds"
   after=$(cpu_ms "$pid")
