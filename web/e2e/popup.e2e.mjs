@@ -129,6 +129,9 @@ export const tests = {
 
       await win.send("popup-open", { kind: "palette", dark: false, entries });
       await win.invoked("show_popup", 3);
+      // The press must land once the new palette is laid out under the pointer.
+      await page.locator(".pal-it").first().waitFor();
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
       await page.mouse.click(5, 5);
       await win.invoked("hide_popup", 3);
     });

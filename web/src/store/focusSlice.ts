@@ -18,11 +18,12 @@ export interface FocusSlice {
 
   /** Lays the fields over the current focus state. */
   patchFocus(patch: Partial<FocusState>): void;
+  /** The next focus state; the current one itself changes nothing. */
   replaceFocus(focus: FocusState): void;
   /** A block ended: the next focus state, one more block on `day`, and the panel shown. */
   endFocusBlock(next: FocusState, day: string): void;
-  /** The timers after `change` (which maps or filters the current array). */
-  updateTimers(change: (timers: readonly Timer[]) => Timer[]): void;
+  /** The timers after `change` (which maps or filters the current array); the same array changes nothing. */
+  updateTimers(change: (timers: Timer[]) => Timer[]): void;
   /** These timers ran out: done, nothing left, and the panel shown. */
   finishTimers(ids: readonly string[]): void;
   flashMood(mood: Mood, ms?: number): void;
@@ -38,12 +39,18 @@ export const focusSlice: Slice<FocusSlice> = (set, get, env) => ({
 
   patchFocus: (patch) => set((s) => ({ focus: { ...s.focus, ...patch } })),
 
-  replaceFocus: (focus) => set({ focus }),
+  replaceFocus: (focus) => {
+    if (focus !== get().focus) set({ focus });
+  },
 
   endFocusBlock: (next, day) =>
     set((s) => ({ focus: next, focusLog: { ...s.focusLog, [day]: (s.focusLog[day] ?? 0) + 1 }, hidden: false })),
 
-  updateTimers: (change) => set((s) => ({ timers: change(s.timers) })),
+  updateTimers: (change) => {
+    const { timers } = get();
+    const next = change(timers);
+    if (next !== timers) set({ timers: next });
+  },
 
   finishTimers: (ids) =>
     set((s) => ({

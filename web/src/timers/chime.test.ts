@@ -118,4 +118,20 @@ describe("playChime", () => {
     const closed = { ...recordingContext().ctx, createOscillator: () => { throw new Error("cerrado"); } } as unknown as ChimeContext;
     expect(() => createChime(() => closed)()).not.toThrow();
   });
+
+  it("reports the state each chime's context settled in, and no audio at all", async () => {
+    const seen: string[] = [];
+    const report = (kind: string, state: string) => void seen.push(kind + " " + state);
+    const refused = recordingContext("suspended", () => Promise.reject(new Error("no gesture")));
+    createChime(() => refused.ctx, report)("fin");
+    const started = recordingContext("suspended", async () => {
+      (started.ctx as { state: string }).state = "running";
+    });
+    createChime(() => started.ctx, report)();
+    createChime(() => {
+      throw new Error("sin audio");
+    }, report)();
+    await new Promise((r) => setTimeout(r, 0));
+    expect(seen.sort()).toEqual(["aviso running", "aviso unavailable", "fin suspended"]);
+  });
 });

@@ -1,6 +1,8 @@
 // The chime: a few short sine tones through the page's one audio context, made at the first chime
 // and resumed whenever it is found suspended. Any failure (no audio, a context that refuses to
-// start) only means the chime is not heard; nothing here throws.
+// start) only means the chime is not heard; nothing here throws. Since a chime that is not heard
+// leaves no other trace, each one reports the state its context settled in (the page's player
+// writes it to the developer console).
 
 /** "fin" ends a focus block; every other kind is the plain notice chime. */
 export type ChimeKind = "fin" | "aviso" | (string & {});
@@ -24,13 +26,27 @@ export type ChimeContext = Pick<BaseAudioContext, "currentTime" | "state" | "des
   resume(): Promise<void>;
 };
 
-/** A chime player over the context `make` gives on first use; one context for the player's life. */
-export function createChime(make: () => ChimeContext): (kind?: ChimeKind) => void {
+/** The context's state once a chime's resume settled, or "unavailable" when there is no audio. */
+export type ChimeReport = (kind: ChimeKind, state: AudioContextState | "unavailable") => void;
+
+/**
+ * A chime player over the context `make` gives on first use; one context for the player's life.
+ * `report` hears how each chime went.
+ */
+export function createChime(make: () => ChimeContext, report: ChimeReport = () => undefined): (kind?: ChimeKind) => void {
   let ctx: ChimeContext | null = null;
+  const tell: ChimeReport = (kind, state) => {
+    try {
+      report(kind, state);
+    } catch {
+      // A report that fails changes nothing about the chime.
+    }
+  };
   return (kind = "aviso") => {
     try {
       const c = (ctx ??= make());
-      if (c.state === "suspended") c.resume().catch(() => undefined);
+      const settled = c.state === "suspended" ? c.resume().catch(() => undefined) : Promise.resolve();
+      void settled.then(() => tell(kind, c.state));
       const t0 = c.currentTime + LEAD_IN_S;
       chimeTones(kind).forEach((freq, i) => {
         const start = t0 + STEP_S * i;
@@ -47,6 +63,7 @@ export function createChime(make: () => ChimeContext): (kind?: ChimeKind) => voi
       });
     } catch {
       // No audio on this machine: the notice still shows, silently.
+      tell(kind, "unavailable");
     }
   };
 }
@@ -58,4 +75,6 @@ function pageContext(): ChimeContext {
 }
 
 /** Plays a chime on the page's audio context. Callers check `settings.notif.sound` first. */
-export const playChime: (kind?: ChimeKind) => void = createChime(pageContext);
+export const playChime: (kind?: ChimeKind) => void = createChime(pageContext, (kind, state) =>
+  console.info(`[vindle] chime ${kind}: audio ${state}`),
+);

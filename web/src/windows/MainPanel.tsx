@@ -27,6 +27,7 @@ import { applyTheme } from "../views/panel/theme";
 import { useFloatingWindows } from "../views/panel/useFloatingWindows";
 import { usePanelInput } from "../views/panel/usePanelInput";
 import { useUpdatesAndDownloads } from "../views/panel/useUpdatesAndDownloads";
+import { useTimekeeping } from "../views/panel/useTimekeeping";
 
 const DARK_QUERY = "(prefers-color-scheme: dark)";
 
@@ -185,6 +186,7 @@ export function MainPanel() {
   usePanelPainted(loaded, loadError !== null);
   useTheme();
   useFloatingWindows();
+  useTimekeeping(loaded && stage === "app");
   useShellEvents();
   useWindowPlacement(loaded);
   usePanelInput(loaded);

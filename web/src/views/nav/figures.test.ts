@@ -4,23 +4,11 @@ import type { Timer } from "../../data/focus";
 import { byId, makeItem, makeList } from "../testing/fixtures";
 import type { AppData } from "../../data/records";
 import { DataIndexer } from "../../store/dataIndex";
-import { formatClock, somethingRuns, timerBadge, todayStats } from "./figures";
+import { somethingRuns, timerBadge, todayStats } from "./figures";
 import { todayHeading } from "./TodayCard";
 
 const NOW = new Date(2026, 2, 5, 10, 0).getTime();
 const timer = (over: Partial<Timer> & { id: string }): Timer => ({ name: "T", total: 600_000, endAt: 0, left: null, done: false, ...over });
-
-describe("formatClock", () => {
-  it.each([
-    [0, "00:00"],
-    [1, "00:01"],
-    [999, "00:01"],
-    [25 * 60_000, "25:00"],
-    [3_600_000, "1:00:00"],
-    [61 * 60_000, "1:01:00"],
-    [-5, "00:00"],
-  ])("%i ms → %s", (ms, want) => expect(formatClock(ms)).toBe(want));
-});
 
 describe("timer badge", () => {
   it.each([

@@ -3,27 +3,7 @@ import { dayKey, timeToMinutes } from "../../data/dates";
 import type { FocusState, Timer } from "../../data/focus";
 import type { Item, List } from "../../data/records";
 import type { DataIndex } from "../../store";
-
-type Clocked = Pick<FocusState, "endAt" | "left"> | Pick<Timer, "endAt" | "left">;
-
-/** Time left on a focus block or a timer; a paused one keeps what it had left. */
-export function remainingMs(state: Clocked, now: number = Date.now()): number {
-  return state.left !== null ? state.left : Math.max(0, state.endAt - now);
-}
-
-/** Started and not paused. */
-export function isRunning(state: Clocked): boolean {
-  return state.left === null && state.endAt > 0;
-}
-
-/** A clock text that counts up to the next whole second: "25:00", "1:01:00", "00:00". */
-export function formatClock(ms: number): string {
-  const s = Math.max(0, Math.ceil(ms / 1000));
-  const h = Math.floor(s / 3600);
-  const m = Math.floor((s % 3600) / 60);
-  const sec = String(s % 60).padStart(2, "0");
-  return h > 0 ? `${h}:${String(m).padStart(2, "0")}:${sec}` : `${String(m).padStart(2, "0")}:${sec}`;
-}
+import { formatClock, isRunning, remainingMs } from "../../timers/clock";
 
 export interface TimerBadge {
   text: string;

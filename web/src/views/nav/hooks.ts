@@ -2,21 +2,16 @@
 // second while a clock runs, so callers are small components of their own (`TimerBadgeSlot`). The
 // day's figures are memoised on the index's due days, so no clock and no unrelated edit
 // recomputes them.
-import { useEffect, useMemo, useReducer } from "react";
+import { useMemo } from "react";
 import { useStore } from "../../store";
+import { useSecondTick } from "../focus/useSecondTick";
 import { somethingRuns, timerBadge, todayStats } from "./figures";
 import type { TimerBadge, TodayStats } from "./figures";
 
 export function useTimerBadge(): TimerBadge | null {
   const focus = useStore((s) => s.focus);
   const timers = useStore((s) => s.timers);
-  const [, tick] = useReducer((n: number) => n + 1, 0);
-  const runs = somethingRuns(focus, timers);
-  useEffect(() => {
-    if (!runs) return;
-    const id = setInterval(tick, 1000);
-    return () => clearInterval(id);
-  }, [runs]);
+  useSecondTick(somethingRuns(focus, timers));
   return timerBadge(focus, timers, Date.now());
 }
 

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# A countdown ends on time while the panel is hidden. The real program starts from a settings file
+# holding a running timer whose end is a little over two minutes ahead, with the panel in the top
+# placement, which starts hidden; the panel stays unmapped for at least two minutes, then maps
+# itself within 2 s of the timer's end, raises the timer's notice and chimes on a running audio
+# context, and saves the timer as done. Prints how late the panel came; keeps a screenshot.
+#   countdown_hidden_e2e.sh VINDLE_BINARY SOURCE_DIR ARTEFACTS
+set -euo pipefail
+binary=$1 source_dir=$2 artefacts=$3
+mkdir -p "$artefacts"
+
+source "$(dirname "$0")/program_env.sh" countdown-e2e
+hide_dist "$source_dir"
+
+now_ms() { date +%s%3N; }
+ahead_ms=135000
+end_at=$(( $(now_ms) + ahead_ms ))
+store="$XDG_DATA_HOME/app.vindle.desktop"
+mkdir -p "$store" && chmod 700 "$store"
+python3 - "$store/vindle.json" "$end_at" "$ahead_ms" <<'EOF_STATE'
+import json, sys
+path, end_at, total = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+state = {
+    "data": {"folders": {}, "lists": {}, "items": {}, "notes": {}},
+    "settings": {"place": "top", "autostart": False},
+    "account": None, "stage": "app", "localOnly": True, "collapsed": False, "listMode": {}, "focusLog": {},
+    "timers": [{"id": "tm1", "name": "Fideos", "total": total, "endAt": end_at, "left": None, "done": False}],
+}
+with open(path, "w") as f:
+    json.dump({"state": state}, f, ensure_ascii=False)
+EOF_STATE
+chmod 600 "$store/vindle.json"
+
+: >"$work/log"
+"$binary" >"$work/log" 2>&1 &
+pid=$!
+
+panels() { xwininfo -root -children | grep -E '"Vindle": \("vindle" "Vindle"\)' | awk '{print $1}' || true; }
+panel_mapped() {
+  local id
+  for id in $(panels); do xwininfo -id "$id" | grep -q "Map State: IsViewable" && return 0; done
+  return 1
+}
+hidden_panel() { grep -q "invoke main: set_panel_visible$" "$work/log" && ! panel_mapped; }
+wait_for 40 hidden_panel || fail "the top panel did not start hidden"
+hidden_at=$(now_ms)
+hidden_for=$(( end_at - hidden_at ))
+[ "$hidden_for" -ge 120000 ] || fail "the program took too long to start: the panel was hidden only $hidden_for ms before the end"
+echo "panel hidden $hidden_for ms before the countdown's end"
+
+# Watch the map state closely from shortly before the end; the panel must not come earlier.
+while [ $(( end_at - $(now_ms) )) -gt 3000 ]; do
+  panel_mapped && fail "the panel was shown $(( end_at - $(now_ms) )) ms before the countdown's end"
+  sleep 1
+done
+shown_at=
+until [ $(( $(now_ms) - end_at )) -gt 10000 ]; do
+  if panel_mapped; then shown_at=$(now_ms); break; fi
+  sleep 0.02
+done
+[ -n "$shown_at" ] || fail "the panel did not show itself within 10 s of the countdown's end"
+late=$(( shown_at - end_at ))
+echo "[lateness] countdown in a hidden panel: the panel mapped $late ms after the timer's end"
+[ "$late" -ge 0 ] || fail "the panel was shown before the countdown ended ($late ms)"
+[ "$late" -le 2000 ] || fail "the panel came $late ms after the countdown's end"
+
+wait_for 5 grep -q "CONSOLE INFO \[vindle\] notice: ¡Fideos!$" "$work/log" || fail "the timer's notice was not raised"
+wait_for 5 grep -q "CONSOLE INFO \[vindle\] chime aviso: audio running$" "$work/log" ||
+  fail "the chime's audio context is not running: $(grep -o 'chime .*' "$work/log" || echo 'no chime')"
+grep -c "notice: ¡Fideos!$" "$work/log" | grep -qx 1 || fail "the timer's notice was raised more than once"
+
+timer_done() {
+  python3 - "$store/vindle.json" <<'EOF_CHECK'
+import json, sys
+t = json.load(open(sys.argv[1]))["state"]["timers"][0]
+sys.exit(0 if t["done"] and t["left"] == 0 else 1)
+EOF_CHECK
+}
+wait_for 5 timer_done || fail "the ended timer was not saved as done"
+
+sleep 1
+import -window root "$artefacts/e2e-countdown-hidden.png"
+kill -0 "$pid" || fail "the program ended"
+echo "PASS"

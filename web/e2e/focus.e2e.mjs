@@ -1,0 +1,145 @@
+// The focus view in Chromium, in plain-browser mode with a seeded state and a clock that moves only
+// when a test says so: a block and its break with their captions, ring and buttons, the notices
+// the ticker raises, and a countdown entered as text. Screenshots go to artefacts/.
+import assert from "node:assert/strict";
+import { join } from "node:path";
+
+// Thursday 5 March 2026, 10:00 local time.
+const NOW = new Date(2026, 2, 5, 10, 0).getTime();
+const MIN = 60_000;
+const RING = 2 * Math.PI * 52;
+
+function seededState(theme) {
+  const item = (id, title) => ({
+    id, listId: "l1", title, done: false, status: "todo", due: null, time: "", prio: 0, desc: "", subs: [], files: [],
+    amount: null, client: "", kind: "out", cat: "", meal: "", repeat: "", log: [], link: "", people: 0,
+    remind: "none", device: "win", createdAt: NOW, updatedAt: NOW,
+  });
+  return {
+    data: {
+      folders: {},
+      lists: { l1: { id: "l1", name: "Tareas", type: "tareas", icon: "listTodo", color: "violeta", folderId: null, order: 0, updatedAt: NOW } },
+      items: { i1: item("i1", "Escribir el informe"), i2: item("i2", "Preparar la demo") },
+      notes: {},
+    },
+    settings: { side: "right", theme },
+    account: null,
+    stage: "app",
+    localOnly: true,
+    collapsed: false,
+    listMode: {},
+    timers: [],
+    focusLog: {},
+  };
+}
+
+/** The panel on the focus view, its clock stopped at NOW. */
+async function openFocus(browser, baseUrl, scheme = "light") {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 900 }, colorScheme: scheme });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e));
+  await page.clock.install({ time: NOW - 1000 });
+  await page.clock.pauseAt(NOW);
+  await page.addInitScript((s) => localStorage.setItem("vindle:state", JSON.stringify(s)), seededState(scheme));
+  await page.goto(baseUrl);
+  await page.locator(".nav-it", { hasText: "Enfoque" }).click();
+  await page.locator(".fring").waitFor({ timeout: 10_000 });
+  await page.evaluate(() => document.fonts.ready);
+  const ring = page.locator(".fring");
+  return {
+    page,
+    clock: () => ring.locator(".c b").innerText(),
+    caption: () => ring.locator(".c small").innerText(),
+    ringClass: () => ring.getAttribute("class"),
+    /** The share of the ring's circle drawn, from 0 to 1. */
+    drawn: async () => 1 - Number(await ring.locator(".arc").getAttribute("stroke-dashoffset")) / RING,
+    buttons: () => page.locator(".tool-actions button").allInnerTexts(),
+    toasts: () => page.locator(".toast .tt b").allInnerTexts(),
+    async close() {
+      assert.deepEqual(errors.map(String), [], "the page raised no error");
+      await context.close();
+    },
+  };
+}
+
+async function shoot(page, artefacts, name) {
+  await page.mouse.move(0, 0);
+  await page.locator("#detail").screenshot({ path: join(artefacts, name) });
+}
+
+export const tests = {
+  "a block and its break: captions, ring, buttons and notices": async ({ browser, baseUrl, artefacts }) => {
+    const f = await openFocus(browser, baseUrl);
+    const { page } = f;
+    assert.equal(await page.locator(".tool-h small").first().innerText(), "Bloques con descanso");
+    await page.getByRole("radio", { name: "15 min" }).click();
+    assert.equal(await page.getByRole("radio", { name: "15 min" }).getAttribute("aria-checked"), "true");
+    assert.deepEqual([await f.clock(), await f.caption(), await f.drawn()], ["15:00", "Bloque 1 de 4", 1]);
+    await page.getByLabel("Tarea del bloque").selectOption({ label: "Escribir el informe" });
+    assert.deepEqual(await f.buttons(), ["Empezar"]);
+
+    await page.getByRole("button", { name: "Empezar" }).click();
+    assert.deepEqual(await f.buttons(), ["Pausar", "Terminar"]);
+    assert.equal(await page.getByRole("radio", { name: "25 min" }).isDisabled(), true, "presets are locked while a block runs");
+    await page.clock.runFor(5 * MIN);
+    assert.equal(await f.clock(), "10:00");
+    assert.ok(Math.abs((await f.drawn()) - 2 / 3) < 0.01, "two thirds of the ring are left");
+    await shoot(page, artefacts, "focus-block-light.png");
+
+    await page.clock.runFor(10 * MIN);
+    assert.deepEqual(await f.toasts(), ["¡Terminó el bloque de enfoque!"]);
+    assert.equal(await page.locator(".toast p").innerText(), "Escribir el informe · Ahora 5 min de descanso.");
+    assert.deepEqual([await f.clock(), await f.caption(), await f.ringClass()], ["05:00", "Descanso", "fring brk"]);
+    assert.deepEqual(await f.buttons(), ["Pausar", "Saltear descanso"]);
+    assert.equal(await page.locator(".tool-h small").first().innerText(), "1 bloque hoy");
+    assert.equal(await page.locator(".nav-it .ftime").innerText(), "05:00", "the nav's badge follows the break");
+    await shoot(page, artefacts, "focus-break-light.png");
+
+    await page.clock.runFor(5 * MIN);
+    assert.deepEqual(await f.toasts(), ["Se terminó el descanso"]);
+    assert.deepEqual([await f.clock(), await f.caption(), await f.ringClass()], ["15:00", "Bloque 2 de 4", "fring"]);
+    assert.deepEqual(await f.buttons(), ["Empezar"]);
+    await page.locator(".toast").getByRole("button", { name: "Empezar" }).click();
+    assert.deepEqual(await f.buttons(), ["Pausar", "Terminar"]);
+    await page.clock.runFor(2000);
+    assert.equal(await f.clock(), "14:58");
+    await f.close();
+  },
+
+  "a countdown from the text «Fideos 8 min»": async ({ browser, baseUrl, artefacts }) => {
+    const f = await openFocus(browser, baseUrl, "dark");
+    const { page } = f;
+    const entry = page.getByLabel("Nuevo temporizador");
+    await entry.fill("Fideos");
+    await entry.press("Enter");
+    assert.deepEqual(await f.toasts(), ["Poné un nombre y los minutos"]);
+    assert.equal(await entry.inputValue(), "Fideos", "a refused text stays");
+    await entry.fill("Fideos 8 min");
+    await entry.press("Enter");
+    assert.equal(await entry.inputValue(), "");
+    const row = page.locator(".tm", { hasText: "Fideos" });
+    assert.deepEqual([await row.locator(".tm-txt small").innerText(), await row.locator(".tm-v").innerText()], ["de 8 min", "08:00"]);
+
+    await page.clock.runFor(2 * MIN);
+    assert.equal(await row.locator(".tm-v").innerText(), "06:00");
+    assert.equal(await row.locator(".tm-bar i").evaluate((e) => e.style.width), "75%");
+    await page.getByRole("button", { name: "+5 min" }).click();
+    await shoot(page, artefacts, "focus-timers-dark.png");
+
+    await row.getByRole("button", { name: "Pausar" }).click();
+    await page.clock.runFor(MIN);
+    assert.deepEqual([await row.locator(".tm-txt small").innerText(), await row.locator(".tm-v").innerText()], ["En pausa", "06:00"]);
+    await row.getByRole("button", { name: "Seguir" }).click();
+    await page.clock.runFor(6 * MIN);
+    assert.deepEqual(await f.toasts(), ["¡Fideos!"]);
+    assert.deepEqual([await row.locator(".tm-txt small").innerText(), await row.locator(".tm-v").innerText()], ["¡Terminó!", "00:00"]);
+    assert.equal(await row.getAttribute("class"), "tm done");
+    assert.deepEqual(await row.locator("button").evaluateAll((bs) => bs.map((b) => b.getAttribute("aria-label"))), ["Quitar"]);
+    await shoot(page, artefacts, "focus-timer-done-dark.png");
+    await page.locator(".toast").getByRole("button", { name: "Listo" }).click();
+    assert.equal(await row.count(), 0, "Listo removes the finished timer");
+    assert.equal(await page.locator(".tm").count(), 1, "the other timer stays");
+    await f.close();
+  },
+};
