@@ -35,11 +35,15 @@ chmod 600 "$store/vindle.json"
 "$binary" >"$work/log" 2>&1 &
 pid=$!
 
-panels() { xwininfo -root -children | grep -E '"Vindle": \("vindle" "Vindle"\)' | awk '{print $1}' || true; }
+# The island is titled "Vindle" too, and shows all along in the top placement: the panel is the
+# first window the program made, the one with the lowest id.
+panel() {
+  xwininfo -root -children | grep -E '"Vindle": \("vindle" "Vindle"\)' | awk '{print $1}' |
+    while read -r id; do printf '%d %s\n' "$id" "$id"; done | sort -n | awk 'NR == 1 {print $2}' || true
+}
 panel_mapped() {
-  local id
-  for id in $(panels); do xwininfo -id "$id" | grep -q "Map State: IsViewable" && return 0; done
-  return 1
+  local id; id=$(panel)
+  [ -n "$id" ] && xwininfo -id "$id" | grep -q "Map State: IsViewable"
 }
 hidden_panel() { grep -q "invoke main: set_panel_visible$" "$work/log" && ! panel_mapped; }
 wait_for 40 hidden_panel || fail "the top panel did not start hidden"
