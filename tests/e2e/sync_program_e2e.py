@@ -21,53 +21,24 @@ variables of its environment.
 Runs inside scripts/with-session.sh, which provides the X display; every copy gets its own bus.
 """
 
-import ctypes
 import json
 import os
 import re
-import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 import time
 import urllib.request
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+from program_session import HERE, Failure, Program, Run, shoot, start, wait_for
+
 SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
 FAKE_GOOGLE = os.path.join(SOURCE, "tools", "fake_google")
 CLIENT_ID = "123456789012-abcdefghijklmnopqrstuvwxyz012345.apps.googleusercontent.com"
 CLIENT_SECRET = "GOCSPX-abcdefghijklmnopqrstuvwxyz12"
-STORE = os.path.join("app.vindle.desktop", "vindle.json")
 # Every secret the fake server issues starts with one of these (tools/fake_google/README.md).
 SECRET_PREFIXES = ("ya29.fake-", "1//fake-", "4/fake-", "fake-id-")
 LOGOUT_FAILED = "No se pudieron subir tus últimos cambios. Probá de nuevo con conexión."
 DRIVE_DOWN = {"drive": {"status": 503, "body": "Servicio no disponible"}}
-
-children = []  # (name, Popen) of everything started here, ended in reverse order
-
-
-class Failure(Exception):
-    pass
-
-
-def wait_for(seconds, what, check, interval=0.25):
-    """Polls `check` until it answers something true; fails with `what` at the deadline."""
-    until = time.monotonic() + seconds
-    while True:
-        value = check()
-        if value:
-            return value
-        if time.monotonic() > until:
-            raise Failure(f"timed out: {what}")
-        time.sleep(interval)
-
-
-def start(name, argv, **kwargs):
-    proc = subprocess.Popen(argv, **kwargs)
-    children.append((name, proc))
-    return proc
-
 
 class FakeGoogle:
     def __init__(self, work):
@@ -104,104 +75,19 @@ class FakeGoogle:
         }
 
 
-class Machine:
-    """One computer: its own folders, session bus, keyring and copy of the program."""
+class Machine(Program):
+    """One computer with a test browser that finishes Google's consent pages at the fake server."""
 
     def __init__(self, name, work, binary, google):
-        self.name = name
-        self.root = os.path.join(work, name)
-        self.home = os.path.join(self.root, "home")
-        self.env = {k: v for k, v in os.environ.items() if k not in ("DBUS_SESSION_BUS_ADDRESS", "NO_AT_BRIDGE",
-                                                                      "GNOME_KEYRING_CONTROL", "AT_SPI_BUS_ADDRESS")}
-        self.env.update(HOME=self.home, XDG_DATA_HOME=os.path.join(self.root, "data"),
-                        XDG_CONFIG_HOME=os.path.join(self.root, "config"), XDG_CACHE_HOME=os.path.join(self.root, "cache"),
-                        XDG_RUNTIME_DIR=os.path.join(self.root, "run"), VINDLE_LOG="debug")
-        for d in ("home", "data", "config", "cache"):
-            os.makedirs(os.path.join(self.root, d))
-        os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700)
+        super().__init__(name, work, binary)
         self.browser_log = os.path.join(work, f"browser-{name}.log")
         subprocess.run([sys.executable, os.path.join(FAKE_GOOGLE, "install_fake_browser.py"),
                         "--data-home", self.env["XDG_DATA_HOME"], "--config-home", self.env["XDG_CONFIG_HOME"],
                         "--log", self.browser_log], check=True, env=self.env)
-        self.binary = binary
         self.google = google
-        self.stderr_path = os.path.join(work, f"program-{name}.log")
-        self.program = None
-        self.driver = None
 
-    @property
-    def store_path(self):
-        return os.path.join(self.env["XDG_DATA_HOME"], STORE)
-
-    def start_session(self):
-        bus = start(f"{self.name} bus", ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=self.env)
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
-        keyring = start(f"{self.name} keyring", ["gnome-keyring-daemon", "--unlock", "--components=secrets", "--foreground"],
-                        stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.env)
-        keyring.stdin.write(b"vindle-test\n")
-        keyring.stdin.close()
-        wait_for(20, f"the keyring of {self.name} on its bus",
-                 lambda: "boolean true" in self.dbus("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                     "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.secrets"))
-
-    def dbus(self, dest, path, method, *args):
-        done = subprocess.run(["dbus-send", "--session", f"--dest={dest}", "--print-reply", path, method, *args],
-                              env=self.env, capture_output=True, text=True, timeout=20)
-        return done.stdout
-
-    def start_program(self, state=None):
-        if state is not None:
-            os.makedirs(os.path.dirname(self.store_path), mode=0o700)
-            with open(self.store_path, "w") as f:
-                json.dump({"state": state}, f, ensure_ascii=False)
-        env = dict(self.env, **self.google.env())
-        with open(self.stderr_path, "w") as log:
-            self.program = start(f"{self.name} program", [self.binary], stdout=log, stderr=log, env=env)
-        address = wait_for(30, f"the accessibility bus of {self.name}",
-                           lambda: re.search(r'string "([^"]+)"', self.dbus("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")))
-        self.driver = start(f"{self.name} a11y", ["/usr/bin/python3", os.path.join(HERE, "a11y_driver.py")],
-                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
-                            env=dict(self.env, AT_SPI_BUS_ADDRESS=address.group(1)))
-
-    # -- the pages, as assistive technology sees them ---------------------------------------------
-
-    def nodes(self):
-        if self.program.poll() is not None:
-            raise Failure(f"the program of {self.name} ended with {self.program.returncode}")
-        self.driver.stdin.write('{"op": "nodes"}\n')
-        self.driver.stdin.flush()
-        answer = json.loads(self.driver.stdout.readline())
-        if "error" in answer:
-            return []
-        return answer["nodes"]
-
-    def text(self):
-        return "\n".join(n["text"] or n["name"] for n in self.nodes())
-
-    def wait_text(self, needle, seconds=30):
-        wait_for(seconds, f"{self.name} shows {needle!r}", lambda: needle in self.text())
-
-    def control(self, name, roles=("push button", "radio button", "toggle button", "menu item")):
-        for n in self.nodes():
-            if n["role"] in roles and n["name"] == name and n["box"] and n["box"][2] > 0:
-                return n
-        return None
-
-    def click(self, name, seconds=30, **kwargs):
-        node = wait_for(seconds, f"{self.name} shows the control {name!r}", lambda: self.control(name, **kwargs))
-        x, y, w, h = node["box"]
-        subprocess.run(["xdotool", "mousemove", "--sync", str(x + w // 2), str(y + h // 2), "click", "1"], check=True)
-
-    def state(self):
-        try:
-            with open(self.store_path) as f:
-                return json.load(f)["state"]
-        except (OSError, ValueError, KeyError):
-            return None
-
-    def wait_state(self, what, check, seconds=30):
-        return wait_for(seconds, f"{self.name}'s saved state: {what}", lambda: (lambda s: s is not None and check(s))(self.state()))
+    def start_program(self, state=None, env=None):
+        super().start_program(state, dict(self.google.env(), **(env or {})))
 
 
 def live(collection):
@@ -319,6 +205,14 @@ def issued_secrets(google):
     return {s for s in found if len(s) >= 16}
 
 
+def reap_browsers(machines):
+    for pid in [p for m in machines for p in browser_pids(m)]:
+        try:
+            os.waitpid(pid, os.WNOHANG)
+        except ChildProcessError:
+            pass
+
+
 def check_no_secret_leaks(machines, google):
     secrets = issued_secrets(google)
     if not any(s.startswith("ya29.fake-") for s in secrets):
@@ -340,88 +234,23 @@ def check_no_secret_leaks(machines, google):
                     raise Failure(f"{path} holds a secret ({needle[:14].decode(errors='replace')}…)")
 
 
-def shoot(artefacts, name):
-    os.makedirs(artefacts, exist_ok=True)
-    subprocess.run(["import", "-window", "root", os.path.join(artefacts, name)], check=False)
-
-
-def end_children():
-    for name, proc in reversed(children):
-        if proc.poll() is None:
-            proc.terminate()
-            try:
-                proc.wait(10)
-            except subprocess.TimeoutExpired:
-                proc.kill()
-                proc.wait()
-    # Orphans handed to this process as their subreaper (the browsers GIO started, daemons' children).
-    for pid_dir in os.listdir("/proc"):
-        if not pid_dir.isdigit():
-            continue
-        try:
-            with open(f"/proc/{pid_dir}/stat") as f:
-                ppid = int(f.read().rsplit(")", 1)[1].split()[1])
-        except (OSError, ValueError, IndexError):
-            continue
-        if ppid == os.getpid():
-            try:
-                os.kill(int(pid_dir), signal.SIGTERM)
-                os.waitpid(int(pid_dir), 0)
-            except (OSError, ChildProcessError):
-                pass
-
-
 def main():
     binary, artefacts = sys.argv[1], sys.argv[2]
-    if not os.environ.get("DISPLAY"):
-        raise SystemExit("run inside scripts/with-session.sh (no DISPLAY)")
-    ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
-    work = tempfile.mkdtemp(prefix="vindle-sync-e2e.")
-    google = None
-    machines = []
-    try:
-        google = FakeGoogle(work)
+    with Run("sync", artefacts) as run:
+        google = FakeGoogle(run.work)
         # No picture: the avatar would fetch it from the internet.
         google.control({"profile": {"name": "María José Núñez", "email": "maria.nunez@example.com", "picture": None}})
-        a = Machine("a", work, binary, google)
-        b = Machine("b", work, binary, google)
-        machines = [a, b]
-        steps = [
+        a = run.add(Machine("a", run.work, binary, google))
+        b = run.add(Machine("b", run.work, binary, google))
+        run.at_end(lambda: reap_browsers([a, b]))
+        run.steps([
             ("sign-in and first upload", lambda: check_sign_in_and_first_upload(a, google)),
             ("found at sign-in and adopted", lambda: check_found_and_adopted(b, artefacts)),
             ("edits converge after Drive refused one", lambda: check_edits_converge(a, b, google)),
             ("logout with Drive down keeps everything", lambda: check_logout_keeps_data_offline(b, google)),
-            ("no secret outside the keyrings", lambda: check_no_secret_leaks(machines, google)),
-        ]
-        for title, step in steps:
-            step()
-            print(f"ok: {title}", flush=True)
+            ("no secret outside the keyrings", lambda: check_no_secret_leaks([a, b], google)),
+        ])
         shoot(artefacts, "e2e-sync-end.png")
-        print("PASS")
-    except Failure as e:
-        shoot(artefacts, "e2e-sync-failure.png")
-        print(f"FAIL: {e}")
-        for m in machines:
-            print(f"--- {m.name}: what its pages show")
-            try:
-                print(m.text() if m.program else "(not started)")
-            except Exception as shown:
-                print(f"(unreadable: {shown})")
-            print(f"--- {m.name}: program log (last lines)")
-            try:
-                with open(m.stderr_path, errors="replace") as f:
-                    print("".join(f.readlines()[-40:]))
-            except OSError:
-                pass
-        sys.exit(1)
-    finally:
-        end_children()
-        for pid in [p for m in machines for p in browser_pids(m)]:
-            try:
-                os.waitpid(pid, os.WNOHANG)
-            except ChildProcessError:
-                pass
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":
