@@ -24,6 +24,9 @@ const TIE_PAIRS = 6;
 // The full run (300 seeds) takes minutes; the suite runs a sample. VINDLE_SIM_SEEDS=300 for all.
 declare const process: { env: Record<string, string | undefined> };
 const SEEDS = Number(process.env.VINDLE_SIM_SEEDS ?? 16);
+// A seed takes about half a second alone, but many times that on a machine busy with the other
+// suites: each seed is its own case with a limit far above vitest's default 5 s.
+const SEED_TIMEOUT_MS = 120_000;
 
 function rng(seed: number) {
   let a = seed >>> 0;
@@ -199,7 +202,8 @@ function simulate(seed: number) {
 describe("eight machines with skewed clocks", () => {
   afterEach(() => vi.restoreAllMocks());
 
-  it.each(Array.from({ length: SEEDS }, (_, i) => i + 1))("seed %i converges without losing edits", (seed) => {
+  const seeds = Array.from({ length: SEEDS }, (_, i) => i + 1);
+  it.each(seeds)("seed %i converges without losing edits", { timeout: SEED_TIMEOUT_MS }, (seed) => {
     const { data, versions, lastOnTop, created } = simulate(seed);
     const [first, ...rest] = data;
 

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { useStore } from "../../store";
 import { resetPageStore, seedPageStore } from "../../store/testing";
@@ -17,6 +17,8 @@ async function open(listId: string | null = "l1") {
   seedPageStore({ data: { folders: {}, lists, items: {}, notes }, view: "note:n1" });
   const view = render(<NoteEditor id="n1" />);
   await screen.findByLabelText("Título de la nota", {}, { timeout: 15_000 });
+  // On a busy machine the body's editing surface is attached a moment after the title shows.
+  await waitFor(() => expect(view.container.querySelector(".ProseMirror")).not.toBeNull(), { timeout: 15_000 });
   return { ...view, note: () => useStore.getState().data.notes.n1 };
 }
 

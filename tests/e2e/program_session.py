@@ -1,0 +1,310 @@
+"""What the Python display tests share. A Program is one computer: the real program with its own
+home, XDG folders, D-Bus session and keyring, its pages read through the accessibility bus
+(a11y_driver.py), its controls clicked with the real pointer, its tray menu driven over D-Bus and
+its settings file read back. A Run is one test: its steps, its failure report and its cleanup.
+
+Everything a test starts goes through `start` and is ended, in reverse order, when the Run ends,
+together with the orphans handed to the test process as their subreaper: the daemons a session
+bus activates outlive the bus, and PID 1 on the test machines does not reap them. The X display
+comes from scripts/with-session.sh; every Program gets its own bus.
+"""
+
+import ctypes
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+STORE = os.path.join("app.vindle.desktop", "vindle.json")
+TRAY_MENU = "/org/ayatana/NotificationItem/vindle/Menu"
+
+children = []  # (name, Popen) of everything started here, ended in reverse order
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(seconds, what, check, interval=0.25):
+    """Polls `check` until it answers something true; fails with `what` at the deadline."""
+    until = time.monotonic() + seconds
+    while True:
+        value = check()
+        if value:
+            return value
+        if time.monotonic() > until:
+            raise Failure(f"timed out: {what}")
+        time.sleep(interval)
+
+
+def start(name, argv, **kwargs):
+    proc = subprocess.Popen(argv, **kwargs)
+    children.append((name, proc))
+    return proc
+
+
+def become_subreaper():
+    if not os.environ.get("DISPLAY"):
+        raise SystemExit("run inside scripts/with-session.sh (no DISPLAY)")
+    ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
+
+
+def end_children():
+    for name, proc in reversed(children):
+        if proc.poll() is None:
+            proc.terminate()
+            try:
+                proc.wait(10)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.wait()
+    children.clear()
+    # Orphans handed to this process as their subreaper (the browsers GIO started, daemons' children).
+    for pid_dir in os.listdir("/proc"):
+        if not pid_dir.isdigit():
+            continue
+        try:
+            with open(f"/proc/{pid_dir}/stat") as f:
+                ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, ValueError, IndexError):
+            continue
+        if ppid == os.getpid():
+            try:
+                os.kill(int(pid_dir), signal.SIGTERM)
+                os.waitpid(int(pid_dir), 0)
+            except (OSError, ChildProcessError):
+                pass
+
+
+def shoot(artefacts, name):
+    os.makedirs(artefacts, exist_ok=True)
+    subprocess.run(["import", "-window", "root", os.path.join(artefacts, name)], check=False)
+
+
+class Program:
+    """One computer: its own folders, session bus, keyring and copy of the program."""
+
+    def __init__(self, name, work, binary):
+        self.name = name
+        self.root = os.path.join(work, name)
+        self.home = os.path.join(self.root, "home")
+        self.env = {k: v for k, v in os.environ.items() if k not in ("DBUS_SESSION_BUS_ADDRESS", "NO_AT_BRIDGE",
+                                                                      "GNOME_KEYRING_CONTROL", "AT_SPI_BUS_ADDRESS")}
+        self.env.update(HOME=self.home, XDG_DATA_HOME=os.path.join(self.root, "data"),
+                        XDG_CONFIG_HOME=os.path.join(self.root, "config"), XDG_CACHE_HOME=os.path.join(self.root, "cache"),
+                        XDG_RUNTIME_DIR=os.path.join(self.root, "run"), VINDLE_LOG="debug")
+        for d in ("home", "data", "config", "cache"):
+            os.makedirs(os.path.join(self.root, d))
+        os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700)
+        self.binary = binary
+        self.stderr_path = os.path.join(work, f"program-{name}.log")
+        self.program = None
+        self.driver = None
+
+    @property
+    def store_path(self):
+        return os.path.join(self.env["XDG_DATA_HOME"], STORE)
+
+    @property
+    def store_dir(self):
+        return os.path.dirname(self.store_path)
+
+    def start_session(self):
+        bus = start(f"{self.name} bus", ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=self.env)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+        keyring = start(f"{self.name} keyring", ["gnome-keyring-daemon", "--unlock", "--components=secrets", "--foreground"],
+                        stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.env)
+        keyring.stdin.write(b"vindle-test\n")
+        keyring.stdin.close()
+        wait_for(20, f"the keyring of {self.name} on its bus",
+                 lambda: "boolean true" in self.dbus("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                     "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.secrets"))
+
+    def dbus(self, dest, path, method, *args):
+        done = subprocess.run(["dbus-send", "--session", f"--dest={dest}", "--print-reply", path, method, *args],
+                              env=self.env, capture_output=True, text=True, timeout=20)
+        return done.stdout
+
+    def write_state(self, state):
+        """Writes `state` as the settings file's "state" value."""
+        os.makedirs(self.store_dir, mode=0o700, exist_ok=True)
+        with open(self.store_path, "w") as f:
+            json.dump({"state": state}, f, ensure_ascii=False)
+
+    def start_program(self, state=None, env=None):
+        """Starts the program (after writing `state`, when given) and reads its pages from then on."""
+        if state is not None:
+            self.write_state(state)
+        with open(self.stderr_path, "a") as log:
+            self.program = start(f"{self.name} program", [self.binary], stdout=log, stderr=log,
+                                 env=dict(self.env, **(env or {})))
+        if self.driver is not None:
+            return
+        # The accessibility bus belongs to the session: one driver serves every run of the program.
+        address = wait_for(30, f"the accessibility bus of {self.name}",
+                           lambda: re.search(r'string "([^"]+)"', self.dbus("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")))
+        self.driver = start(f"{self.name} a11y", ["/usr/bin/python3", os.path.join(HERE, "a11y_driver.py")],
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
+                            env=dict(self.env, AT_SPI_BUS_ADDRESS=address.group(1)))
+
+    def ended(self, seconds):
+        """Waits for the program to end; answers its exit code."""
+        try:
+            return self.program.wait(seconds)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the program of {self.name} did not end within {seconds} s") from None
+
+    def log(self):
+        try:
+            with open(self.stderr_path, errors="replace") as f:
+                return f.read()
+        except OSError:
+            return ""
+
+    # -- the pages, as assistive technology sees them ---------------------------------------------
+
+    def nodes(self):
+        if self.program.poll() is not None:
+            raise Failure(f"the program of {self.name} ended with {self.program.returncode}")
+        self.driver.stdin.write('{"op": "nodes"}\n')
+        self.driver.stdin.flush()
+        answer = json.loads(self.driver.stdout.readline())
+        if "error" in answer:
+            return []
+        return answer["nodes"]
+
+    def text(self):
+        return "\n".join(n["text"] or n["name"] for n in self.nodes())
+
+    def wait_text(self, needle, seconds=30):
+        wait_for(seconds, f"{self.name} shows {needle!r}", lambda: needle in self.text())
+
+    def control(self, name, roles=("push button", "radio button", "toggle button", "menu item"), prefix=False):
+        """The showing control called `name` (or whose name starts with it, with `prefix`), or None."""
+        for n in self.nodes():
+            named = n["name"].startswith(name) if prefix else n["name"] == name
+            if n["role"] in roles and named and n["box"] and n["box"][2] > 0:
+                return n
+        return None
+
+    def click(self, name, seconds=30, **kwargs):
+        self.click_node(wait_for(seconds, f"{self.name} shows the control {name!r}", lambda: self.control(name, **kwargs)))
+
+    @staticmethod
+    def click_node(node):
+        """Clicks the middle of a node with the real pointer."""
+        x, y, w, h = node["box"]
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x + w // 2), str(y + h // 2), "click", "1"], check=True)
+
+    # -- the tray menu, as a StatusNotifier host drives it ----------------------------------------
+
+    def _bus_names(self):
+        """The program's unique names on its session bus, found by its process id."""
+        names = re.findall(r'string "(:[0-9.]+)"', self.dbus("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                              "org.freedesktop.DBus.ListNames"))
+        return [n for n in names
+                if re.search(rf"uint32 {self.program.pid}\b", self.dbus("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                                         "org.freedesktop.DBus.GetConnectionUnixProcessID", f"string:{n}"))]
+
+    def _menu_call(self, name, method, *args):
+        return subprocess.run(["gdbus", "call", "--session", "--timeout", "3", "--dest", name, "--object-path", TRAY_MENU,
+                               "--method", f"com.canonical.dbusmenu.{method}", "--", *args],
+                              env=self.env, capture_output=True, text=True, timeout=20)
+
+    def tray_click(self, label, seconds=20):
+        """Chooses the tray menu's item `label` (com.canonical.dbusmenu's Event "clicked")."""
+        def item():
+            # The program has more than one connection (the accessibility bridge's too): ask each.
+            for name in self._bus_names():
+                layout = self._menu_call(name, "GetLayout", "0", "-1", "['label']").stdout
+                for m in re.finditer(r"<\((\d+), \{'label': <'(.*?)'>\}", layout):
+                    if m.group(2) == label:
+                        return name, m.group(1)
+            return None
+
+        name, item_id = wait_for(seconds, f"the tray menu of {self.name} offers {label!r}", item)
+        clicked = self._menu_call(name, "Event", item_id, "clicked", '<"">', "0")
+        if clicked.returncode != 0:
+            raise Failure(f"choosing {label!r} in the tray menu failed: {clicked.stderr.strip()}")
+
+    # -- the settings file -------------------------------------------------------------------------
+
+    def state(self):
+        try:
+            with open(self.store_path) as f:
+                return json.load(f)["state"]
+        except (OSError, ValueError, KeyError, TypeError):
+            return None
+
+    def wait_state(self, what, check, seconds=30):
+        return wait_for(seconds, f"{self.name}'s saved state: {what}", lambda: (lambda s: s is not None and check(s))(self.state()))
+
+    def report(self):
+        """What a failure prints about this computer: what its pages show and its log's end."""
+        print(f"--- {self.name}: what its pages show")
+        try:
+            print(self.text() if self.program else "(not started)")
+        except Exception as shown:
+            print(f"(unreadable: {shown})")
+        print(f"--- {self.name}: program log (last lines)")
+        print("".join(self.log().splitlines(keepends=True)[-40:]))
+
+
+class Run:
+    """One run of a display test, as a context: its work folder, the computers it reports on, its
+    steps. Leaving it ends everything started, runs the hooks given to `at_end` and removes the
+    folder; a Failure is told with a screenshot and what every computer shows, and exits 1.
+
+        with Run("store", artefacts) as run:
+            p = run.add(Program("a", run.work, binary))
+            run.steps([("title", callable), ...])
+    """
+
+    def __init__(self, title, artefacts):
+        self.title = title
+        self.artefacts = artefacts
+        self.machines = []
+        self.end_hooks = []
+        self.work = None
+
+    def __enter__(self):
+        become_subreaper()
+        self.work = tempfile.mkdtemp(prefix=f"vindle-{self.title}-e2e.")
+        return self
+
+    def add(self, machine):
+        self.machines.append(machine)
+        return machine
+
+    def at_end(self, hook):
+        self.end_hooks.append(hook)
+
+    def steps(self, steps):
+        for name, step in steps:
+            step()
+            print(f"ok: {name}", flush=True)
+        print("PASS")
+
+    def __exit__(self, kind, error, traceback):
+        failed = isinstance(error, Failure)
+        try:
+            if failed:
+                shoot(self.artefacts, f"e2e-{self.title}-failure.png")
+                print(f"FAIL: {error}")
+                for m in self.machines:
+                    m.report()
+        finally:
+            end_children()
+            for hook in self.end_hooks:
+                hook()
+            shutil.rmtree(self.work, ignore_errors=True)
+        if failed:
+            sys.exit(1)
+        return False

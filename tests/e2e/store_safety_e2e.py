@@ -1,0 +1,187 @@
+#!/usr/bin/python3
+"""The real program keeps the user's data through what goes wrong around its settings file, read
+back from the panel over the accessibility bus and from the file itself:
+
+1. A saved state with junk records (a null task, a note that is a number) loads: the rest shows,
+   and the next save writes the state without them.
+2. While the data folder cannot be written (a plain file stands in its place), a change raises the
+   sticky notice "No se pudieron guardar tus cambios" with the reason, the panel keeps trying and
+   the old file stays as it was; once the folder is back, the change lands in the file without
+   another edit and the notice goes away.
+3. Quitting right after typing in a note, from the tray's "Salir de Vindle" and with SIGTERM, ends
+   the program with code 0 and the typed text in the file.
+4. A settings file that does not parse is moved aside ("vindle.json.corrupt-…", byte for byte) and
+   the panel says where, once: the next start does not say it again.
+
+    store_safety_e2e.py VINDLE_BINARY ARTEFACTS
+
+Runs inside scripts/with-session.sh, which provides the X display; the program gets its own bus.
+"""
+
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+from program_session import HERE, Failure, Program, Run, shoot, wait_for
+
+SAVE_FAILED = "No se pudieron guardar tus cambios"
+WRITE_REASON = "could not write vindle.json"
+UNREADABLE = "Tus datos anteriores no se pudieron leer."
+TASK = "Enviar la propuesta"
+DONE_TOGGLE = f"Marcar como hecha: {TASK}"
+
+
+def seeded(p, overrides=None):
+    """The state seed_state.py writes (two lists, three tasks, one note), with `overrides` laid over
+    its data's collections."""
+    subprocess.run([sys.executable, os.path.join(HERE, "seed_state.py"), p.store_path], check=True)
+    with open(p.store_path) as f:
+        state = json.load(f)["state"]
+    for coll, records in (overrides or {}).items():
+        state["data"][coll].update(records)
+    return state
+
+
+def task_done(s):
+    return s["data"]["items"]["i1"]["done"] is True
+
+
+def quit_program(p, how="SIGTERM"):
+    """Ends the program from the tray's "Salir de Vindle" ("tray") or with SIGTERM; it must exit 0."""
+    if how == "tray":
+        p.tray_click("Salir de Vindle")
+    else:
+        p.program.send_signal(signal.SIGTERM)
+    code = p.ended(15)
+    if code != 0:
+        raise Failure(f"quitting ({how}) ended the program with code {code}")
+
+
+def start_in_today(p, state):
+    p.start_program(state=state)
+    p.wait_text(TASK, seconds=40)
+
+
+def check_junk_records_dropped(p):
+    start_in_today(p, seeded(p, {"items": {"i0": None}, "notes": {"n0": 42}}))
+    p.wait_text("Llamar a Martín")
+    # The counts leave the junk out: two pending tasks, one note.
+    for counted in ("Todas las tareas 2", "Notas 1"):
+        wait_for(10, f"the side navigation shows {counted!r}", lambda: p.control(counted))
+    p.click(DONE_TOGGLE)
+    p.wait_state("the edit, without the junk records",
+                 lambda s: task_done(s) and "i0" not in s["data"]["items"] and "n0" not in s["data"]["notes"]
+                 and {"i2", "i3"} <= set(s["data"]["items"]) and "n1" in s["data"]["notes"])
+    quit_program(p)
+
+
+def check_unwritable_folder(p, artefacts):
+    start_in_today(p, seeded(p))
+    folder, away = p.store_dir, p.store_dir + ".away"
+    with open(p.store_path, "rb") as f:
+        before = f.read()
+    # As root the permission bits are not enforced: a plain file where the folder was is what
+    # makes every write fail.
+    os.rename(folder, away)
+    with open(folder, "w") as f:
+        f.write("no es una carpeta\n")
+    writes_before = p.log().count("invoke main: store.set_text")
+    p.click(DONE_TOGGLE)
+    p.wait_text(SAVE_FAILED)
+    p.wait_text(WRITE_REASON)
+    shoot(artefacts, "e2e-store-save-failed.png")
+    wait_for(15, "the panel tries the write again while the folder is gone",
+             lambda: p.log().count("invoke main: store.set_text") >= writes_before + 2)
+    with open(os.path.join(away, "vindle.json"), "rb") as f:
+        if f.read() != before:
+            raise Failure("the settings file changed while the folder could not be written")
+
+    os.remove(folder)
+    os.rename(away, folder)
+    p.wait_state("the change made while the folder was gone, with no other edit", task_done, seconds=45)
+    wait_for(10, "the notice goes away once the change is saved", lambda: SAVE_FAILED not in p.text())
+    quit_program(p)
+
+
+def check_quit_keeps_last_edit(p, quit_how):
+    start_in_today(p, seeded(p))
+    p.click("Notas 1")
+    p.click("Ideas para el viaje", prefix=True)
+    body = wait_for(20, "the note's body editor", lambda: next(
+        (n for n in p.nodes() if n["role"] == "entry" and n["name"] == "" and "Museos y playas" in n["text"]), None))
+    p.click_node(body)
+    subprocess.run(["xdotool", "key", "ctrl+End"], check=True)
+    typed = f" y sierras ({quit_how})"
+    subprocess.run(["xdotool", "type", "--delay", "30", typed], check=True)
+    # The edit is made once the page shows it; the quit follows at once.
+    wait_for(10, "the body shows the typed text", lambda: any(
+        n["role"] == "entry" and n["text"].endswith(typed) for n in p.nodes()), interval=0.05)
+    stored = p.state()
+    pending = stored is None or typed not in stored["data"]["notes"]["n1"]["html"]
+    quit_program(p, quit_how)
+    html = (p.state() or {}).get("data", {}).get("notes", {}).get("n1", {}).get("html", "")
+    if not html.endswith(typed + "</p>"):
+        raise Failure(f"after quitting ({quit_how}) the note's body is {html!r}")
+    print(f"   the edit was {'still pending' if pending else 'already saved'} when the quit came", flush=True)
+
+
+def check_unparsable_moved_aside(p, artefacts):
+    garbage = b'{"state": {"stage": "app", "data": {"items": {"i1": {"title": "Enviar la prop'
+    os.makedirs(p.store_dir, mode=0o700, exist_ok=True)
+    with open(p.store_path, "wb") as f:
+        f.write(garbage)
+    p.start_program()
+    p.wait_text(UNREADABLE, seconds=40)
+    aside = [name for name in os.listdir(p.store_dir) if name.startswith("vindle.json.corrupt-")]
+    if len(aside) != 1:
+        raise Failure(f"the data folder holds {sorted(os.listdir(p.store_dir))}")
+    p.wait_text(f"Guardamos una copia en {os.path.join(p.store_dir, aside[0])}")
+    shoot(artefacts, "e2e-store-moved-aside.png")
+    with open(os.path.join(p.store_dir, aside[0]), "rb") as f:
+        if f.read() != garbage:
+            raise Failure("the copy moved aside is not the unreadable file as it was")
+    try:
+        with open(p.store_path, "rb") as f:
+            if f.read() == garbage:
+                raise Failure("the unreadable file is still in place")
+    except FileNotFoundError:
+        pass
+    quit_program(p)
+
+    p.start_program()
+    p.wait_text("Bienvenida a Vindle", seconds=40)
+    time.sleep(1)
+    if UNREADABLE in p.text():
+        raise Failure("the next start announced the moved file again")
+    if sorted(n for n in os.listdir(p.store_dir) if ".corrupt-" in n) != aside:
+        raise Failure(f"the next start moved something aside again: {sorted(os.listdir(p.store_dir))}")
+    quit_program(p)
+
+
+def main():
+    binary, artefacts = sys.argv[1], sys.argv[2]
+    with Run("store", artefacts) as run:
+        p = run.add(Program("store", run.work, binary))
+        p.start_session()
+
+        def fresh(check, *args):
+            def step():
+                shutil.rmtree(p.store_dir, ignore_errors=True)
+                check(p, *args)
+            return step
+
+        run.steps([
+            ("junk records are dropped, the rest shows", fresh(check_junk_records_dropped)),
+            ("a change made while the folder is unwritable lands once it is back", fresh(check_unwritable_folder, artefacts)),
+            ("quitting from the tray right after typing keeps the text", fresh(check_quit_keeps_last_edit, "tray")),
+            ("SIGTERM right after typing keeps the text", fresh(check_quit_keeps_last_edit, "SIGTERM")),
+            ("an unparsable file is moved aside and announced once", fresh(check_unparsable_moved_aside, artefacts)),
+        ])
+
+
+if __name__ == "__main__":
+    main()
