@@ -36,9 +36,13 @@ chmod 600 "$store/vindle.json"
 pid=$!
 
 panels() { xwininfo -root -children | grep -E '"Vindle": \("vindle" "Vindle"\)' | awk '{print $1}' || true; }
+# The island pill shares the title and shows in the top placement: the panel is the tall one.
 panel_mapped() {
-  local id
-  for id in $(panels); do xwininfo -id "$id" | grep -q "Map State: IsViewable" && return 0; done
+  local id info
+  for id in $(panels); do
+    info=$(xwininfo -id "$id")
+    grep -q "Map State: IsViewable" <<<"$info" && [ "$(awk '/Height:/ {print $NF}' <<<"$info")" -ge 200 ] && return 0
+  done
   return 1
 }
 hidden_panel() { grep -q "invoke main: set_panel_visible$" "$work/log" && ! panel_mapped; }
