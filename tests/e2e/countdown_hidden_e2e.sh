@@ -10,9 +10,9 @@ binary=$1 source_dir=$2 artefacts=$3
 mkdir -p "$artefacts"
 
 source "$(dirname "$0")/program_env.sh" countdown-e2e
+source "$(dirname "$0")/countdown_steps.sh"
 hide_dist "$source_dir"
 
-now_ms() { date +%s%3N; }
 ahead_ms=135000
 end_at=$(( $(now_ms) + ahead_ms ))
 store="$XDG_DATA_HOME/app.vindle.desktop"
@@ -48,21 +48,7 @@ hidden_for=$(( end_at - hidden_at ))
 [ "$hidden_for" -ge 120000 ] || fail "the program took too long to start: the panel was hidden only $hidden_for ms before the end"
 echo "panel hidden $hidden_for ms before the countdown's end"
 
-# Watch the map state closely from shortly before the end; the panel must not come earlier.
-while [ $(( end_at - $(now_ms) )) -gt 3000 ]; do
-  panel_mapped && fail "the panel was shown $(( end_at - $(now_ms) )) ms before the countdown's end"
-  sleep 1
-done
-shown_at=
-until [ $(( $(now_ms) - end_at )) -gt 10000 ]; do
-  if panel_mapped; then shown_at=$(now_ms); break; fi
-  sleep 0.02
-done
-[ -n "$shown_at" ] || fail "the panel did not show itself within 10 s of the countdown's end"
-late=$(( shown_at - end_at ))
-echo "[lateness] countdown in a hidden panel: the panel mapped $late ms after the timer's end"
-[ "$late" -ge 0 ] || fail "the panel was shown before the countdown ended ($late ms)"
-[ "$late" -le 2000 ] || fail "the panel came $late ms after the countdown's end"
+expect_shown_at_end "$end_at" "a hidden panel" panel_mapped
 
 wait_for 5 grep -q "CONSOLE INFO \[vindle\] notice: ¡Fideos!$" "$work/log" || fail "the timer's notice was not raised"
 wait_for 5 grep -q "CONSOLE INFO \[vindle\] chime aviso: audio running$" "$work/log" ||
