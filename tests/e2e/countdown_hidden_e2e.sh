@@ -9,8 +9,10 @@ set -euo pipefail
 binary=$1 source_dir=$2 artefacts=$3
 mkdir -p "$artefacts"
 
-source "$(dirname "$0")/program_env.sh" countdown-e2e
-source "$(dirname "$0")/countdown_steps.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/program_env.sh" countdown-e2e
+source "$here/countdown_steps.sh"
+source "$here/floating_steps.sh"
 hide_dist "$source_dir"
 
 ahead_ms=135000
@@ -35,10 +37,14 @@ chmod 600 "$store/vindle.json"
 "$binary" >"$work/log" 2>&1 &
 pid=$!
 
+# The island and the popup share the panel's title; unlike the panel they stay off the taskbar.
 panels() { xwininfo -root -children | grep -E '"Vindle": \("vindle" "Vindle"\)' | awk '{print $1}' || true; }
 panel_mapped() {
   local id
-  for id in $(panels); do xwininfo -id "$id" | grep -q "Map State: IsViewable" && return 0; done
+  for id in $(panels); do
+    xwininfo -id "$id" | grep -q "Map State: IsViewable" || continue
+    xprop -id "$id" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR || return 0
+  done
   return 1
 }
 hidden_panel() { grep -q "invoke main: set_panel_visible$" "$work/log" && ! panel_mapped; }
@@ -47,6 +53,12 @@ hidden_at=$(now_ms)
 hidden_for=$(( end_at - hidden_at ))
 [ "$hidden_for" -ge 120000 ] || fail "the program took too long to start: the panel was hidden only $hidden_for ms before the end"
 echo "panel hidden $hidden_for ms before the countdown's end"
+
+# On a desktop another program holds the focus when the countdown ends. Without a window manager
+# the focus would rest on the root window, and taking it from there bounces the panel's focus in,
+# out and in again as it maps: a top panel hides when it loses the focus.
+open_other_window
+xdotool windowfocus --sync "$other_window"
 
 expect_shown_at_end "$end_at" "a hidden panel" panel_mapped
 
@@ -65,6 +77,7 @@ EOF_CHECK
 wait_for 5 timer_done || fail "the ended timer was not saved as done"
 
 sleep 1
+panel_mapped || fail "the panel did not stay shown"
 import -window root "$artefacts/e2e-countdown-hidden.png"
 kill -0 "$pid" || fail "the program ended"
 echo "PASS"

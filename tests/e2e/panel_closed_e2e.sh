@@ -38,6 +38,7 @@ close_panel
 expect_shown_at_end "$end_at" "a closed panel" viewable "$panel"
 wait_for 5 grep -q "CONSOLE INFO \[vindle\] notice: ¡Fideos!$" "$work/log" || fail "the timer's notice was not raised"
 sleep 1
+viewable "$panel" || fail "the panel did not stay shown"
 shoot e2e-panel-closed-countdown.png
 
 # --- Closed, then the toggle shortcut shows it at the first press.
