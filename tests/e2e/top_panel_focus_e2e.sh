@@ -16,8 +16,7 @@ source "$here/floating_steps.sh"
 source "$here/countdown_steps.sh"
 
 end_at=$(( $(now_ms) + 20000 ))
-python3 "$here/seed_state.py" "$XDG_DATA_HOME/app.vindle.desktop/vindle.json" '{"place": "top"}' \
-  "{\"timers\": [{\"id\": \"tm1\", \"name\": \"Fideos\", \"total\": 20000, \"endAt\": $end_at, \"left\": null, \"done\": false}]}"
+seed_countdown '{"place": "top"}' "$end_at" 20000
 
 "$binary" >"$work/log" 2>&1 &
 pid=$!
