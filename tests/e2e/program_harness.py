@@ -83,6 +83,14 @@ def end_children():
                 pass
 
 
+def click_at(x, y):
+    """Clicks at (x, y) with the real pointer. A pointer already there is not moved: over a window,
+    xdotool's --sync waits 15 s for a motion that never comes."""
+    here = subprocess.run(["xdotool", "getmouselocation"], capture_output=True, text=True, check=True).stdout
+    move = [] if here.startswith(f"x:{x} y:{y} ") else ["mousemove", "--sync", str(x), str(y)]
+    subprocess.run(["xdotool", *move, "click", "1"], check=True)
+
+
 def shoot(artefacts, name):
     os.makedirs(artefacts, exist_ok=True)
     subprocess.run(["import", "-window", "root", os.path.join(artefacts, name)], check=False)
@@ -224,7 +232,7 @@ class Program:
     def click_node(node):
         """Clicks the middle of a node with the real pointer."""
         x, y, w, h = node["box"]
-        subprocess.run(["xdotool", "mousemove", "--sync", str(x + w // 2), str(y + h // 2), "click", "1"], check=True)
+        click_at(x + w // 2, y + h // 2)
 
     # -- the tray menu, as a StatusNotifier host drives it ----------------------------------------
 
