@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs one command inside a desktop session of its own: a private D-Bus session bus, an unlocked
 # keyring (secrets only) and an Xvfb display of 2560x1440. Everything started here is ended by PID
-# when the command returns, since PID 1 on the test machines does not reap orphans.
+# when the command returns, since PID 1 on the test machines does not reap orphans, and the
+# session's runtime directory is removed. Inside a session, `env -u VINDLE_SESSION_INNER` before
+# this script gives a command a session of its own.
 #   scripts/with-session.sh COMMAND [ARGS...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -12,7 +14,8 @@ if [ -z "${VINDLE_SESSION_INNER:-}" ]; then
   # accessibility bus keeps its socket there, else in ~/.cache) is never shared with a session
   # running beside this one.
   XDG_RUNTIME_DIR=$(mktemp -d /tmp/vindle-run.XXXXXX)
-  export XDG_RUNTIME_DIR
+  VINDLE_SESSION_RUNTIME_DIR=$XDG_RUNTIME_DIR
+  export XDG_RUNTIME_DIR VINDLE_SESSION_RUNTIME_DIR
   chmod 700 "$XDG_RUNTIME_DIR"
   exec dbus-run-session -- "$here/with-session.sh" "$@"
 fi
@@ -21,6 +24,8 @@ pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  # The runtime directory this session made for itself, not one it was handed.
+  if [ "${VINDLE_SESSION_RUNTIME_DIR:-}" = "$XDG_RUNTIME_DIR" ]; then rm -rf "$XDG_RUNTIME_DIR"; fi
 }
 trap cleanup EXIT
 

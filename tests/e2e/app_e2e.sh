@@ -47,7 +47,7 @@ kill -0 "$pid" || fail "closing the panel ended the program"
 
 # A second copy hands over and exits 0 within 5 s; the running copy maps its panel again.
 start=$SECONDS
-timeout 5 "$binary" >"$work/second.log" 2>&1 || fail "second launch: exit $? ($(cat "$work/second.log"))"
+launch_again
 [ $((SECONDS - start)) -le 5 ] || fail "second launch took too long"
 [ "$(windows | wc -l)" -eq 5 ] || fail "the second launch made windows"
 wait_for 5 state "$main" IsViewable || fail "the panel was not shown again"
@@ -56,10 +56,6 @@ kill -0 "$pid" || fail "the running copy ended"
 
 # The end of the session: the panel is asked for its pending save, the program exits 0.
 kill -TERM "$pid"
-wait_for 10 bash -c "! kill -0 $pid 2>/dev/null" || fail "SIGTERM did not end the program"
-code=0
-wait "$pid" || code=$?
-pid=
-[ "$code" -eq 0 ] || fail "SIGTERM ended the program with code $code"
+expect_exit_zero SIGTERM
 grep -q "^\[vindle\] quitting: " "$work/log" || fail "SIGTERM did not go through the orderly quit"
 echo "PASS"

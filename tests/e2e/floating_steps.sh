@@ -37,7 +37,15 @@ panel_mapped() {
 }
 top_panel_hidden() { grep -q "invoke main: set_panel_visible$" "$work/log" && ! panel_mapped; }
 
-click_at() { xdotool mousemove --sync "$1" "$2" click 1; }
+# Clicks at X Y with the real pointer. A pointer already there is not moved: over a window,
+# xdotool's --sync waits 15 s for a motion that never comes.
+click_at() {
+  if [[ $(xdotool getmouselocation) == "x:$1 y:$2 "* ]]; then
+    xdotool click 1
+  else
+    xdotool mousemove --sync "$1" "$2" click 1
+  fi
+}
 
 # A window of another program; handing it the focus is what a window manager does on a click.
 other_window=
@@ -48,7 +56,7 @@ open_other_window() {
   other_window=$(xdotool search --class Xmessage | head -1)
 }
 focus_other_window() {
-  xdotool mousemove --sync 200 760 click 1
+  click_at 200 760
   xdotool windowfocus --sync "$other_window"
 }
 

@@ -10,7 +10,9 @@ set -euo pipefail
 binary=$1 artefacts=$2
 mkdir -p "$artefacts"
 
-source "$(dirname "$0")/program_env.sh" note-e2e
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/program_env.sh" note-e2e
+source "$here/floating_steps.sh"
 
 store="$XDG_DATA_HOME/app.vindle.desktop"
 file="$store/vindle.json"
@@ -39,15 +41,9 @@ wait_for 20 grep -q "invoke main: set_panel_layout$" "$work/log" || fail "the pa
 
 # The panel: our one mapped top-level window, at its side-panel width with the Today view open.
 panel=
-find_panel() {
-  local id
-  for id in $(xwininfo -root -children | grep -E '"Vindle": \("vindle" "Vindle"\)' | awk '{print $1}'); do
-    if xwininfo -id "$id" | grep -q "Map State: IsViewable"; then panel=$id; fi
-  done
-  [ -n "$panel" ] && xwininfo -id "$panel" | grep -q "Width: 728"
-}
+find_panel() { panel=$(mapped_vindle_except) && has_width "$panel" 728; }
 wait_for 10 find_panel || fail "no mapped panel 728 wide"
-read -r px py < <(xwininfo -id "$panel" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')
+read -r _ _ px py <<<"$(geometry "$panel")"
 sleep 1
 
 # What the file holds for the note: "TITLE|HTML".

@@ -48,7 +48,7 @@ wait_for 5 viewable "$panel" || fail "Ctrl+Alt+T did not show the closed panel a
 # --- Hidden by the page, shown by a second start: the toggle shortcut hides it at the first press.
 xdotool key ctrl+alt+t
 wait_for 5 unmapped "$panel" || fail "Ctrl+Alt+T did not hide the panel"
-timeout 5 "$binary" >"$work/second.log" 2>&1 || fail "second launch: exit $? ($(cat "$work/second.log"))"
+launch_again
 wait_for 5 viewable "$panel" || fail "a second start did not show the hidden panel"
 sleep 1
 xdotool key ctrl+alt+t

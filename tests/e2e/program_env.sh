@@ -1,7 +1,8 @@
 # Shared set-up of the display tests that run the real program: a private work directory with its
-# own HOME and XDG folders, helpers that wait or fail with the program's log, and a cleanup that
-# ends the program ($pid), every process added to more_pids and whatever they left running, and
-# puts web/dist back if hide_dist moved it away.
+# own HOME and XDG folders, helpers that wait or fail with the program's log, that start the
+# program a second time and that expect it to quit cleanly, and a cleanup that ends the program
+# ($pid), every process added to more_pids and whatever they left running, and puts web/dist back
+# if hide_dist moved it away.
 #   source program_env.sh NAME
 work=$(mktemp -d "/tmp/vindle-$1.XXXXXX")
 pid=
@@ -64,4 +65,18 @@ fail() { echo "FAIL: $*"; echo "--- program log"; cat "$work/log" || true; exit 
 wait_for() {  # wait_for SECONDS COMMAND...
   local until=$((SECONDS + $1)); shift
   until "$@"; do [ $SECONDS -lt $until ] || return 1; sleep 0.2; done
+}
+
+# A second start of the program ($binary) hands over to the running copy and exits 0 within 5 s.
+launch_again() {
+  timeout 5 "$binary" >"$work/second.log" 2>&1 || fail "second launch: exit $? ($(cat "$work/second.log"))"
+}
+
+# expect_exit_zero WHAT: the program ($pid), told to quit by WHAT, ends within 10 s with code 0.
+expect_exit_zero() {
+  local code=0
+  wait_for 10 bash -c "! kill -0 $pid 2>/dev/null" || fail "$1 did not end the program"
+  wait "$pid" || code=$?
+  pid=
+  [ "$code" -eq 0 ] || fail "$1 ended the program with code $code"
 }

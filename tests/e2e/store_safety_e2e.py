@@ -26,7 +26,7 @@ import subprocess
 import sys
 import time
 
-from program_session import HERE, Failure, Program, Run, shoot, wait_for
+from program_harness import HERE, Failure, Program, Run, shoot, wait_for
 
 SAVE_FAILED = "No se pudieron guardar tus cambios"
 WRITE_REASON = "could not write vindle.json"
@@ -166,7 +166,6 @@ def main():
     binary, artefacts = sys.argv[1], sys.argv[2]
     with Run("store", artefacts) as run:
         p = run.add(Program("store", run.work, binary))
-        p.start_session()
 
         def fresh(check, *args):
             def step():

@@ -28,27 +28,22 @@ Runs inside scripts/with-session.sh, which provides the X display; every copy ge
 import json
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import urllib.request
 
-from program_harness import Failure, Pages, become_subreaper, end_children, need_display, shoot, start, wait_for
+from program_harness import HERE, Failure, Program, Run, shoot, start, wait_for
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
 FAKE_GOOGLE = os.path.join(SOURCE, "tools", "fake_google")
 CLIENT_ID = "123456789012-abcdefghijklmnopqrstuvwxyz012345.apps.googleusercontent.com"
 CLIENT_SECRET = "GOCSPX-abcdefghijklmnopqrstuvwxyz12"
-STORE = os.path.join("app.vindle.desktop", "vindle.json")
 # Every secret the fake server issues starts with one of these (tools/fake_google/README.md).
 SECRET_PREFIXES = ("ya29.fake-", "1//fake-", "4/fake-", "fake-id-")
 CONFIRM_LOGOUT = "¿Cerrar sesión en este equipo?"
 LOGOUT_FAILED = "No se pudieron subir tus últimos cambios. Probá de nuevo con conexión."
 DRIVE_DOWN = {"drive": {"status": 503, "body": "Servicio no disponible"}}
-TRAY_MENU = "/org/ayatana/NotificationItem/vindle/Menu"
 PAUSE = "Pausar o reanudar sincronización"
 
 class FakeGoogle:
@@ -86,116 +81,14 @@ class FakeGoogle:
         }
 
 
-class Machine:
-    """One computer: its own folders, session bus, keyring and copy of the program."""
-
-    def __init__(self, name, work, binary, google):
-        self.name = name
-        self.root = os.path.join(work, name)
-        self.home = os.path.join(self.root, "home")
-        self.env = {k: v for k, v in os.environ.items() if k not in ("DBUS_SESSION_BUS_ADDRESS", "NO_AT_BRIDGE",
-                                                                      "GNOME_KEYRING_CONTROL", "AT_SPI_BUS_ADDRESS")}
-        self.env.update(HOME=self.home, XDG_DATA_HOME=os.path.join(self.root, "data"),
-                        XDG_CONFIG_HOME=os.path.join(self.root, "config"), XDG_CACHE_HOME=os.path.join(self.root, "cache"),
-                        XDG_RUNTIME_DIR=os.path.join(self.root, "run"), VINDLE_LOG="debug")
-        for d in ("home", "data", "config", "cache"):
-            os.makedirs(os.path.join(self.root, d))
-        os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700)
-        self.browser_log = os.path.join(work, f"browser-{name}.log")
-        subprocess.run([sys.executable, os.path.join(FAKE_GOOGLE, "install_fake_browser.py"),
-                        "--data-home", self.env["XDG_DATA_HOME"], "--config-home", self.env["XDG_CONFIG_HOME"],
-                        "--log", self.browser_log], check=True, env=self.env)
-        self.binary = binary
-        self.google = google
-        self.stderr_path = os.path.join(work, f"program-{name}.log")
-        self.program = None
-        self.driver = None
-
-    @property
-    def store_path(self):
-        return os.path.join(self.env["XDG_DATA_HOME"], STORE)
-
-    def start_session(self):
-        bus = start(f"{self.name} bus", ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=self.env)
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
-        keyring = start(f"{self.name} keyring", ["gnome-keyring-daemon", "--unlock", "--components=secrets", "--foreground"],
-                        stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.env)
-        keyring.stdin.write(b"vindle-test\n")
-        keyring.stdin.close()
-        wait_for(20, f"the keyring of {self.name} on its bus",
-                 lambda: "boolean true" in self.dbus("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                     "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.secrets"))
-
-    def dbus(self, dest, path, method, *args):
-        done = subprocess.run(["dbus-send", "--session", f"--dest={dest}", "--print-reply", path, method, *args],
-                              env=self.env, capture_output=True, text=True, timeout=20)
-        return done.stdout
-
-    def gdbus(self, dest, path, method, *args, seconds=20):
-        """The call's answer, or "" when it failed or did not answer in time."""
-        try:
-            done = subprocess.run(["gdbus", "call", "--session", "--dest", dest, "--object-path", path,
-                                   "--method", method, "--", *args],
-                                  env=self.env, capture_output=True, text=True, timeout=seconds)
-        except subprocess.TimeoutExpired:
-            return ""
-        return done.stdout
-
-    def tray(self, label):
-        """Chooses the tray menu item `label` on this copy's bus. The program has more than one
-        connection there (the toolkit's, the keyring client's); the menu is on the one that knows
-        the item."""
-        bus = "org.freedesktop.DBus"
-        names = re.findall(r"'(:[0-9.]+)'", self.gdbus(bus, "/org/freedesktop/DBus", f"{bus}.ListNames"))
-        for name in names:
-            owner = self.gdbus(bus, "/org/freedesktop/DBus", f"{bus}.GetConnectionUnixProcessID", name)
-            if not re.search(rf"\buint32 {self.program.pid}\b", owner):
-                continue
-            layout = self.gdbus(name, TRAY_MENU, "com.canonical.dbusmenu.GetLayout", "0", "-1", '["label"]', seconds=5)
-            for m in re.finditer(r"<\((\d+), \{.label.: <.(.*?).>\}", layout):
-                if m.group(2) == label:
-                    self.gdbus(name, TRAY_MENU, "com.canonical.dbusmenu.Event", m.group(1), "clicked", '<"">', "0")
-                    return
-        raise Failure(f"no tray menu of {self.name} offers {label!r}")
-
-    def start_program(self, state=None):
-        if state is not None:
-            os.makedirs(os.path.dirname(self.store_path), mode=0o700)
-            with open(self.store_path, "w") as f:
-                json.dump({"state": state}, f, ensure_ascii=False)
-        env = dict(self.env, **self.google.env())
-        with open(self.stderr_path, "w") as log:
-            self.program = start(f"{self.name} program", [self.binary], stdout=log, stderr=log, env=env)
-        self.driver = Pages(self.name, self.env)
-
-    # -- the pages, as assistive technology sees them ---------------------------------------------
-
-    def nodes(self):
-        if self.program.poll() is not None:
-            raise Failure(f"the program of {self.name} ended with {self.program.returncode}")
-        return self.driver.nodes()
-
-    def text(self):
-        return "\n".join(n["text"] or n["name"] for n in self.nodes())
-
-    def wait_text(self, needle, seconds=30):
-        wait_for(seconds, f"{self.name} shows {needle!r}", lambda: needle in self.text())
-
-    def click(self, name, seconds=30, **kwargs):
-        if self.program.poll() is not None:
-            raise Failure(f"the program of {self.name} ended with {self.program.returncode}")
-        self.driver.click(name, seconds, **kwargs)
-
-    def state(self):
-        try:
-            with open(self.store_path) as f:
-                return json.load(f)["state"]
-        except (OSError, ValueError, KeyError):
-            return None
-
-    def wait_state(self, what, check, seconds=30):
-        return wait_for(seconds, f"{self.name}'s saved state: {what}", lambda: (lambda s: s is not None and check(s))(self.state()))
+def with_test_browser(machine):
+    """Makes the fake browser of tools/fake_google the machine's default browser; it logs each
+    visit to `machine.browser_log`, outside the folders searched for leaked secrets."""
+    machine.browser_log = os.path.join(os.path.dirname(machine.root), f"browser-{machine.name}.log")
+    subprocess.run([sys.executable, os.path.join(FAKE_GOOGLE, "install_fake_browser.py"),
+                    "--data-home", machine.env["XDG_DATA_HOME"], "--config-home", machine.env["XDG_CONFIG_HOME"],
+                    "--log", machine.browser_log], check=True, env=machine.env)
+    return machine
 
 
 def live(collection):
@@ -222,7 +115,6 @@ def sign_in(machine):
 
 
 def check_sign_in_and_first_upload(a, google):
-    a.start_session()
     a.start_program(state={
         "stage": "welcome", "localOnly": False, "account": None,
         "data": {"notes": {"n1": {"id": "n1", "title": "Ideas para el viaje", "html": "<p>Llevar mate</p>", "pinned": False,
@@ -243,7 +135,6 @@ def check_sign_in_and_first_upload(a, google):
 
 
 def check_found_and_adopted(b, artefacts):
-    b.start_session()
     b.start_program()
     sign_in(b)
     b.wait_text("¡Hola de nuevo, María!")
@@ -286,7 +177,7 @@ def uploads_since(google, seen):
 
 
 def check_pause_holds_edits_back(a, b, google):
-    a.tray(PAUSE)
+    a.tray_click(PAUSE)
     a.wait_text("Sincronización en pausa")
     seen = len(google.get("/__requests"))
     a.click("Trabajo")
@@ -296,7 +187,7 @@ def check_pause_holds_edits_back(a, b, google):
     if uploads_since(google, seen) or folder_open(google.drive_data(), "Trabajo") is not False:
         raise Failure("a paused copy uploaded its edit")
 
-    a.tray(PAUSE)
+    a.tray_click(PAUSE)
     a.wait_text("Sincronización reanudada")
     wait_for(40, "Drive holds the edit once the sync is resumed", lambda: folder_open(google.drive_data(), "Trabajo") is True)
     b.wait_state("the resumed copy's edit", lambda s: folder_open(s["data"], "Trabajo") is True, seconds=60)
@@ -375,56 +266,21 @@ def check_no_secret_leaks(machines, google):
 
 def main():
     binary, artefacts = sys.argv[1], sys.argv[2]
-    need_display()
-    become_subreaper()
-    work = tempfile.mkdtemp(prefix="vindle-sync-e2e.")
-    google = None
-    machines = []
-    try:
-        google = FakeGoogle(work)
+    with Run("sync", artefacts) as run:
+        google = FakeGoogle(run.work)
         # No picture: the avatar would fetch it from the internet.
         google.control({"profile": {"name": "María José Núñez", "email": "maria.nunez@example.com", "picture": None}})
-        a = Machine("a", work, binary, google)
-        b = Machine("b", work, binary, google)
-        machines = [a, b]
-        steps = [
+        a, b = (run.add(with_test_browser(Program(name, run.work, binary, env=google.env()))) for name in ("a", "b"))
+        run.steps([
             ("sign-in and first upload", lambda: check_sign_in_and_first_upload(a, google)),
             ("found at sign-in and adopted", lambda: check_found_and_adopted(b, artefacts)),
             ("edits converge after Drive refused one", lambda: check_edits_converge(a, b, google)),
             ("a paused sync holds edits back until resumed", lambda: check_pause_holds_edits_back(a, b, google)),
             ("logout with Drive down keeps everything", lambda: check_logout_keeps_data_offline(b, google)),
             ("logout with Drive up signs out", lambda: check_logout_signs_out(b, google)),
-            ("no secret outside the keyrings", lambda: check_no_secret_leaks(machines, google)),
-        ]
-        for title, step in steps:
-            step()
-            print(f"ok: {title}", flush=True)
+            ("no secret outside the keyrings", lambda: check_no_secret_leaks((a, b), google)),
+        ])
         shoot(artefacts, "e2e-sync-end.png")
-        print("PASS")
-    except Failure as e:
-        shoot(artefacts, "e2e-sync-failure.png")
-        print(f"FAIL: {e}")
-        for m in machines:
-            print(f"--- {m.name}: what its pages show")
-            try:
-                print(m.text() if m.program else "(not started)")
-            except Exception as shown:
-                print(f"(unreadable: {shown})")
-            print(f"--- {m.name}: program log (last lines)")
-            try:
-                with open(m.stderr_path, errors="replace") as f:
-                    print("".join(f.readlines()[-40:]))
-            except OSError:
-                pass
-        sys.exit(1)
-    finally:
-        end_children()
-        for pid in [p for m in machines for p in browser_pids(m)]:
-            try:
-                os.waitpid(pid, os.WNOHANG)
-            except ChildProcessError:
-                pass
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -12,6 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/program_env.sh" tray-e2e
 source "$here/tray_menu.sh"
+source "$here/floating_steps.sh"
 
 trayer --edge top --align right --widthtype pixel --width 200 --height 32 >/dev/null 2>&1 &
 more_pids+=($!)
@@ -28,36 +29,24 @@ labels=$(labels)
 [ "$labels" = "Mostrar u ocultar Vindle|Captura rápida|Nueva nota|Pausar o reanudar sincronización|Ajustes|Salir de Vindle" ] ||
   fail "menu labels: $labels"
 
-# The panel window: the mapped top-level of ours (the tray's own icon window aside).
-panel=
-for id in $(xwininfo -root -children | grep -E '"Vindle": \("vindle" "Vindle"\)' | awk '{print $1}'); do
-  if [[ $(xwininfo -id "$id") == *"IsViewable"* ]]; then panel=$id; break; fi
-done
-[ -n "$panel" ] || fail "no mapped panel window"
-state() { local info; info=$(xwininfo -id "$panel"); [[ $info == *"Map State: $1"* ]]; }
+# The panel window: the mapped top-level of ours (the tray's own icon window is not titled so).
+panel=$(mapped_vindle_except) || fail "no mapped panel window"
 # Closed the way a window manager's close button does: the program hides it.
-hide_panel() { python3 "$here/close_window.py" "$panel"; wait_for 5 state IsUnMapped || fail "closing did not hide the panel"; }
+hide_panel() { python3 "$here/close_window.py" "$panel"; wait_for 5 unmapped "$panel" || fail "closing did not hide the panel"; }
 
 hide_panel
 click "Captura rápida"
 sleep 1
-state IsUnMapped || fail "\"Captura rápida\" mapped the panel"
+unmapped "$panel" || fail "\"Captura rápida\" mapped the panel"
 click "Nueva nota"
-wait_for 5 state IsViewable || fail "\"Nueva nota\" did not map the panel"
+wait_for 5 viewable "$panel" || fail "\"Nueva nota\" did not map the panel"
 
 hide_panel
-timeout 5 "$binary" >"$work/second.log" 2>&1 || fail "second launch: exit $? ($(cat "$work/second.log"))"
-wait_for 5 state IsViewable || fail "a second launch did not map the hidden panel"
+launch_again
+wait_for 5 viewable "$panel" || fail "a second launch did not map the hidden panel"
 
-quit_and_expect_zero() {
-  click "Salir de Vindle"
-  local code=0
-  wait_for 10 bash -c "! kill -0 $pid 2>/dev/null" || fail "\"Salir de Vindle\" did not end the program"
-  wait "$pid" || code=$?
-  pid=
-  [ "$code" -eq 0 ] || fail "the program ended with code $code"
-}
-quit_and_expect_zero
+click "Salir de Vindle"
+expect_exit_zero '"Salir de Vindle"'
 
 # Start at login, as the panel asks for it once onboarding is done (the setting is on by default).
 odd="$work/Mis programas/it's \"odd\" 100%"
@@ -72,5 +61,6 @@ exec_line=$(grep '^Exec=' "$entry")
 want="Exec=\"$work/Mis programas/it's \\\\\"odd\\\\\" 100%%/vindle app\" --autostart"
 [ "$exec_line" = "$want" ] || fail "autostart entry: $exec_line (wanted $want)"
 wait_for 10 find_menu || fail "the second run's tray menu is not on the session bus"
-quit_and_expect_zero
+click "Salir de Vindle"
+expect_exit_zero '"Salir de Vindle"'
 echo "PASS"

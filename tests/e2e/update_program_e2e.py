@@ -17,7 +17,7 @@ VINDLE_EXTRA_CA_FILE. Screenshots go to ARTEFACTS.
 
     update_program_e2e.py VINDLE_BINARY ARTEFACTS
 
-Runs inside scripts/with-session.sh (X display, D-Bus session).
+Runs inside scripts/with-session.sh, which provides the X display; every copy gets its own bus.
 """
 
 import base64
@@ -28,11 +28,9 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 
-from program_harness import Failure, Pages, become_subreaper, end_children, need_display, shoot, start, wait_for
+from program_harness import HERE, Failure, Program, Run, shoot, start, wait_for
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
 UPDATE_SERVER = os.path.join(SOURCE, "tools", "update_server", "update_server.py")
 NEXT = "0.1.6"
@@ -109,64 +107,34 @@ STATE = {
 }
 
 
-class Copy:
-    """One copy of the program in a folder of its own, with its own home, run from there."""
+class Copy(Program):
+    """One copy of the program installed in a folder of its own and run from there."""
 
     def __init__(self, name, work, binary, release):
-        self.name = name
-        self.root = os.path.join(work, name)
-        self.app_dir = os.path.join(self.root, "app")
-        self.exe = os.path.join(self.app_dir, "vindle")
-        os.makedirs(self.app_dir)
+        app_dir = os.path.join(work, name, "app")
+        os.makedirs(app_dir)
+        self.exe = os.path.join(app_dir, "vindle")
         shutil.copy2(binary, self.exe)
+        super().__init__(name, work, self.exe, cwd=app_dir, env=release.env())
+        self.app_dir = app_dir
         self.original = sha256(self.exe)
-        home = os.path.join(self.root, "home")
-        self.env = {k: v for k, v in os.environ.items() if k not in ("NO_AT_BRIDGE", "AT_SPI_BUS_ADDRESS")}
-        self.env.update(release.env(), HOME=home, XDG_DATA_HOME=os.path.join(self.root, "data"),
-                        XDG_CONFIG_HOME=os.path.join(self.root, "config"), XDG_CACHE_HOME=os.path.join(self.root, "cache"),
-                        XDG_RUNTIME_DIR=os.path.join(self.root, "run"), VINDLE_LOG="debug")
-        for d in (home, self.env["XDG_CONFIG_HOME"], self.env["XDG_CACHE_HOME"]):
-            os.makedirs(d)
-        os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700)
-        store = os.path.join(self.env["XDG_DATA_HOME"], "app.vindle.desktop")
-        os.makedirs(store, mode=0o700)
-        with open(os.path.join(store, "vindle.json"), "w") as f:
-            json.dump({"state": STATE}, f)
-        self.downloads = os.path.join(home, "Downloads")
-        self.log_path = os.path.join(self.root, "program.log")
+        self.downloads = os.path.join(self.home, "Downloads")
         self.marker = os.path.join(self.root, "restarted")
-        self.program = None
-        self.pages = None
-
-    def start(self):
-        with open(self.log_path, "w") as log:
-            self.program = start(f"{self.name} program", [self.exe], stdout=log, stderr=log, env=self.env, cwd=self.app_dir)
-        self.pages = Pages(self.name, self.env)
-
-    def running(self):
-        return self.program.poll() is None
-
-    def log_tail(self):
-        try:
-            with open(self.log_path, errors="replace") as f:
-                return "".join(f.readlines()[-30:])
-        except OSError:
-            return ""
 
 
-def check_update_installs(copy, release, package, artefacts):
-    copy.start()
-    wait_for(40, "the popup offers 0.1.6", lambda: copy.pages.showing(OFFER))
-    if not copy.pages.showing(f"Versión {NEXT} · tenés la 0.1.5"):
-        raise Failure(f"the offer does not name both versions: {copy.pages.texts()}")
+def check_update_installs(copy, package, artefacts):
+    copy.start_program(state=STATE)
+    copy.wait_text(OFFER, seconds=40)
+    if not copy.showing(f"Versión {NEXT} · tenés la 0.1.5"):
+        raise Failure(f"the offer does not name both versions: {copy.text()}")
     shoot(artefacts, "e2e-update-offer.png")
-    copy.pages.click("Actualizar ahora")
+    copy.click("Actualizar ahora")
     percents = set()
     shot = False
 
     def restarted():
         nonlocal shot
-        line = copy.pages.showing(DOWNLOADING)
+        line = copy.showing(DOWNLOADING)
         if line:
             percents.update(re.findall(r"(\d+) %", line))
             if not shot and len(percents) > 1:
@@ -190,10 +158,10 @@ def check_update_installs(copy, release, package, artefacts):
 
 
 def check_tampered_update_refused(copy, artefacts):
-    copy.start()
-    wait_for(40, "the popup offers 0.1.6", lambda: copy.pages.showing(OFFER))
-    copy.pages.click("Actualizar ahora")
-    wait_for(60, "the popup says the update failed", lambda: copy.pages.showing(FAILED))
+    copy.start_program(state=STATE)
+    copy.wait_text(OFFER, seconds=40)
+    copy.click("Actualizar ahora")
+    copy.wait_text(FAILED, seconds=60)
     shoot(artefacts, "e2e-update-refused.png")
     if sha256(copy.exe) != copy.original:
         raise Failure("the refused update changed the executable")
@@ -202,14 +170,14 @@ def check_tampered_update_refused(copy, artefacts):
     leftovers = [f for f in os.listdir(copy.app_dir) if f != "vindle"]
     if leftovers:
         raise Failure(f"the refused update left files beside the program: {leftovers}")
-    copy.pages.click("Más tarde")
+    copy.click("Más tarde")
 
 
 def check_exports_saved(copy, artefacts):
-    copy.pages.click("Ajustes")
-    copy.pages.click("Datos", exact=False)
+    copy.click("Ajustes")
+    copy.click("Datos", prefix=True)
     for n in (1, 2):
-        copy.pages.click("JSON")
+        copy.click("JSON")
         wait_for(20, f"export {n} in the download folder",
                  lambda: len([f for f in os.listdir(copy.downloads) if f.endswith(".json")]) >= n
                  if os.path.isdir(copy.downloads) else False)
@@ -222,56 +190,49 @@ def check_exports_saved(copy, artefacts):
             documents.append(json.load(f))
     if documents[0] != documents[1] or list(documents[0]) != ["folders", "lists", "items", "notes"]:
         raise Failure("the two exports differ or are not the data document")
-    wait_for(10, "the export's notice", lambda: copy.pages.showing("Exportado como vindle.json"))
+    copy.wait_text("Exportado como vindle.json", seconds=10)
     shoot(artefacts, "e2e-export-saved.png")
 
     # A download folder that cannot be made (a file stands in its place, which stops root too).
     shutil.move(copy.downloads, copy.downloads + ".saved")
     with open(copy.downloads, "w") as f:
         f.write("not a folder")
-    copy.pages.click("JSON")
-    wait_for(20, "the notice that the export was not saved", lambda: copy.pages.showing("No se pudo guardar vindle.json"))
+    copy.click("JSON")
+    copy.wait_text("No se pudo guardar vindle.json", seconds=20)
+
+
+def publish_tampered(release, marker):
+    """Publishes a package whose signature was made over other bytes."""
+    body = bytearray(stand_in(marker))
+    _, signature = release.package("vindle-0.1.6-signed", bytes(body))
+    body[-2] ^= 0x01
+    with open(os.path.join(release.root, "vindle-0.1.6-tampered"), "wb") as f:
+        f.write(body)
+    release.publish("vindle-0.1.6-tampered", signature)
 
 
 def main():
     binary, artefacts = sys.argv[1], sys.argv[2]
-    need_display()
-    become_subreaper()
-    work = tempfile.mkdtemp(prefix="vindle-update-e2e.")
-    copies = []
-    try:
-        release = Release(work)
-        good = Copy("updated", work, binary, release)
-        bad = Copy("refused", work, binary, release)
-        copies = [good, bad]
-        package, signature = release.package("vindle-0.1.6", stand_in(good.marker))
-        release.publish("vindle-0.1.6", signature)
-        check_update_installs(good, release, package, artefacts)
-        print("ok: a signed update is installed and started", flush=True)
-        good.program.terminate()
+    with Run("update", artefacts) as run:
+        release = Release(run.work)
+        good = run.add(Copy("updated", run.work, binary, release))
+        bad = run.add(Copy("refused", run.work, binary, release))
 
-        body = bytearray(stand_in(bad.marker))
-        _, signature = release.package("vindle-0.1.6-signed", bytes(body))
-        body[-2] ^= 0x01
-        with open(os.path.join(release.root, "vindle-0.1.6-tampered"), "wb") as f:
-            f.write(body)
-        release.publish("vindle-0.1.6-tampered", signature)
-        check_tampered_update_refused(bad, artefacts)
-        print("ok: a tampered update is refused and changes nothing", flush=True)
-        check_exports_saved(bad, artefacts)
-        print("ok: two JSON exports in the download folder", flush=True)
-        print("PASS")
-    except Failure as e:
-        shoot(artefacts, "e2e-update-failure.png")
-        print(f"FAIL: {e}")
-        for c in copies:
-            print(f"--- {c.name}: program log (last lines)\n{c.log_tail()}")
-            if c.pages and c.pages.driver.poll() is None:
-                print(f"--- {c.name}: what its pages show\n" + "\n".join(c.pages.texts()))
-        sys.exit(1)
-    finally:
-        end_children()
-        shutil.rmtree(work, ignore_errors=True)
+        def update_installs():
+            package, signature = release.package("vindle-0.1.6", stand_in(good.marker))
+            release.publish("vindle-0.1.6", signature)
+            check_update_installs(good, package, artefacts)
+            good.program.terminate()
+
+        def tampered_refused():
+            publish_tampered(release, bad.marker)
+            check_tampered_update_refused(bad, artefacts)
+
+        run.steps([
+            ("a signed update is installed and started", update_installs),
+            ("a tampered update is refused and changes nothing", tampered_refused),
+            ("two JSON exports in the download folder", lambda: check_exports_saved(bad, artefacts)),
+        ])
 
 
 if __name__ == "__main__":

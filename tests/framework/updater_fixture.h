@@ -4,12 +4,8 @@
 // as a child process and ended by its PID.
 #pragma once
 
-#include <fcntl.h>
-#include <signal.h>
 #include <sodium.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,9 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/child_process.h"
 #include "framework/test_dirs.h"
-
-extern char** environ;
 
 namespace vindle::testing {
 
@@ -47,27 +42,6 @@ inline std::string from_base64(const std::string& text) {
                     text.size(), nullptr, &length, nullptr, sodium_base64_VARIANT_ORIGINAL);
   out.resize(length);
   return out;
-}
-
-// Spawns `argv` with standard input, output and error on /dev/null (stdout to `out` when given)
-// and answers its pid, or -1.
-inline pid_t spawn_quietly(const std::vector<std::string>& argv, int out = -1) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  if (out >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  }
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
 }
 
 // Runs `argv` to its end; answers its exit code, or -1 when it did not run or exit normally.
@@ -120,24 +94,13 @@ class UpdateServer final {
   explicit UpdateServer(const std::filesystem::path& root) {
     const std::filesystem::path script =
         std::filesystem::path(__FILE__).parent_path() / "../../tools/update_server/update_server.py";
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) return;
-    pid_ = spawn_quietly({"/usr/bin/python3", script.lexically_normal().string(), "--root",
-                          root.string(), "--tls-dir", tls_.path().string(), "--port", "0"},
-                         out[1]);
-    ::close(out[1]);
-    std::string line;
-    char c;
-    while (pid_ > 0 && ::read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
-    ::close(out[0]);
-    port_ = line.empty() ? 0 : std::stoi(line);
+    const Child server =
+        spawn_reading_first_line({"/usr/bin/python3", script.lexically_normal().string(), "--root",
+                                  root.string(), "--tls-dir", tls_.path().string(), "--port", "0"});
+    pid_ = server.pid;
+    port_ = server.first_line.empty() ? 0 : std::stoi(server.first_line);
   }
-  ~UpdateServer() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    int status;
-    ::waitpid(pid_, &status, 0);
-  }
+  ~UpdateServer() { end_child(pid_); }
   UpdateServer(const UpdateServer&) = delete;
   UpdateServer& operator=(const UpdateServer&) = delete;
 

@@ -4,10 +4,6 @@
 #pragma once
 
 #include <curl/curl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -19,8 +15,7 @@
 #include <vector>
 
 #include "config/runtime_config.h"
-
-extern char** environ;
+#include "framework/child_process.h"
 
 namespace vindle::testing {
 
@@ -36,26 +31,12 @@ class FakeGoogle {
   explicit FakeGoogle(std::optional<Tls> tls = std::nullopt) : tls_(std::move(tls)) {
     const std::filesystem::path script =
         std::filesystem::path(__FILE__).parent_path() / "../../tools/fake_google/fake_google.py";
-    int out[2];
-    if (::pipe(out) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string script_path = script.lexically_normal().string();
-    std::vector<std::string> args = {"/usr/bin/python3", script_path, "--port", "0"};
+    std::vector<std::string> args = {"/usr/bin/python3", script.lexically_normal().string(),
+                                     "--port", "0"};
     if (tls_) args.insert(args.end(), {"--cert", tls_->cert_file, "--key", tls_->key_file});
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string line;
-    char c;
-    while (pid_ > 0 && ::read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
-    ::close(out[0]);
-    port_ = line.empty() ? 0 : std::stoi(line);
+    const Child server = spawn_reading_first_line(args, /*show_errors=*/true);
+    pid_ = server.pid;
+    port_ = server.first_line.empty() ? 0 : std::stoi(server.first_line);
   }
   ~FakeGoogle() { stop(); }
   FakeGoogle(const FakeGoogle&) = delete;
@@ -73,10 +54,7 @@ class FakeGoogle {
 
   // Ends the server (a request it holds in "hang" is cut off). Safe to call twice.
   void stop() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    int status;
-    ::waitpid(pid_, &status, 0);
+    end_child(pid_);
     pid_ = -1;
   }
 

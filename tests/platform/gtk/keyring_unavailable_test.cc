@@ -6,7 +6,6 @@
 // binary pointed at a private bus; the parent owns the bus and the silent service.
 #include <gio/gio.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,10 +13,9 @@
 #include <fstream>
 #include <string>
 
+#include "framework/child_process.h"
 #include "platform/credential_store.h"
 #include "platform/gtk/gtk_platform.h"
-
-extern char** environ;
 
 namespace vindle {
 namespace {
@@ -63,32 +61,18 @@ class PrivateBus {
   PrivateBus() {
     config_ = ::testing::TempDir() + "keyring-bus-" + std::to_string(::getpid()) + ".conf";
     std::ofstream(config_) << kBusConfig;
-    int out[2];
-    if (::pipe(out) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string config_arg = "--config-file=" + config_;
-    char* argv[] = {const_cast<char*>("dbus-daemon"), const_cast<char*>(config_arg.c_str()),
-                    const_cast<char*>("--print-address=1"), const_cast<char*>("--nofork"), nullptr};
-    if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv, environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    char c;
-    while (pid_ > 0 && ::read(out[0], &c, 1) == 1 && c != '\n') address_.push_back(c);
-    ::close(out[0]);
+    const testing::Child bus = testing::spawn_reading_first_line(
+        {"dbus-daemon", "--config-file=" + config_, "--print-address=1", "--nofork"},
+        /*show_errors=*/true);
+    pid_ = bus.pid;
+    address_ = bus.first_line;
   }
   ~PrivateBus() {
     if (connection_ != nullptr) {
       g_dbus_connection_close_sync(connection_, nullptr, nullptr);
       g_object_unref(connection_);
     }
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      int status;
-      ::waitpid(pid_, &status, 0);
-    }
+    testing::end_child(pid_);
     std::remove(config_.c_str());
   }
 
