@@ -158,9 +158,12 @@ class Program:
         with open(self.stderr_path, "a") as log:
             self.program = start(f"{self.name} program", [self.binary], stdout=log, stderr=log,
                                  env=dict(self.env, **(env or {})), cwd=self.cwd)
-        # The accessibility bus belongs to the session: one driver serves every run of the program.
-        if self.driver is None:
-            self._start_driver()
+        # A fresh driver for each run: the accessibility library keeps its list of applications, and
+        # under load it can miss the new program joining the bus after the last one left.
+        if self.driver is not None:
+            self.driver.terminate()
+            self.driver.communicate()
+        self._start_driver()
 
     def _start_driver(self):
         address = wait_for(30, f"the accessibility bus of {self.name}",
