@@ -9,10 +9,12 @@ set -euo pipefail
 binary=$1 source_dir=$2 artefacts=$3
 mkdir -p "$artefacts"
 
-source "$(dirname "$0")/program_env.sh" countdown-e2e
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/program_env.sh" countdown-e2e
+source "$here/countdown_steps.sh"
+source "$here/floating_steps.sh"
 hide_dist "$source_dir"
 
-now_ms() { date +%s%3N; }
 ahead_ms=135000
 end_at=$(( $(now_ms) + ahead_ms ))
 store="$XDG_DATA_HOME/app.vindle.desktop"
@@ -35,13 +37,13 @@ chmod 600 "$store/vindle.json"
 "$binary" >"$work/log" 2>&1 &
 pid=$!
 
+# The island and the popup share the panel's title; unlike the panel they stay off the taskbar.
 panels() { xwininfo -root -children | grep -E '"Vindle": \("vindle" "Vindle"\)' | awk '{print $1}' || true; }
-# The island pill shares the title and shows in the top placement: the panel is the tall one.
 panel_mapped() {
-  local id info
+  local id
   for id in $(panels); do
-    info=$(xwininfo -id "$id")
-    grep -q "Map State: IsViewable" <<<"$info" && [ "$(awk '/Height:/ {print $NF}' <<<"$info")" -ge 200 ] && return 0
+    xwininfo -id "$id" | grep -q "Map State: IsViewable" || continue
+    xprop -id "$id" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR || return 0
   done
   return 1
 }
@@ -52,21 +54,13 @@ hidden_for=$(( end_at - hidden_at ))
 [ "$hidden_for" -ge 120000 ] || fail "the program took too long to start: the panel was hidden only $hidden_for ms before the end"
 echo "panel hidden $hidden_for ms before the countdown's end"
 
-# Watch the map state closely from shortly before the end; the panel must not come earlier.
-while [ $(( end_at - $(now_ms) )) -gt 3000 ]; do
-  panel_mapped && fail "the panel was shown $(( end_at - $(now_ms) )) ms before the countdown's end"
-  sleep 1
-done
-shown_at=
-until [ $(( $(now_ms) - end_at )) -gt 10000 ]; do
-  if panel_mapped; then shown_at=$(now_ms); break; fi
-  sleep 0.02
-done
-[ -n "$shown_at" ] || fail "the panel did not show itself within 10 s of the countdown's end"
-late=$(( shown_at - end_at ))
-echo "[lateness] countdown in a hidden panel: the panel mapped $late ms after the timer's end"
-[ "$late" -ge 0 ] || fail "the panel was shown before the countdown ended ($late ms)"
-[ "$late" -le 2000 ] || fail "the panel came $late ms after the countdown's end"
+# On a desktop another program holds the focus when the countdown ends. Without a window manager
+# the focus would rest on the root window, and taking it from there bounces the panel's focus in,
+# out and in again as it maps: a top panel hides when it loses the focus.
+open_other_window
+xdotool windowfocus --sync "$other_window"
+
+expect_shown_at_end "$end_at" "a hidden panel" panel_mapped
 
 wait_for 5 grep -q "CONSOLE INFO \[vindle\] notice: ¡Fideos!$" "$work/log" || fail "the timer's notice was not raised"
 wait_for 5 grep -q "CONSOLE INFO \[vindle\] chime aviso: audio running$" "$work/log" ||
@@ -83,6 +77,7 @@ EOF_CHECK
 wait_for 5 timer_done || fail "the ended timer was not saved as done"
 
 sleep 1
+panel_mapped || fail "the panel did not stay shown"
 import -window root "$artefacts/e2e-countdown-hidden.png"
 kill -0 "$pid" || fail "the program ended"
 echo "PASS"

@@ -120,9 +120,9 @@ export const tests = {
       await page.clock.runFor(20);
       assert.equal(await title.inputValue(), "Ideas");
       await page.keyboard.type("Primera línea");
-      assert.match(await page.locator(".save-state").innerText(), /Guardando…/);
+      await page.locator(".save-state.saving", { hasText: "Guardando…" }).waitFor();
       await page.clock.runFor(400);
-      assert.match(await page.locator(".save-state").innerText(), /Guardado/);
+      await page.locator(".save-state:not(.saving)", { hasText: "Guardado" }).waitFor();
       await page.clock.runFor(300);
       const notes = Object.values((await stored()).data.notes).filter((n) => n.title === "Ideas");
       assert.equal(notes.length, 1);
@@ -149,7 +149,8 @@ export const tests = {
       // The clock stands still: neither the 400 ms body save nor the 300 ms state save has run.
       await page.evaluate(() => window.dispatchEvent(new Event("pagehide")));
       assert.ok((await stored()).data.notes.n3.html.endsWith("<p>Última parada y vuelta</p>"));
-      assert.match(await page.locator(".save-state").innerText(), /Guardado/);
+      // The stored text is written at once; the label follows on the next render.
+      await page.locator(".save-state:not(.saving)", { hasText: "Guardado" }).waitFor();
     }),
 
   "a synced change that came while the editor had focus stays when the note is left untouched": ({ browser, baseUrl }) =>

@@ -131,6 +131,50 @@ describe("the panel on screen", () => {
   });
 });
 
+describe("the window hidden or shown behind the page's back", () => {
+  it.each<[string, Partial<AppStore>, "windowHidden" | "windowShown", Partial<AppStore>]>([
+    ["a shown panel closed through the window manager", { hidden: false, quiet: false }, "windowHidden", { hidden: true, quiet: false }],
+    ["a quiet top panel closed", { hidden: false, quiet: true }, "windowHidden", { hidden: true, quiet: false }],
+    ["an already hidden panel", { hidden: true, quiet: true }, "windowHidden", { hidden: true, quiet: true }],
+    ["a hidden panel shown by a second start", { hidden: true, quiet: true }, "windowShown", { hidden: false, quiet: false }],
+    ["an already shown panel", { hidden: false, quiet: true }, "windowShown", { hidden: false, quiet: true }],
+    ["onboarding's window closed", { stage: "setup", hidden: false }, "windowHidden", { hidden: false }],
+    ["onboarding's window shown", { stage: "auth", hidden: true }, "windowShown", { hidden: true }],
+    ["before the load", { loaded: false, hidden: false }, "windowHidden", { hidden: false }],
+  ])("%s", (_name, start, action, want) => {
+    const t = withState({ loaded: true, stage: "app", collapsed: true, revealed: false, view: "notes", ...start });
+    t.s()[action]();
+    expect(t.s()).toMatchObject({ ...want, collapsed: true, revealed: false, view: "notes" });
+  });
+
+  // Every way of showing the panel through the store works again once the store follows the window.
+  it.each<[string, (s: AppStore) => void]>([
+    ["a countdown's end", (s) => s.finishTimers([])],
+    ["a focus block's end", (s) => s.endFocusBlock(s.focus, "2024-05-01")],
+    ["a reminder", (s) => s.showPanel({ reveal: true })],
+    ["the toggle shortcut, at its first press", (s) => s.toggleFromShortcut()],
+    ["the tray's toggle", (s) => s.toggleFromTray()],
+    ["the tray's note", (s) => s.showExpanded()],
+    ["the tray's settings", (s) => s.showSettingsFromTray()],
+    ["a new note", (s) => void s.openNewNote()],
+    ["the island's click", (s) => s.islandOpen(true)],
+    ["hovering the island of a top panel", (s) => s.islandPointerEnter()],
+  ])("after a window-manager close, %s shows the panel", (_name, show) => {
+    const t = withState({ loaded: true, stage: "app", hidden: false });
+    t.s().setSettings({ place: "top" });
+    t.s().windowHidden();
+    show(t.s());
+    expect(t.s().hidden).toBe(false);
+  });
+
+  it("after a second start, the toggle shortcut hides the panel at its first press", () => {
+    const t = withState({ loaded: true, stage: "app", hidden: true });
+    t.s().windowShown();
+    t.s().toggleFromShortcut();
+    expect(t.s().hidden).toBe(true);
+  });
+});
+
 describe("settings and mood flash", () => {
   it("setSettings lays keys over a copy; nested records are taken whole", () => {
     const t = makeStore();

@@ -68,6 +68,13 @@ export interface NavSlice {
   showPanel(options?: { reveal?: boolean }): void;
   /** The tray's "note" shows the expanded panel first. */
   showExpanded(): void;
+  /**
+   * The panel's window went out of sight without the page asking (closed through the window
+   * manager, minimised): the panel counts as hidden, so the next show brings it back.
+   */
+  windowHidden(): void;
+  /** The panel's window came back without the page asking (a second start, restored by the user). */
+  windowShown(): void;
   panelFocused(): void;
   /** The panel window lost the focus; nothing happens while the popup window is open. */
   panelBlurred(popupOpen: boolean): void;
@@ -185,6 +192,17 @@ export const navSlice: Slice<NavSlice> = (set, get) => {
     showPanel: (options = {}) => set(options.reveal ? { hidden: false, revealed: true } : { hidden: false }),
 
     showExpanded: () => set({ hidden: false, collapsed: false }),
+
+    // Only the panel of the stage "app" is shown and hidden by `hidden`; onboarding's window is not.
+    windowHidden: () => {
+      const s = get();
+      if (s.loaded && s.stage === "app" && !s.hidden) set({ hidden: true, quiet: false });
+    },
+
+    windowShown: () => {
+      const s = get();
+      if (s.loaded && s.stage === "app" && s.hidden) set({ hidden: false, quiet: false });
+    },
 
     panelFocused: () => {
       if (get().quiet) set({ quiet: false });

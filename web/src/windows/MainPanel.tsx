@@ -5,8 +5,8 @@ import { useEffect, useRef } from "react";
 import type { CSSProperties } from "react";
 import { useShallow } from "zustand/react/shallow";
 import {
-  hideMain, isNativeShell, markReady, onFocusChanged, setAlwaysOnTop, setAutostart,
-  setCenteredWindow, setGlass, setPanelLayout, showMain,
+  isNativeShell, markReady, onFocusChanged, setAlwaysOnTop, setAutostart,
+  setCenteredWindow, setGlass, setPanelLayout,
 } from "../bridge";
 import { useStore } from "../store";
 import { EmptyState } from "../ui/EmptyState";
@@ -28,6 +28,7 @@ import { useFloatingWindows } from "../views/panel/useFloatingWindows";
 import { usePanelInput } from "../views/panel/usePanelInput";
 import { useUpdatesAndDownloads } from "../views/panel/useUpdatesAndDownloads";
 import { useTimekeeping } from "../views/panel/useTimekeeping";
+import { useWindowPresence } from "../views/panel/useWindowPresence";
 
 const DARK_QUERY = "(prefers-color-scheme: dark)";
 
@@ -59,6 +60,7 @@ function useWindowPlacement(loaded: boolean) {
   const quiet = useStore((s) => s.quiet);
   const { monitor, side, mode, onTop, autostart } = settings;
   const { top, panelWidth, navWidth, strip } = sizes;
+  const requestVisible = useWindowPresence();
 
   useEffect(() => {
     if (!loaded) return;
@@ -75,8 +77,8 @@ function useWindowPlacement(loaded: boolean) {
 
   useEffect(() => {
     if (!loaded || stage !== "app") return;
-    (hidden ? hideMain() : showMain(!(top && quiet))).catch(() => undefined);
-  }, [loaded, stage, hidden, quiet, top]);
+    requestVisible(!hidden, !(top && quiet));
+  }, [loaded, stage, hidden, quiet, top, requestVisible]);
 
   useEffect(() => {
     if (!loaded || stage !== "app") return;

@@ -1,0 +1,24 @@
+# Helpers of the display tests in which a countdown's end must show the panel: the time in
+# milliseconds, and the wait for the panel to map itself on time. Sourced after program_env.sh.
+
+now_ms() { date +%s%3N; }
+
+# expect_shown_at_end END_MS WHAT COMMAND...: COMMAND (is the panel mapped?) stays false until
+# 1 s before END_MS and turns true within 2 s after it. Prints how late the panel came.
+expect_shown_at_end() {
+  local end=$1 what=$2 shown_at= late
+  shift 2
+  while [ $(( end - $(now_ms) )) -gt 1000 ]; do
+    "$@" && fail "the panel was shown $(( end - $(now_ms) )) ms before the countdown's end"
+    sleep 0.2
+  done
+  until [ $(( $(now_ms) - end )) -gt 10000 ]; do
+    if "$@"; then shown_at=$(now_ms); break; fi
+    sleep 0.02
+  done
+  [ -n "$shown_at" ] || fail "the panel did not show itself within 10 s of the countdown's end"
+  late=$(( shown_at - end ))
+  echo "[lateness] countdown in $what: the panel mapped $late ms after the timer's end"
+  [ "$late" -ge 0 ] || fail "the panel was shown before the countdown ended ($late ms)"
+  [ "$late" -le 2000 ] || fail "the panel came $late ms after the countdown's end"
+}
