@@ -61,7 +61,7 @@ describe("Icon and logos", () => {
     expect(a.innerHTML).toBe('<circle cx="12" cy="12" r="10"></circle><path d="M12 6v6l4 2"></path>');
     expect(b.innerHTML).toBe(a.innerHTML);
     expect(a.firstChild).not.toBe(b.firstChild);
-    expect(a.firstChild!.namespaceURI).toBe("http://www.w3.org/2000/svg");
+    expect((a.firstChild as Element).namespaceURI).toBe("http://www.w3.org/2000/svg");
     rerender(
       <>
         <Icon name="check" />
