@@ -6,7 +6,6 @@
 #    the fingerprint of web/dist changes (any file edited, added or removed).
 # 3. That source is the static library `vindle_assets`, which defines embedded_asset_table(). It
 #    also carries the default window icon: web/dist/vindle-icon.png decoded and scaled to 32 × 32.
-# Also here: the updater's build-time settings, compiled into config/updater_settings.cc.
 
 set(VINDLE_WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/web)
 set(VINDLE_WEB_DIST ${VINDLE_WEB_DIR}/dist)
@@ -62,21 +61,6 @@ target_link_libraries(vindle_assets PUBLIC PkgConfig::PNG)
 # The asset tests compare the table with the files on disk.
 target_compile_definitions(vindle_assets INTERFACE VINDLE_WEB_DIST_DIR="${VINDLE_WEB_DIST}")
 
-# The updater's settings. Only the public half of the signing key is ever built in.
-set(VINDLE_UPDATER_ENDPOINT "https://updates.vindle.app/updates/latest.json" CACHE STRING
-  "HTTPS address of the update manifest; its path must be /updates/latest.json")
-set(VINDLE_UPDATER_PUBKEY
-  "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgQkVEQ0Q0OTYxMzYzNjlBNwpSV1NuYVdNVGx0VGN2a3VmcmpYa3djS1NyRnVGZmgwczVabVBWUnp3UncwY1k2NFd0WlVaRE5DZAo="
-  CACHE STRING "Base64 of the minisign public-key file that verifies update packages")
-if(NOT VINDLE_UPDATER_ENDPOINT MATCHES "^https://[^/]+/updates/latest\\.json$")
-  message(FATAL_ERROR "VINDLE_UPDATER_ENDPOINT must be an https:// address ending in /updates/latest.json")
-endif()
-if(NOT VINDLE_UPDATER_PUBKEY MATCHES "^[A-Za-z0-9+/]+=*$")
-  message(FATAL_ERROR "VINDLE_UPDATER_PUBKEY must be Base64 text")
-endif()
-set_source_files_properties(config/updater_settings.cc PROPERTIES COMPILE_DEFINITIONS
-  "VINDLE_UPDATER_ENDPOINT=\"${VINDLE_UPDATER_ENDPOINT}\";VINDLE_UPDATER_PUBKEY=\"${VINDLE_UPDATER_PUBKEY}\"")
-
 # bench/assets.sh: the embedded table against the files on disk. Built only on demand.
 add_executable(bench_assets EXCLUDE_FROM_ALL bench/assets_bench.cc)
-target_link_libraries(bench_assets PRIVATE vindle_core vindle_assets)
+target_link_libraries(bench_assets PRIVATE vindle_framework vindle_assets)

@@ -17,8 +17,8 @@ packages=(
   nodejs npm chromium
   xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick trayer
   xserver-xorg-core xserver-xorg-video-dummy
-  dbus dbus-x11 gnome-keyring libsecret-tools minisign librsvg2-bin ca-certificates fonts-dejavu-core
-  libglib2.0-bin
+  dbus dbus-x11 gnome-keyring libsecret-tools minisign librsvg2-bin ca-certificates openssl
+  fonts-dejavu-core libglib2.0-bin
   at-spi2-core python3-gi gir1.2-atspi-2.0
 )
 

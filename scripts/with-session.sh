@@ -8,6 +8,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 if [ -z "${VINDLE_SESSION_INNER:-}" ]; then
   export VINDLE_SESSION_INNER=1
+  # A runtime directory of this session's own, made before the bus: what the bus starts (the
+  # accessibility bus keeps its socket there, else in ~/.cache) is never shared with a session
+  # running beside this one.
+  XDG_RUNTIME_DIR=$(mktemp -d /tmp/vindle-run.XXXXXX)
+  export XDG_RUNTIME_DIR
+  chmod 700 "$XDG_RUNTIME_DIR"
   exec dbus-run-session -- "$here/with-session.sh" "$@"
 fi
 
@@ -17,9 +23,6 @@ cleanup() {
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
 }
 trap cleanup EXIT
-
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/vindle-run.XXXXXX)}
-chmod 700 "$XDG_RUNTIME_DIR"
 
 # Xvfb writes the display number it picked to the given descriptor.
 exec {display_fd}<> <(:)

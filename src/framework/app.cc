@@ -2,10 +2,10 @@
 // and the framework operations that need no service of their own (window, app, event).
 #include "framework/app.h"
 
+#include "base/log.h"
 #include "framework/app_builder.h"
 #include "framework/args.h"
 #include "framework/json_text.h"
-#include "framework/log.h"
 #include "framework/permissions.h"
 
 namespace vindle {
@@ -26,7 +26,7 @@ Result<json> answer(const Result<T>& result, F&& to_json) {
   return to_json(result.value());
 }
 
-platform::WindowOptions window_options(const WindowDefinition& d) {
+platform::WindowOptions window_options(const WindowDefinition& d, const json& page_config) {
   platform::WindowOptions o;
   o.label = d.label;
   o.url = d.url;
@@ -42,6 +42,7 @@ platform::WindowOptions window_options(const WindowDefinition& d) {
   o.transparent = d.transparent;
   o.decorations = d.decorations;
   o.resizable = d.resizable;
+  o.host_config = to_json_text(page_config);
   return o;
 }
 
@@ -81,10 +82,9 @@ class App::Bridge final : public platform::PageHost {
     Invocation invocation;
     invocation.label = std::string(label);
     invocation.cmd = message["cmd"].get<std::string>();
-    if (message.contains("args") && !message["args"].is_null()) {
-      if (!message["args"].is_object()) return send(failure("the arguments must be an object"));
-      invocation.args = std::move(message["args"]);
-    }
+    // Whatever the page sent reaches the decoders, which answer a payload that is no object
+    // with their own texts.
+    if (message.contains("args")) invocation.args = std::move(message["args"]);
     app_.invoke(invocation, send);
   }
 
@@ -101,9 +101,42 @@ class App::Bridge final : public platform::PageHost {
     if (!opened.ok()) log_warning("cannot open a link: " + opened.error());
   }
 
+  void download_failed(std::string_view label, std::string name) override {
+    const json payload{{"name", std::move(name)}};
+    if (label.empty() || !app_.emit_to(label, "download-failed", payload)) {
+      app_.emit("download-failed", payload);
+    }
+  }
+
  private:
   App& app_;
 };
+
+bool AppHandle::post(std::function<void(App&)> task) {
+  std::lock_guard lock(mutex_);
+  if (app_ == nullptr) return false;
+  // The App lets go of its handles on the main thread, where the task runs: no other check needed.
+  const Status queued = app_->post([self = app_->handle(), task = std::move(task)] {
+    if (self->app_ != nullptr) task(*self->app_);
+  });
+  return queued.ok();
+}
+
+void AppHandle::emit(std::string event, std::string payload_json) {
+  (void)post([event = std::move(event), payload = std::move(payload_json)](App& app) {
+    app.emit(event, json::parse(payload, nullptr, false));
+  });
+}
+
+App* AppHandle::app() {
+  std::lock_guard lock(mutex_);
+  return app_;
+}
+
+void AppHandle::release() {
+  std::lock_guard lock(mutex_);
+  app_ = nullptr;
+}
 
 App::App(platform::Platform& platform, AppContext context)
     : platform_(platform),
@@ -111,12 +144,15 @@ App::App(platform::Platform& platform, AppContext context)
       events_([this](std::string_view label, std::string_view event, std::string_view payload) {
         if (platform::Window* w = window(label)) w->dispatch_event(event, payload);
       }),
-      bridge_(std::make_unique<Bridge>(*this)) {}
+      bridge_(std::make_unique<Bridge>(*this)),
+      pool_(platform.loop()),
+      handle_(new AppHandle(this)) {}
 
 App::~App() {
   shut_down();
   // The desktop keeps pointers to the bridge and the handler; they end with the App.
   platform_.desktop().set_event_handler(nullptr);
+  platform_.desktop().set_page_host(nullptr);
 }
 
 platform::Window* App::window(std::string_view label) const {
@@ -139,7 +175,7 @@ Status App::create_windows() {
   for (const WindowDefinition& definition : context_.windows) {
     if (!definition.create) continue;
     events_.add_view(definition.label);
-    platform::WindowOptions options = window_options(definition);
+    platform::WindowOptions options = window_options(definition, page_config_);
     if (deferred_ && !definition.visible && definition.label != deferred_->after) {
       waiting_pages_.emplace_back(definition.label, std::move(options.url));
       options.url.clear();
@@ -165,7 +201,8 @@ Result<int> App::run() {
       request_exit(1);
     }
   });
-  if (exit_requested_) shut_down();
+  // A simulated loop may return while its desktop still runs; the App then shuts down when it goes.
+  if (platform_.loop().ended()) shut_down();
   if (failed) return Result<int>::failure(*failed);
   return code;
 }
@@ -301,6 +338,11 @@ AppBuilder& AppBuilder::defer_hidden_pages(DeferredPages deferred) {
   return *this;
 }
 
+AppBuilder& AppBuilder::page_config(json config) {
+  page_config_ = std::move(config);
+  return *this;
+}
+
 Result<std::unique_ptr<App>> AppBuilder::build(platform::Platform& platform, AppContext context) {
   std::unique_ptr<App> app(new App(platform, std::move(context)));
   app->states_ = std::move(states_);
@@ -309,6 +351,7 @@ Result<std::unique_ptr<App>> AppBuilder::build(platform::Platform& platform, App
   app->window_event_hook_ = std::move(window_event_hook_);
   app->flush_ = std::move(flush_);
   app->deferred_ = std::move(deferred_);
+  app->page_config_ = std::move(page_config_);
   for (auto& service : services_) {
     Service& s = *service;
     app->services_.push_back(std::move(service));

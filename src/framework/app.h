@@ -1,35 +1,64 @@
-// App: the running application. It owns the services, the managed states, the three hooks and the
-// event hub, creates the manifest's windows when the loop is ready and answers the pages.
+// App: the running application. It owns the services, the managed states, the three hooks, the
+// event hub and the worker pool, creates the manifest's windows when the loop is ready and answers
+// the pages.
 //
 // Ending: quit() is the orderly way out. It first asks a page to flush what it has not saved yet
-// (PageFlush) and waits for its answer, for a while at most, then ends the loop; once the loop
-// has ended the services shut down, in reverse order of registration (the settings store
-// finishes its writes there). A termination request from outside (SIGTERM at the end of the
-// session, SIGINT, SIGHUP) quits the same way; a second one ends the loop without waiting.
+// (PageFlush) and waits for its answer, for a while at most, then ends the loop. A termination
+// request from outside (SIGTERM at the end of the session, SIGINT, SIGHUP) quits the same way; a
+// second one ends the loop without waiting.
 //
-// Built by AppBuilder (app_builder.h). Thread rules: main thread only, except post() and
-// request_exit(), and state lookups (the states guard themselves).
+// Lifetime: run() returns once the loop has ended and the App has shut down: the services have
+// shut down in reverse order of registration (the settings store finishes its writes there), the
+// worker pool has been stopped and joined, and every AppHandle has let go of the App. Destroying
+// an App that never ran shuts it down the same way. Nothing that a job or another thread holds can
+// reach the App afterwards.
+//
+// Built by AppBuilder (app_builder.h). Thread rules: main thread only, except post(),
+// request_exit(), handle() and state lookups (the states guard themselves).
 #pragma once
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "config/app_context.h"
+#include "framework/app_context.h"
 #include "framework/events.h"
 #include "framework/invocation.h"
 #include "framework/service.h"
 #include "framework/state_registry.h"
+#include "framework/worker_pool.h"
 #include "platform/platform.h"
 
 namespace vindle {
 
 class App;
+
+// A hold on the application that any thread may keep: it reaches the App on the main thread for
+// as long as the App runs, and does nothing once the App has shut down.
+class AppHandle final {
+ public:
+  // Runs `task` with the App on the main thread, unless the App has shut down by then (the task is
+  // then destroyed unrun). False when the task could not be queued.
+  bool post(std::function<void(App&)> task);
+  // Sends an event (payload as JSON text) to every page.
+  void emit(std::string event, std::string payload_json);
+  // On the main thread: the App while it runs, null once it has shut down.
+  App* app();
+
+ private:
+  friend class App;
+  explicit AppHandle(App* app) : app_(app) {}
+  void release();
+
+  std::mutex mutex_;
+  App* app_;
+};
 
 // The program's own commands (names without a dot).
 using InvokeHandler = std::function<void(App&, const Invocation&, Reply)>;
@@ -86,10 +115,19 @@ class App final {
   // The orderly way out (see the top of this file). Later calls change nothing.
   void quit(int code);
 
+  // The pool for blocking work; see worker_pool.h for what a job may hold.
+  WorkerPool& pool() { return pool_; }
+  // For threads that outlive a call: reaches the App only while it runs.
+  std::shared_ptr<AppHandle> handle() const { return handle_; }
+
   template <typename T>
   T& state() const { return states_.get<T>(); }
   template <typename T>
   T* try_state() const { return states_.try_get<T>(); }
+  template <typename T>
+  std::shared_ptr<T> try_shared_state() const {
+    return states_.try_shared<T>();
+  }
 
   // The first registered service of type S, or nullptr.
   template <typename S>
@@ -117,6 +155,8 @@ class App final {
   void load_deferred_pages();
   void flush_then_exit(int code);
   void on_termination();
+  // After the loop: the services' shutdown in reverse order, then the pool stopped and joined,
+  // then every handle let go. Idempotent.
   void shut_down();
   void on_window_event(platform::Window& window, platform::WindowEvent& event);
   void call_framework(const Invocation& invocation, Reply reply);
@@ -143,8 +183,10 @@ class App final {
   EventHub::ListenerId flush_listener_ = 0;
   platform::TimerId flush_timer_ = 0;
   bool quitting_ = false;
-  bool exit_requested_ = false;
   bool shut_down_ = false;
+  nlohmann::ordered_json page_config_ = nlohmann::ordered_json::object();
+  WorkerPool pool_;
+  std::shared_ptr<AppHandle> handle_;
 };
 
 }  // namespace vindle

@@ -27,6 +27,8 @@ class AppBuilder final {
   // How quit() lets a page save first, and which pages wait for another (see app.h).
   AppBuilder& flush_before_exit(PageFlush flush);
   AppBuilder& defer_hidden_pages(DeferredPages deferred);
+  // The JSON object every page reads as window.__VINDLE_HOST__.config (docs/page-host.md).
+  AppBuilder& page_config(nlohmann::ordered_json config);
 
   // Initialises the services in registration order; the first error stops building and is
   // returned. The platform must outlive the App.
@@ -40,6 +42,7 @@ class AppBuilder final {
   WindowEventHook window_event_hook_;
   std::optional<PageFlush> flush_;
   std::optional<DeferredPages> deferred_;
+  nlohmann::ordered_json page_config_ = nlohmann::ordered_json::object();
 };
 
 // The invoke handler the builder starts with: rejects every name as not found.

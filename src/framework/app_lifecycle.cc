@@ -1,7 +1,8 @@
 // The App's beginning and end around the loop: the pages that load late, the orderly quit with
 // its page flush, termination requests, and the services' shutdown once the loop has ended.
 #include "framework/app.h"
-#include "framework/log.h"
+
+#include "base/log.h"
 
 namespace vindle {
 
@@ -41,10 +42,7 @@ void App::load_deferred_pages() {
   }
 }
 
-void App::request_exit(int code) {
-  exit_requested_ = true;
-  platform_.loop().request_exit(code);
-}
+void App::request_exit(int code) { platform_.loop().request_exit(code); }
 
 void App::quit(int code) {
   if (quitting_) return;
@@ -87,7 +85,12 @@ void App::shut_down() {
     if (timer != 0) platform_.loop().cancel_timer(timer);
   }
   deferred_timer_ = flush_timer_ = 0;
+  // The services end their own threads first (the store drains its writes, the updater stops
+  // its download); then the pool cancels its jobs and joins its threads, and no handle reaches
+  // this App any more.
   for (auto it = services_.rbegin(); it != services_.rend(); ++it) (*it)->shutdown(*this);
+  pool_.shutdown();
+  handle_->release();
 }
 
 }  // namespace vindle

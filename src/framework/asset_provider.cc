@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/fatal.h"
+#include "base/fatal.h"
 
 namespace vindle {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "framework/result.h"
+#include "base/result.h"
 
 namespace vindle {
 

@@ -1,6 +1,6 @@
 #include "framework/events.h"
 
-#include "framework/log.h"
+#include "base/log.h"
 
 namespace vindle {
 

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "framework/result.h"
+#include "base/result.h"
 
 namespace vindle {
 

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/result.h"
+#include "base/result.h"
 
 namespace vindle {
 

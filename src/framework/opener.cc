@@ -1,14 +1,13 @@
-// The scheme table and the GIO launcher. GIO is GLib's, not the toolkit's:
-// the default-handler lookup needs no display and no GTK.
+// The scheme table and the "opener" service.
 #include "framework/opener.h"
-
-#include <gio/gio.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
 #include <utility>
 
+#include "framework/app.h"
 #include "framework/service.h"
 
 namespace vindle {
@@ -18,11 +17,25 @@ constexpr std::array<std::string_view, 4> kOpenableSchemes = {"http", "https", "
 
 class OpenerService final : public UrlOpenerService {
  public:
-  explicit OpenerService(UrlLauncher launch) : opener_(std::move(launch)) {}
-  Status open_url(std::string_view url) override { return opener_.open_url(std::string(url)); }
+  explicit OpenerService(UrlLauncher launch) : launch_(std::move(launch)) {}
+
+  Status init(App& app) override {
+    if (!launch_) {
+      platform::Launcher& launcher = app.platform().launcher();
+      launch_ = [&launcher](const std::string& url) { return launcher.open(url); };
+    }
+    opener_.emplace(launch_);
+    return ok_status();
+  }
+
+  Status open_url(std::string_view url) override {
+    if (!opener_) return Status::failure("the URL opener is not initialised");
+    return opener_->open_url(std::string(url));
+  }
 
  private:
-  Opener opener_;
+  UrlLauncher launch_;
+  std::optional<Opener> opener_;
 };
 
 constexpr char kRefused[] =
@@ -55,18 +68,6 @@ Status check_openable_url(std::string_view url) {
     return Status::failure(kRefused);
   }
   return ok_status();
-}
-
-UrlLauncher make_gio_url_launcher() {
-  return [](const std::string& url) -> Status {
-    GError* error = nullptr;
-    if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) {
-      std::string why = error != nullptr ? error->message : "motivo desconocido";
-      g_clear_error(&error);
-      return Status::failure("No se pudo abrir la dirección: " + why);
-    }
-    return ok_status();
-  };
 }
 
 Opener::Opener(UrlLauncher launch) : launch_(std::move(launch)) {}

@@ -4,8 +4,8 @@
 // opener through the views' navigation policy instead of a script on the page.
 //
 // Only web, mail and telephone addresses leave the program: the scheme (case aside) must be http,
-// https, mailto or tel. The address goes to the desktop's default handler as one argument through
-// GIO; no shell ever sees it. Main thread only.
+// https, mailto or tel. The address goes to the desktop's default handler through the platform's
+// launcher, as one argument; no shell ever sees it. Main thread only.
 #pragma once
 
 #include <functional>
@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/result.h"
+#include "base/result.h"
 
 namespace vindle {
 
@@ -24,9 +24,6 @@ Status check_openable_url(std::string_view url);
 
 // Hands one address to the desktop; fails with a text that says why.
 using UrlLauncher = std::function<Status(const std::string& url)>;
-
-// The desktop's default handler for the address's scheme, through GIO.
-UrlLauncher make_gio_url_launcher();
 
 class Opener final {
  public:
@@ -41,8 +38,8 @@ class Opener final {
 
 class UrlOpenerService;
 
-// The framework's "opener" service over `launch`.
-std::unique_ptr<UrlOpenerService> make_url_opener_service(
-    UrlLauncher launch = make_gio_url_launcher());
+// The framework's "opener" service over `launch`; without one, over the application platform's
+// launcher.
+std::unique_ptr<UrlOpenerService> make_url_opener_service(UrlLauncher launch = {});
 
 }  // namespace vindle

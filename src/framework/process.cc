@@ -12,8 +12,8 @@
 #include <string_view>
 #include <utility>
 
+#include "base/fatal.h"
 #include "framework/app.h"
-#include "framework/fatal.h"
 #include "framework/service.h"
 
 namespace vindle {

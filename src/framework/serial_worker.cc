@@ -1,6 +1,6 @@
 #include "framework/serial_worker.h"
 
-#include "framework/fatal.h"
+#include "base/fatal.h"
 
 namespace vindle {
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/result.h"
+#include "base/result.h"
 #include "framework/serial_worker.h"
 #include "framework/service.h"
 #include "framework/store_file.h"

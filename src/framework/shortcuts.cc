@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/fatal.h"
+#include "base/log.h"
 #include "framework/app.h"
-#include "framework/fatal.h"
-#include "framework/log.h"
 #include "framework/service.h"
 
 namespace vindle {
@@ -127,6 +127,11 @@ class GlobalShortcuts final : public ShortcutService {
           app.emit_to(label, event, payload);
         });
     return ok_status();
+  }
+
+  // The hot keys stay with the platform: their handlers, which reach the App, go now.
+  void shutdown(App&) override {
+    if (registry_) registry_->unregister_all();
   }
 
   Status register_shortcut(App&, std::string_view label, std::string_view accelerator) override {

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/result.h"
+#include "base/result.h"
 #include "platform/hotkeys.h"
 
 namespace vindle {

@@ -12,14 +12,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <thread>
 
+#include "base/log.h"
 #include "framework/app.h"
-#include "framework/log.h"
 #include "framework/socket_reading.h"
 
 namespace vindle {
@@ -329,6 +329,9 @@ class SingleInstanceService final : public Service {
     server_ = std::move(claim.value().server);
     return ok_status();
   }
+
+  // Its watches and deadlines end with the loop: no hand-over reaches an App that has shut down.
+  void shutdown(App&) override { server_.reset(); }
 
  private:
   SecondInstanceCallback on_second_;

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/result.h"
+#include "base/result.h"
 #include "framework/service.h"
 #include "platform/main_loop.h"
 

@@ -12,7 +12,7 @@
 #include <typeindex>
 #include <typeinfo>
 
-#include "framework/fatal.h"
+#include "base/fatal.h"
 
 namespace vindle {
 
@@ -29,6 +29,14 @@ class StateRegistry final {
   T* try_get() const {
     auto it = states_.find(std::type_index(typeid(T)));
     return it == states_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+
+  // Shared ownership, for work that may outlive the call that starts it (a timer); null when
+  // never registered.
+  template <typename T>
+  std::shared_ptr<T> try_shared() const {
+    auto it = states_.find(std::type_index(typeid(T)));
+    return it == states_.end() ? nullptr : std::static_pointer_cast<T>(it->second);
   }
 
   template <typename T>

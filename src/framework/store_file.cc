@@ -12,8 +12,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "base/log.h"
 #include "framework/json_text.h"
-#include "framework/log.h"
 
 namespace vindle {
 namespace {

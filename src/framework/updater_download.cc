@@ -4,9 +4,9 @@
 
 #include <curl/curl.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
+
+#include "framework/tls_trust.h"
 
 namespace vindle {
 
@@ -117,32 +117,6 @@ std::string describe(CURLcode code, const char* detail) {
   return text;
 }
 
-std::optional<std::string> read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return data;
-}
-
-// The system's authorities plus those of `extra_file`, handed to the handle as one bundle.
-Status trust_extra_authorities(CURL* curl, const std::string& extra_file) {
-  std::optional<std::string> extra = read_file(extra_file);
-  if (!extra) {
-    return Status::failure("no se pudo leer el archivo de certificados " + extra_file);
-  }
-  char* system_file = nullptr;
-  curl_easy_getinfo(curl, CURLINFO_CAINFO, &system_file);
-  std::string bundle;
-  if (system_file != nullptr) bundle = read_file(system_file).value_or("");
-  bundle += "\n" + *extra;
-  curl_blob blob{bundle.data(), bundle.size(), CURL_BLOB_COPY};
-  if (curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob) != CURLE_OK) {
-    return Status::failure("el cliente HTTPS no acepta certificados adicionales");
-  }
-  return ok_status();
-}
-
 }  // namespace
 
 Result<std::string> fetch_https(const FetchRequest& request, TransferCancel& cancel) {
@@ -177,11 +151,7 @@ Result<std::string> fetch_https(const FetchRequest& request, TransferCancel& can
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-  if (!request.extra_ca_file.empty()) {
-    if (Status trusted = trust_extra_authorities(curl, request.extra_ca_file); !trusted.ok()) {
-      return Fetched::failure(trusted.error());
-    }
-  }
+  trust_extra_authorities(curl, request.extra_ca_file);
 
   CURLcode code = CURLE_OK;
   curl_multi_add_handle(multi.get(), curl);
@@ -202,6 +172,9 @@ Result<std::string> fetch_https(const FetchRequest& request, TransferCancel& can
 
   if (cancel.cancelled()) return Fetched::failure("la descarga se canceló");
   if (transfer.refusal) return Fetched::failure(*transfer.refusal);
+  if (code == CURLE_SSL_CACERT_BADFILE && !request.extra_ca_file.empty()) {
+    return Fetched::failure("no se pudo leer el archivo de certificados " + request.extra_ca_file);
+  }
   if (code != CURLE_OK) return Fetched::failure(describe(code, detail));
   if (const long status = response_status(curl); status != 200) {
     return Fetched::failure("el servidor respondió " + std::to_string(status));

@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "framework/result.h"
+#include "base/result.h"
 
 namespace vindle {
 

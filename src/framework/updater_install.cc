@@ -9,7 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "framework/log.h"
+#include "base/log.h"
 
 namespace vindle {
 namespace {

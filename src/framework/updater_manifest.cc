@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "framework/log.h"
+#include "base/log.h"
 
 namespace vindle {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/result.h"
+#include "base/result.h"
 #include "framework/updater_version.h"
 
 namespace vindle {

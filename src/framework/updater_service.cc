@@ -6,10 +6,10 @@
 #include <thread>
 #include <utility>
 
+#include "base/fatal.h"
+#include "base/log.h"
 #include "framework/app.h"
 #include "framework/args.h"
-#include "framework/fatal.h"
-#include "framework/log.h"
 #include "framework/process.h"
 #include "framework/updater_download.h"
 #include "framework/updater_manifest.h"
@@ -82,11 +82,11 @@ class Updater final : public UpdaterService {
   Updater(UpdaterConfig config, UpdaterOptions options)
       : config_(std::move(config)), options_(std::move(options)) {}
 
-  ~Updater() override {
-    alive_.reset();
-    cancel_.cancel();
-    if (worker_.joinable()) worker_.join();
-  }
+  ~Updater() override { stop(); }
+
+  // The App's shutdown: a transfer in flight is cut off and the thread joined before the App
+  // (and the loop its answers were posted to) goes away.
+  void shutdown(App&) override { stop(); }
 
   Status init(App& app) override {
     app_ = &app;
@@ -239,6 +239,13 @@ class Updater final : public UpdaterService {
       package_.reset();
       return json();
     });
+  }
+
+  // Cancels for good, drops what was posted and not yet run, joins the thread. Idempotent.
+  void stop() {
+    alive_.reset();
+    cancel_.cancel();
+    if (worker_.joinable()) worker_.join();
   }
 
   // On the worker thread.

@@ -11,8 +11,8 @@
 // fails with a text that starts with "UPDATER_NOT_CONFIGURED".
 //
 // Thread rules: operations arrive and answer on the main thread; one operation runs at a time, on
-// a thread the service owns. Destroying the service cancels a transfer in flight and joins that
-// thread; answers and events it had posted are then dropped.
+// a thread the service owns. The App's shutdown (or destroying the service) cancels a transfer in
+// flight and joins that thread; answers and events it had posted are then dropped.
 #pragma once
 
 #include <chrono>

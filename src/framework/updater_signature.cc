@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/fatal.h"
+#include "base/fatal.h"
 
 namespace vindle {
 namespace {

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "framework/result.h"
+#include "base/result.h"
 
 namespace vindle {
 

@@ -86,24 +86,25 @@ std::vector<BackdropCall> plan_glass(const GlassFacts& facts, bool dark, bool re
   return calls;
 }
 
-void Glass::apply_glass(std::string_view window, bool dark, bool reduce) {
+void Glass::apply_glass(platform::Backdrop& backdrop, std::string_view window, bool dark,
+                        bool reduce) {
   GlassFacts facts{
-      .kernel_build = backdrop_.kernel_build(),
-      .ver_build = reduce ? std::nullopt : ver_build(),
-      .has_native_window = backdrop_.has_native_window(window),
+      .kernel_build = backdrop.kernel_build(),
+      .ver_build = reduce ? std::nullopt : ver_build(backdrop),
+      .has_native_window = backdrop.has_native_window(window),
   };
   for (const BackdropCall& call : plan_glass(facts, dark, reduce)) {
     if (const auto* attribute = std::get_if<SetAttribute>(&call)) {
-      backdrop_.set_window_attribute(window, attribute->attribute, attribute->value);
+      backdrop.set_window_attribute(window, attribute->attribute, attribute->value);
     } else {
-      backdrop_.set_accent_policy(window, std::get<SetAccent>(call).policy);
+      backdrop.set_accent_policy(window, std::get<SetAccent>(call).policy);
     }
   }
 }
 
-std::optional<std::uint32_t> Glass::ver_build() {
+std::optional<std::uint32_t> Glass::ver_build(platform::Backdrop& backdrop) {
   if (!ver_read_) {
-    ver_build_ = parse_ver_build(backdrop_.version_text());
+    ver_build_ = parse_ver_build(backdrop.version_text());
     ver_read_ = true;
   }
   return ver_build_;

@@ -1,9 +1,10 @@
 // The glass backdrop of the panel window: which backdrop attributes to ask for on which Windows
 // build, and applying that plan through the backdrop seam.
 //
-// The decision is pure (parse_ver_build, plan_glass) and tested as tables. Glass applies it and
-// reads the build from the "ver" text once, the first time a call is not reduced; a reduced call
-// never reads it (so it never starts a process). Main thread only.
+// The decision is pure (parse_ver_build, plan_glass) and tested as tables. Glass applies it through
+// the platform's backdrop and reads the build from the "ver" text once, the first time a call is
+// not reduced; a reduced call never reads it (so it never starts a process). The App owns one
+// Glass as a managed state, so what it remembers lives and ends with that App. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -44,14 +45,12 @@ std::vector<BackdropCall> plan_glass(const GlassFacts& facts, bool dark, bool re
 
 class Glass final {
  public:
-  explicit Glass(platform::Backdrop& backdrop) : backdrop_(backdrop) {}
-
-  void apply_glass(std::string_view window, bool dark, bool reduce);
+  // `backdrop` is the one platform's backdrop, the same on every call.
+  void apply_glass(platform::Backdrop& backdrop, std::string_view window, bool dark, bool reduce);
 
  private:
-  std::optional<std::uint32_t> ver_build();
+  std::optional<std::uint32_t> ver_build(platform::Backdrop& backdrop);
 
-  platform::Backdrop& backdrop_;
   bool ver_read_ = false;
   std::optional<std::uint32_t> ver_build_;
 };

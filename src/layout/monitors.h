@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/result.h"
+#include "base/result.h"
 #include "layout/bounds.h"
 #include "platform/desktop.h"
 

@@ -1,14 +1,16 @@
 #include "layout/place.h"
 
+#include <memory>
 #include <string>
 
 namespace vindle {
 namespace {
 
-// One placement's follow-up: which window, what was placed, and how many checks have run.
+// One placement's follow-up: which window, what was placed, and how many checks have run. It
+// shares the placement memory, so a check that fires after its App has gone still finds it.
 struct FollowUp {
   platform::Platform* platform;
-  Placements* placements;
+  std::shared_ptr<Placements> placements;
   std::string label;
   Bounds placed;
   std::size_t checks_done = 0;
@@ -68,11 +70,11 @@ Status set_native_visible(platform::Window& window, bool visible) {
   return visible ? window.show_inactive() : window.hide();
 }
 
-Status place_window(platform::Platform& platform, Placements* placements, platform::Window& window,
-                    const Bounds& bounds) {
+Status place_window(platform::Platform& platform, std::shared_ptr<Placements> placements,
+                    platform::Window& window, const Bounds& bounds) {
   if (placements != nullptr) placements->record(window.label(), bounds);
   if (Status s = apply_bounds(window, bounds); !s.ok()) return s;
-  schedule_check(FollowUp{&platform, placements, window.label(), bounds});
+  schedule_check(FollowUp{&platform, std::move(placements), window.label(), bounds});
   return ok_status();
 }
 

@@ -9,9 +9,10 @@
 
 #include <array>
 #include <chrono>
+#include <memory>
 #include <string_view>
 
-#include "framework/result.h"
+#include "base/result.h"
 #include "layout/bounds.h"
 #include "layout/placements.h"
 #include "platform/platform.h"
@@ -34,8 +35,8 @@ Status set_native_visible(platform::Window& window, bool visible);
 // applying fails), applies them and, on success, schedules the follow-up checks. A check stops the
 // chain when the entry has been replaced by other bounds, the window is gone or hidden, or its
 // geometry cannot be read; window errors during checks are ignored.
-Status place_window(platform::Platform& platform, Placements* placements, platform::Window& window,
-                    const Bounds& bounds);
+Status place_window(platform::Platform& platform, std::shared_ptr<Placements> placements,
+                    platform::Window& window, const Bounds& bounds);
 
 // Applies recorded bounds again, unchanged, to the window with this label (after its scale
 // factor changed); errors are ignored and no checks follow.

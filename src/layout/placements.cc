@@ -1,11 +1,6 @@
 #include "layout/placements.h"
 
 namespace vindle {
-namespace {
-
-bool g_popup_sticky = false;
-
-}  // namespace
 
 void Placements::record(std::string_view label, const Bounds& bounds) {
   std::lock_guard lock(mutex_);
@@ -40,8 +35,5 @@ void AppBarState::set_registered_for_test(bool registered) {
   std::lock_guard lock(mutex_);
   registered_ = registered;
 }
-
-bool popup_sticky() { return g_popup_sticky; }
-void set_popup_sticky(bool sticky) { g_popup_sticky = sticky; }
 
 }  // namespace vindle

@@ -1,11 +1,13 @@
-// The process-wide memory of window placement: `Placements` (the bounds last requested per window
+// The application's memory of window placement: `Placements` (the bounds last requested per window
 // label), `AppBarState` (whether an application-bar edge is registered for the panel) and the
-// popup's `popup_sticky` flag.
+// popup's sticky flag `PopupSticky`. Each is a managed state of the App, made with it and gone
+// with it.
 //
 // `Placements` and `AppBarState` are each guarded by their own mutex, held for one operation and
-// never together, and are safe from any thread. `popup_sticky` belongs to the main thread.
+// never together; `PopupSticky` is atomic. All are safe from any thread.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -64,8 +66,14 @@ class AppBarState final {
   RemoveEdge remove_edge_;
 };
 
-// While true (the popup shows an update offer), losing focus does not hide the popup. Main thread.
-bool popup_sticky();
-void set_popup_sticky(bool sticky);
+// While set (the popup shows an update offer), losing focus does not hide the popup.
+class PopupSticky final {
+ public:
+  bool get() const { return sticky_.load(); }
+  void set(bool sticky) { sticky_.store(sticky); }
+
+ private:
+  std::atomic<bool> sticky_ = false;
+};
 
 }  // namespace vindle

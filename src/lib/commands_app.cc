@@ -8,9 +8,12 @@ namespace vindle {
 CommandContext command_context(App& app) {
   return CommandContext{
       app.platform(),
-      app.try_state<Placements>(),
+      app.try_shared_state<Placements>(),
       app.try_state<AppBarState>(),
-      [&app](std::string_view event, const nlohmann::ordered_json& payload) { app.emit(event, payload); },
+      app.try_state<PopupSticky>(),
+      [&app](std::string_view event, const nlohmann::ordered_json& payload) {
+        app.emit(event, payload);
+      },
       [](std::string_view line) {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fflush(stderr);

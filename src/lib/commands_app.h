@@ -1,5 +1,6 @@
-// The command context of the running application: its platform, its managed `Placements` and
-// `AppBarState`, its events to the pages and standard error for diagnostic lines.
+// The command context of the running application: its platform, its managed `Placements`,
+// `AppBarState` and `PopupSticky`, its events to the pages and standard error for diagnostic
+// lines.
 //
 // Thread rules: main thread; the context refers to `app`, which must outlive it.
 #pragma once

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "framework/fatal.h"
+#include "base/fatal.h"
 #include "layout/monitors.h"
 #include "layout/panel_geometry.h"
 #include "layout/place.h"

@@ -59,7 +59,7 @@ Answer show_popup(const CommandContext& ctx, const PopupReq& req) {
   if (main == nullptr) return Error{kNoPanel};
   const Result<Bounds> bounds = popup_bounds(ctx, req, *main);
   if (!bounds.ok()) return Error{bounds.error()};
-  set_popup_sticky(req.kind == "update");
+  ctx.sticky().set(req.kind == "update");
   if (Status s = place_window(ctx.platform, ctx.placements, *popup, bounds.value()); !s.ok()) {
     return Error{s.error()};
   }

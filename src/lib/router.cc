@@ -3,15 +3,14 @@
 #include <array>
 #include <memory>
 
-#include "framework/fatal.h"
+#include "base/fatal.h"
+#include "config/runtime_config.h"
 #include "glass/glass.h"
 #include "lib/args.h"
 #include "lib/commands_app.h"
 #include "lib/commands_panel.h"
-#include "lib/commands_pool.h"
 #include "lib/floating.h"
 #include "oauth/commands.h"
-#include "platform/gtk/backdrop_gtk.h"
 
 namespace vindle {
 namespace {
@@ -21,7 +20,7 @@ Answer not_available(std::string_view command) {
   return Error{"Función no disponible: " + std::string(command)};
 }
 
-// One call being served: its name, arguments and caller.
+// One call being served on the main thread: its name, arguments and caller.
 struct Call {
   const RouterContext& ctx;
   std::string_view command;
@@ -45,6 +44,15 @@ struct Call {
     if (ctx.commands.app_bar == nullptr) fatal("state AppBarState used before it was registered");
     return *ctx.commands.app_bar;
   }
+};
+
+// One call being served on the worker pool. It owns what it uses: the arguments are the job's own
+// copy and the session holds its credential store, so nothing of the caller is reached.
+struct PoolCall {
+  std::string_view command;
+  Args args;
+  const std::optional<OAuthSession>& oauth;
+  std::stop_token stop;
 };
 
 // Takes one argument into `var`, or ends the command with the argument's error text.
@@ -109,29 +117,27 @@ Answer run_list_monitors(const Call& c) {
   return list_monitors(c.commands(), *window);
 }
 
-// Runs on the worker pool.
-Answer run_oauth_refresh(const Call& c) {
+Answer run_oauth_refresh(const PoolCall& c) {
   VINDLE_TAKE(client_id, c.args.text("clientId"));
   VINDLE_TAKE(client_secret, c.args.text("clientSecret"));
-  if (c.ctx.oauth == nullptr) return not_available(c.command);
-  return oauth_refresh(*c.ctx.oauth, RefreshRequest{client_id, client_secret});
+  if (!c.oauth) return not_available(c.command);
+  return oauth_refresh(*c.oauth, RefreshRequest{client_id, client_secret}, c.stop);
 }
 
 Answer run_oauth_signout(const Call& c) {
-  if (c.ctx.oauth == nullptr) return null_answer();
-  return oauth_signout(*c.ctx.oauth, c.ctx.run_on_pool);
+  if (!c.ctx.oauth) return null_answer();
+  return oauth_signout(*c.ctx.oauth, c.ctx.background);
 }
 
-// Runs on the worker pool.
-Answer run_oauth_exchange(const Call& c) {
+Answer run_oauth_exchange(const PoolCall& c) {
   VINDLE_TAKE(code, c.args.text("code"));
   VINDLE_TAKE(verifier, c.args.text("verifier"));
   VINDLE_TAKE(redirect_uri, c.args.text("redirectUri"));
   VINDLE_TAKE(client_id, c.args.text("clientId"));
   VINDLE_TAKE(client_secret, c.args.text("clientSecret"));
-  if (c.ctx.oauth == nullptr) return not_available(c.command);
-  return oauth_exchange(*c.ctx.oauth,
-                        ExchangeRequest{code, verifier, redirect_uri, client_id, client_secret});
+  if (!c.oauth) return not_available(c.command);
+  return oauth_exchange(
+      *c.oauth, ExchangeRequest{code, verifier, redirect_uri, client_id, client_secret}, c.stop);
 }
 
 Answer run_set_panel_layout(const Call& c) {
@@ -142,7 +148,7 @@ Answer run_set_panel_layout(const Call& c) {
 }
 
 Answer run_oauth_has_session(const Call& c) {
-  if (c.ctx.oauth == nullptr) return nlohmann::ordered_json(false);
+  if (!c.ctx.oauth) return nlohmann::ordered_json(false);
   return oauth_has_session(*c.ctx.oauth);
 }
 
@@ -166,33 +172,34 @@ Answer run_set_centered_window(const Call& c) {
 
 #undef VINDLE_TAKE
 
+// A command runs either on the main thread (`run`) or on the worker pool (`run_on_pool`).
 struct Route {
   std::string_view name;
   Answer (*run)(const Call&);
-  bool on_pool;
+  Answer (*run_on_pool)(const PoolCall&);
 };
 
 constexpr std::array<Route, 20> kRoutes = {{
-    {"quit_app", run_quit_app, false},
-    {"set_glass", run_set_glass, false},
-    {"show_popup", run_show_popup, false},
-    {"hide_popup", run_hide_popup, false},
-    {"show_toasts", run_show_toasts, false},
-    {"hide_toasts", run_hide_toasts, false},
-    {"show_island", run_show_island, false},
-    {"hide_island", run_hide_island, false},
-    {"oauth_listen", run_oauth_listen, false},
-    {"resize_popup", run_resize_popup, false},
-    {"list_monitors", run_list_monitors, false},
-    {"oauth_refresh", run_oauth_refresh, true},
-    {"oauth_signout", run_oauth_signout, false},
-    {"oauth_exchange", run_oauth_exchange, true},
-    {"set_panel_layout", run_set_panel_layout, false},
-    {"oauth_has_session", run_oauth_has_session, false},
-    {"show_quick_window", run_show_quick_window, false},
-    {"hide_quick_window", run_hide_quick_window, false},
-    {"set_panel_visible", run_set_panel_visible, false},
-    {"set_centered_window", run_set_centered_window, false},
+    {"quit_app", run_quit_app, nullptr},
+    {"set_glass", run_set_glass, nullptr},
+    {"show_popup", run_show_popup, nullptr},
+    {"hide_popup", run_hide_popup, nullptr},
+    {"show_toasts", run_show_toasts, nullptr},
+    {"hide_toasts", run_hide_toasts, nullptr},
+    {"show_island", run_show_island, nullptr},
+    {"hide_island", run_hide_island, nullptr},
+    {"oauth_listen", run_oauth_listen, nullptr},
+    {"resize_popup", run_resize_popup, nullptr},
+    {"list_monitors", run_list_monitors, nullptr},
+    {"oauth_refresh", nullptr, run_oauth_refresh},
+    {"oauth_signout", run_oauth_signout, nullptr},
+    {"oauth_exchange", nullptr, run_oauth_exchange},
+    {"set_panel_layout", run_set_panel_layout, nullptr},
+    {"oauth_has_session", run_oauth_has_session, nullptr},
+    {"show_quick_window", run_show_quick_window, nullptr},
+    {"hide_quick_window", run_hide_quick_window, nullptr},
+    {"set_panel_visible", run_set_panel_visible, nullptr},
+    {"set_centered_window", run_set_centered_window, nullptr},
 }};
 
 const nlohmann::ordered_json* json_payload(const CommandCall& command_call) {
@@ -208,15 +215,19 @@ void respond(Responder& responder, Answer answer) {
 }
 
 void run_on_pool(const RouterContext& ctx, const Route& route, CommandCall& command_call) {
-  if (!ctx.run_on_pool) fatal("the worker pool was used before it was registered");
-  auto owned = std::make_shared<CommandCall>(std::move(command_call));
-  ctx.run_on_pool([ctx, &route, owned] {
-    const Call call{ctx, route.name, Args(route.name, json_payload(*owned)), owned->caller};
-    auto answer = std::make_shared<Answer>(route.run(call));
-    // Pages are answered on the main thread only. Once the loop has ended nobody is listening.
-    (void)ctx.commands.platform.loop().post(
-        [owned, answer] { respond(owned->responder, std::move(*answer)); });
-  });
+  if (!ctx.spawn) fatal("the worker pool was used before it was registered");
+  auto payload = std::make_shared<const std::variant<nlohmann::ordered_json, BytesPayload>>(
+      std::move(command_call.payload));
+  auto responder = std::make_shared<Responder>(std::move(command_call.responder));
+  // The job holds the payload and a copy of the session; the responder stays with the answer,
+  // which the pool runs on the main thread (or drops there when the program quits first).
+  ctx.spawn(
+      [run = route.run_on_pool, name = route.name, payload,
+       oauth = ctx.oauth](std::stop_token stop) {
+        const auto* json = std::get_if<nlohmann::ordered_json>(payload.get());
+        return run(PoolCall{name, Args(name, json), oauth, stop});
+      },
+      [responder](Answer answer) { respond(*responder, std::move(answer)); });
 }
 
 }  // namespace
@@ -238,7 +249,7 @@ void Responder::reject(std::string message) {
 bool route_command(const RouterContext& ctx, CommandCall& command_call) {
   for (const Route& route : kRoutes) {
     if (route.name != command_call.command) continue;
-    if (route.on_pool) {
+    if (route.run_on_pool) {
       run_on_pool(ctx, route, command_call);
       return true;
     }
@@ -252,23 +263,24 @@ bool route_command(const RouterContext& ctx, CommandCall& command_call) {
 }
 
 void invoke_handler(App& app, const Invocation& invocation, Reply reply) {
-  RouterContext ctx{command_context(app), run_on_worker_pool};
-  ctx.oauth = app.try_state<OAuthSession>();
+  RouterContext ctx{command_context(app)};
+  ctx.spawn = [&app](PoolWork work, PoolAnswer done) {
+    (void)app.pool().spawn<Answer>(std::move(work), std::move(done));
+  };
+  ctx.background = [&app](std::function<void(std::stop_token)> job) {
+    (void)app.pool().post(std::move(job));
+  };
+  if (const RuntimeConfig* config = app.try_state<RuntimeConfig>()) {
+    ctx.oauth = oauth_session(app.platform().credential_store(), *config);
+  }
   ctx.sign_in_listeners = app.try_state<SignInListeners>();
-  // Listener threads touch only the loop, which outlives the App; the task runs on the main
-  // thread while the loop (and so the App) still runs.
-  ctx.emit_from_any_thread = [&loop = app.platform().loop(), &app](const std::string& event,
-                                                                  const std::string& payload) {
-    (void)loop.post([&app, event, payload] {
-      app.emit(event, nlohmann::ordered_json::parse(payload, nullptr, false));
-    });
+  // Listener threads may outlive the App's loop: they reach the pages through its handle.
+  ctx.emit_from_any_thread = [handle = app.handle()](const std::string& event,
+                                                     const std::string& payload) {
+    handle->emit(event, payload);
   };
   ctx.apply_glass = [&app](platform::Window& window, bool dark, bool reduce) {
-    // One backdrop and one Glass for the process: Glass reads the system's build only once.
-    static const std::unique_ptr<platform::GtkBackdrop> backdrop =
-        platform::make_gtk_backdrop(app.platform().desktop());
-    static Glass glass(*backdrop);
-    glass.apply_glass(window.label(), dark, reduce);
+    app.state<Glass>().apply_glass(app.platform().backdrop(), window.label(), dark, reduce);
   };
   CommandCall call{invocation.cmd, invocation.args, invocation.label, Responder(reply)};
   if (!route_command(ctx, call))

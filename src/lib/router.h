@@ -4,9 +4,9 @@
 // command's order (the first failure rejects with the argument error text), runs the body and
 // answers exactly once. A name that is no command is left unanswered and reported as not
 // handled; invoke_handler(), the hook the framework installs, then rejects it with "Command NAME
-// not found". oauth_exchange and oauth_refresh
-// are reported handled at once and run on the worker pool; their answers are posted back to the
-// main thread.
+// not found". oauth_exchange and oauth_refresh are reported handled at once and run on the
+// application's worker pool, holding only their own copies of what they use; their answers come
+// back on the main thread, or never when the program quits first.
 //
 // Thread rules: route_command(), invoke_handler() and every answer run on the main thread.
 #pragma once
@@ -14,14 +14,16 @@
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "base/result.h"
 #include "framework/app.h"
 #include "framework/invocation.h"
-#include "framework/result.h"
 #include "lib/commands.h"
 #include "oauth/listener.h"
 #include "oauth/token_requests.h"
@@ -54,18 +56,25 @@ struct CommandCall {
   Responder responder;
 };
 
+// The blocking part of a command, run on a worker, and its answer, run on the main thread.
+using PoolWork = std::function<Answer(std::stop_token)>;
+using PoolAnswer = std::function<void(Answer)>;
+
 struct RouterContext {
   CommandContext commands;
-  // Runs a job on the worker pool and returns at once.
-  std::function<void(std::function<void()>)> run_on_pool;
-  // What the token commands work against; null when sign-in is not available.
-  const OAuthSession* oauth = nullptr;
+  // Runs `work` on the worker pool and returns at once; its answer goes to `done` on the main
+  // thread, unless the program quits first (then `done` is dropped unrun, on the main thread).
+  std::function<void(PoolWork work, PoolAnswer done)> spawn = {};
+  // Runs a job on the worker pool that nobody waits for (a revocation).
+  BackgroundRunner background = {};
+  // What the token commands work against; none when sign-in is not available.
+  std::optional<OAuthSession> oauth = {};
   // The sign-in listeners' owner; null when sign-in is not available.
   SignInListeners* sign_in_listeners = nullptr;
   // Sends an event (payload as JSON text) to every page; callable from any thread.
-  EventEmitter emit_from_any_thread;
+  EventEmitter emit_from_any_thread = {};
   // Puts the glass backdrop on a window.
-  std::function<void(platform::Window& window, bool dark, bool reduce)> apply_glass;
+  std::function<void(platform::Window& window, bool dark, bool reduce)> apply_glass = {};
 };
 
 // true: the call is the router's and is (or will be) answered through its responder, which has

@@ -12,15 +12,13 @@
 #include "framework/settings_store.h"
 #include "framework/shortcuts.h"
 #include "framework/single_instance.h"
+#include "glass/glass.h"
 #include "layout/placements.h"
-#include "layout/window_events.h"
 #include "lib/quit.h"
 #include "lib/router.h"
-#include "oauth/listener.h"
-#include "oauth/token_requests.h"
-#include "platform/credential_store.h"
 #include "lib/second_instance.h"
-#include "platform/gtk/gtk_platform.h"
+#include "lib/window_events.h"
+#include "oauth/listener.h"
 
 namespace vindle {
 namespace {
@@ -28,6 +26,19 @@ namespace {
 // The floating windows' pages load once the panel has painted, so they do not compete with it;
 // a panel page that never says so does not keep them blank for long.
 const DeferredPages kFloatingPagesAfterPanel{"main", "panel-painted", std::chrono::seconds(5)};
+
+// Pages cannot call it: it only ends the sign-in listeners' threads when the App shuts down, with
+// the services, so a browser's redirect that comes later finds nobody listening.
+class SignInListenersShutdown final : public Service {
+ public:
+  explicit SignInListenersShutdown(std::shared_ptr<SignInListeners> listeners)
+      : listeners_(std::move(listeners)) {}
+  std::string_view prefix() const override { return ""; }
+  void shutdown(App&) override { listeners_->stop(); }
+
+ private:
+  std::shared_ptr<SignInListeners> listeners_;
+};
 
 void print_line(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
@@ -44,6 +55,12 @@ std::string run_failure_text(std::string_view error) {
   return "error while running the Vindle application: " + std::string(error);
 }
 
+UpdaterConfig updater_config(const RuntimeConfig& config) {
+  return UpdaterConfig{.endpoint = config.updater_endpoint,
+                       .public_key = config.updater_public_key,
+                       .extra_ca_file = config.extra_ca_file};
+}
+
 AppBuilder assemble_app(const StartupOptions& options) {
   AppBuilder builder;
   builder.service(make_single_instance_service(on_second_instance, options.runtime_directory))
@@ -54,14 +71,16 @@ AppBuilder assemble_app(const StartupOptions& options) {
       .service(make_updater_service(options.updater))
       .service(make_process_service());
   builder.manage(std::make_shared<AppBarState>()).manage(std::make_shared<Placements>());
-  // The sign-in commands' session over the desktop keyring, which lives as long as the session.
-  std::shared_ptr<platform::CredentialStore> credentials =
-      platform::make_libsecret_credential_store();
-  auto session = std::make_shared<OAuthSession>();
-  session->credentials = credentials.get();
-  builder.manage(std::move(credentials)).manage(std::move(session));
-  // Owns the sign-in listeners' threads: they end, at the latest, with the App.
-  builder.manage(std::make_shared<SignInListeners>());
+  // The App's own memory beside the two placement states: the popup's sticky flag, what the glass
+  // learnt of the system, and the settings read at start-up.
+  builder.manage(std::make_shared<PopupSticky>())
+      .manage(std::make_shared<Glass>())
+      .manage(std::make_shared<RuntimeConfig>(options.config));
+  builder.page_config(page_config(options.config));
+  // The sign-in listeners' threads end first when the App shuts down (the last service to be
+  // registered is the first to shut down).
+  auto listeners = std::make_shared<SignInListeners>();
+  builder.service(std::make_unique<SignInListenersShutdown>(listeners)).manage(listeners);
   SetupSteps setup = options.setup;
   builder.flush_before_exit(kPanelSaveFlush).defer_hidden_pages(kFloatingPagesAfterPanel);
   builder.invoke_handler(invoke_handler)
@@ -75,8 +94,9 @@ AppBuilder assemble_app(const StartupOptions& options) {
 Result<AppContext> build_context_on_thread(const StartupOptions& options) {
   std::optional<AppContext> context;
   const Status ran = run_on_big_stack([&] {
-    context = options.build_context ? options.build_context()
-                                    : build_app_context(AssetProvider(embedded_asset_table()));
+    context = options.build_context
+                  ? options.build_context()
+                  : build_app_context(AssetProvider(embedded_asset_table()), options.config);
   });
   if (!ran.ok()) return Result<AppContext>::failure(ran.error());
   return std::move(*context);
@@ -96,15 +116,16 @@ int run_app(AppBuilder builder, platform::Platform& platform, AppContext context
   return code.value();
 }
 
-void run() {
-  const StartupOptions options;
+void run(const PlatformFactory& make_platform) {
+  StartupOptions options;
+  options.updater = updater_config(options.config);
   AppBuilder builder = assemble_app(options);
   Result<AppContext> context = build_context_on_thread(options);
   if (!context.ok()) {
     print_line(context.error());
     std::exit(kStartupFailureExitCode);
   }
-  Result<std::unique_ptr<platform::Platform>> platform = platform::make_gtk_platform();
+  Result<std::unique_ptr<platform::Platform>> platform = make_platform();
   if (!platform.ok()) {
     print_line(startup_failure_text(platform.error()));
     std::exit(kStartupFailureExitCode);

@@ -2,7 +2,6 @@
 
 #include "glass/glass.h"
 #include "lib/tray.h"
-#include "platform/gtk/backdrop_gtk.h"
 
 namespace vindle {
 
@@ -12,8 +11,7 @@ SetupSteps default_setup_steps() {
       nullptr,
       [](App& app) { return build_tray(app); },
       [](App& app, platform::Window& window) {
-        const auto backdrop = platform::make_gtk_backdrop(app.platform().desktop());
-        Glass(*backdrop).apply_glass(window.label(), true, false);
+        app.state<Glass>().apply_glass(app.platform().backdrop(), window.label(), true, false);
       },
   };
 }

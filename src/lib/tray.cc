@@ -123,10 +123,18 @@ Status build_tray(Tray& tray, TrayActions actions) {
 }
 
 Status build_tray(App& app) {
+  // The platform's tray outlives the App: its handlers reach the App through its handle, which
+  // lets go of it when the App shuts down.
+  const std::shared_ptr<AppHandle> handle = app.handle();
   return build_tray(app.platform().tray(),
-                    {[&app] { bring_panel_forward(app); }, [&app] { quit(app); },
-                     [&app](const std::string& event, const nlohmann::ordered_json& payload) {
-                       app.emit(event, payload);
+                    {[handle] {
+                       if (App* app = handle->app()) bring_panel_forward(*app);
+                     },
+                     [handle] {
+                       if (App* app = handle->app()) quit(*app);
+                     },
+                     [handle](const std::string& event, const nlohmann::ordered_json& payload) {
+                       if (App* app = handle->app()) app->emit(event, payload);
                      }});
 }
 

@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "base/result.h"
 #include "framework/app.h"
-#include "framework/result.h"
 #include "platform/tray.h"
 
 namespace vindle {

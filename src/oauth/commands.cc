@@ -19,13 +19,14 @@ Result<nlohmann::ordered_json> oauth_listen(SignInListeners& listeners, EventEmi
 }
 
 Result<nlohmann::ordered_json> oauth_exchange(const OAuthSession& session,
-                                              const ExchangeRequest& request) {
-  return answer(exchange_code(session, request));
+                                              const ExchangeRequest& request,
+                                              std::stop_token stop) {
+  return answer(exchange_code(session, request, std::move(stop)));
 }
 
 Result<nlohmann::ordered_json> oauth_refresh(const OAuthSession& session,
-                                             const RefreshRequest& request) {
-  return answer(refresh_tokens(session, request.client_id, request.client_secret));
+                                             const RefreshRequest& request, std::stop_token stop) {
+  return answer(refresh_tokens(session, request.client_id, request.client_secret, std::move(stop)));
 }
 
 nlohmann::ordered_json oauth_has_session(const OAuthSession& session) {

@@ -4,13 +4,15 @@
 // Threads: oauth_listen, oauth_has_session and oauth_signout run on the main thread and return
 // promptly (oauth_has_session waits at most the credential store's time limit; oauth_signout's
 // revocation goes to `background`). oauth_exchange and oauth_refresh block on the network and
-// must run as jobs on the worker pool, their answers posted back to the main thread.
+// must run as jobs on the worker pool, their answers posted back to the main thread; the pool's
+// stop token aborts their request.
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <stop_token>
 #include <string>
 
-#include "framework/result.h"
+#include "base/result.h"
 #include "oauth/listener.h"
 #include "oauth/token_requests.h"
 
@@ -28,9 +30,11 @@ Result<nlohmann::ordered_json> oauth_listen(SignInListeners& listeners, EventEmi
 
 // `Tokens` without the refresh token, or the error text.
 Result<nlohmann::ordered_json> oauth_exchange(const OAuthSession& session,
-                                              const ExchangeRequest& request);
+                                              const ExchangeRequest& request,
+                                              std::stop_token stop = {});
 Result<nlohmann::ordered_json> oauth_refresh(const OAuthSession& session,
-                                             const RefreshRequest& request);
+                                             const RefreshRequest& request,
+                                             std::stop_token stop = {});
 
 // true or false; never fails.
 nlohmann::ordered_json oauth_has_session(const OAuthSession& session);

@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 
+#include "framework/tls_trust.h"
+
 namespace vindle {
 namespace {
 
@@ -37,6 +39,12 @@ std::string describe(CURLcode code, const char* detail) {
   return text;
 }
 
+// libcurl calls this about once a second while a transfer waits, and more often while data
+// flows: a non-zero answer aborts the transfer.
+int abort_when_stopped(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::stop_token*>(stop)->stop_requested() ? 1 : 0;
+}
+
 struct CurlDeleter {
   void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
@@ -44,7 +52,10 @@ struct CurlDeleter {
 }  // namespace
 
 Result<HttpResponse> post_form(const std::string& url, const FormPairs& form,
-                               std::chrono::milliseconds timeout) {
+                               const HttpOptions& options) {
+  if (options.stop.stop_requested()) {
+    return Result<HttpResponse>::failure(std::string(kRequestCancelled));
+  }
   static std::once_flag initialised;
   std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
@@ -60,15 +71,22 @@ Result<HttpResponse> post_form(const std::string& url, const FormPairs& form,
   curl_easy_setopt(curl, CURLOPT_POST, 1L);
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, payload.c_str());
   curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(payload.size()));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abort_when_stopped);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &options.stop);
+  trust_extra_authorities(curl, options.extra_ca_file);
 
   const CURLcode code = curl_easy_perform(curl);
+  if (code == CURLE_ABORTED_BY_CALLBACK) {
+    return Result<HttpResponse>::failure(std::string(kRequestCancelled));
+  }
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   if (status == 0) return Result<HttpResponse>::failure(describe(code, detail));

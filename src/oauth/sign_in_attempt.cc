@@ -78,7 +78,7 @@ bool is_shortage(int error) {
 enum class Phase { kReading, kWriting, kClosing, kClosed };
 
 struct Connection {
-  int fd;
+  int fd = -1;
   Clock::time_point deadline;
   Phase phase = Phase::kReading;
   std::string received;
@@ -139,7 +139,10 @@ class Attempt final {
     while (listener_ >= 0 && connections_.size() < kMaxConnections) {
       const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
       if (fd >= 0) {
-        connections_.push_back({fd, Clock::now() + options_.connection_timeout});
+        Connection connection;
+        connection.fd = fd;
+        connection.deadline = Clock::now() + options_.connection_timeout;
+        connections_.push_back(std::move(connection));
         continue;
       }
       if (errno == EAGAIN || errno == EWOULDBLOCK) return;

@@ -14,8 +14,20 @@ platform::SecretAddress refresh_token_address() {
   return platform::SecretAddress{.service = "app.vindle.desktop", .user = "google-refresh-token"};
 }
 
-Result<Tokens> token_request(const OAuthSession& session, const FormPairs& form) {
-  Result<HttpResponse> answer = post_form(session.endpoints.token_url, form, session.http_timeout);
+OAuthSession oauth_session(std::shared_ptr<platform::CredentialStore> credentials,
+                           const RuntimeConfig& config) {
+  OAuthSession session;
+  session.credentials = std::move(credentials);
+  session.endpoints = config.google;
+  session.extra_ca_file = config.extra_ca_file;
+  return session;
+}
+
+Result<Tokens> token_request(const OAuthSession& session, const FormPairs& form,
+                             std::stop_token stop) {
+  Result<HttpResponse> answer =
+      post_form(session.endpoints.token_url, form,
+                HttpOptions{session.http_timeout, session.extra_ca_file, std::move(stop)});
   if (!answer) return Result<Tokens>::failure(std::string(kNoConnection) + answer.error());
   const HttpResponse& response = answer.value();
   if (response.status >= 400) {
@@ -32,15 +44,18 @@ Result<Tokens> token_request(const OAuthSession& session, const FormPairs& form)
   return tokens;
 }
 
-Result<Tokens> exchange_code(const OAuthSession& session, const ExchangeRequest& request) {
-  Result<Tokens> tokens = token_request(session, {
-                                                     {"code", request.code},
-                                                     {"client_id", request.client_id},
-                                                     {"client_secret", request.client_secret},
-                                                     {"redirect_uri", request.redirect_uri},
-                                                     {"grant_type", "authorization_code"},
-                                                     {"code_verifier", request.verifier},
-                                                 });
+Result<Tokens> exchange_code(const OAuthSession& session, const ExchangeRequest& request,
+                             std::stop_token stop) {
+  Result<Tokens> tokens = token_request(session,
+                                        {
+                                            {"code", request.code},
+                                            {"client_id", request.client_id},
+                                            {"client_secret", request.client_secret},
+                                            {"redirect_uri", request.redirect_uri},
+                                            {"grant_type", "authorization_code"},
+                                            {"code_verifier", request.verifier},
+                                        },
+                                        stop);
   if (!tokens) return tokens;
   if (const auto& refresh = tokens.value().refresh_token) {
     if (Status stored = session.credentials->write_secret(session.address, *refresh); !stored) {
@@ -51,15 +66,17 @@ Result<Tokens> exchange_code(const OAuthSession& session, const ExchangeRequest&
 }
 
 Result<Tokens> refresh_tokens(const OAuthSession& session, const std::string& client_id,
-                              const std::string& client_secret) {
+                              const std::string& client_secret, std::stop_token stop) {
   Result<std::string> stored = session.credentials->read_secret(session.address);
   if (!stored) return Result<Tokens>::failure(std::string(kNoSession));
-  Result<Tokens> tokens = token_request(session, {
-                                                     {"refresh_token", stored.value()},
-                                                     {"client_id", client_id},
-                                                     {"client_secret", client_secret},
-                                                     {"grant_type", "refresh_token"},
-                                                 });
+  Result<Tokens> tokens = token_request(session,
+                                        {
+                                            {"refresh_token", stored.value()},
+                                            {"client_id", client_id},
+                                            {"client_secret", client_secret},
+                                            {"grant_type", "refresh_token"},
+                                        },
+                                        stop);
   if (!tokens) {
     if (tokens.error() == kSessionExpired) {
       static_cast<void>(session.credentials->delete_secret(session.address));
@@ -83,9 +100,11 @@ void sign_out(const OAuthSession& session, const BackgroundRunner& background) {
   Result<std::string> stored = session.credentials->read_secret(session.address);
   static_cast<void>(session.credentials->delete_secret(session.address));
   if (!stored) return;
-  background([url = session.endpoints.revoke_url, timeout = session.http_timeout,
-              token = std::move(stored.value())] {
-    static_cast<void>(post_form(url, {{"token", token}}, timeout));
+  background([url = session.endpoints.revoke_url,
+              options = HttpOptions{session.http_timeout, session.extra_ca_file, {}},
+              token = std::move(stored.value())](std::stop_token stop) mutable {
+    options.stop = std::move(stop);
+    static_cast<void>(post_form(url, {{"token", token}}, options));
   });
 }
 

@@ -47,4 +47,10 @@ class Backdrop {
   virtual void set_accent_policy(std::string_view window, const AccentPolicy& policy) = 0;
 };
 
+// The lines both backends log for their calls, so a test reads one format whichever it drives:
+// "attribute main 38 3" and "accent main 4 2 01020304 0" (the colour as eight hex digits).
+std::string attribute_call_line(std::string_view window, std::uint32_t attribute,
+                                std::uint32_t value);
+std::string accent_call_line(std::string_view window, const AccentPolicy& policy);
+
 }  // namespace vindle::platform

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/result.h"
+#include "base/result.h"
 
 namespace vindle::platform {
 
@@ -36,12 +36,7 @@ class CredentialStore {
   [[nodiscard]] virtual Status delete_secret(const SecretAddress& address) = 0;
 };
 
+// How long a call may wait on the store before it fails (backends take it at construction).
 inline constexpr std::chrono::milliseconds kCredentialTimeout = std::chrono::seconds(5);
-
-// The desktop keyring through libsecret (the Secret Service on the session bus). Items carry the
-// attributes "service" and "user" and the label "USER.SERVICE". Needs no display and no running
-// GTK loop: each call waits on a main context of its own.
-std::unique_ptr<CredentialStore> make_libsecret_credential_store(
-    std::chrono::milliseconds timeout = kCredentialTimeout);
 
 }  // namespace vindle::platform

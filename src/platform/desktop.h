@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/result.h"
+#include "base/result.h"
 #include "platform/geometry.h"
 #include "platform/page_host.h"
 #include "platform/window.h"
@@ -44,7 +44,9 @@ class Desktop {
   // The monitor that holds the larger part of the window (the nearest one when it lies on none).
   virtual std::optional<Monitor> current_monitor(const Window& window) const = 0;
 
-  // Must be set before the first create_window(); the host outlives the Desktop.
+  // Must be set before the first create_window(). The host stays valid until it is replaced or
+  // cleared (nullptr): without a host, requests of our scheme are not found and messages, page
+  // loads and downloads are reported to no one.
   virtual void set_page_host(PageHost* host) = 0;
   virtual void set_event_handler(WindowEventHandler handler) = 0;
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/result.h"
+#include "base/result.h"
 
 namespace vindle::platform {
 
@@ -29,21 +29,5 @@ class Hotkeys {
   // Releases `keystring`; releasing one that is not bound does nothing.
   virtual void unbind(const std::string& keystring) = 0;
 };
-
-// The simulated hot keys for tests: combinations that "another program" holds can be declared,
-// and a press can be sent as a user would.
-class SimHotkeys : public Hotkeys {
- public:
-  // From now on binding `keystring` fails as if another program held it.
-  virtual void hold_elsewhere(const std::string& keystring) = 0;
-  // Runs the press handler of `keystring`; returns false when nothing is bound to it.
-  virtual bool press(const std::string& keystring) = 0;
-  virtual bool is_bound(const std::string& keystring) const = 0;
-};
-
-// Backends. The gtk one grabs keys on the X11 display (keybinder); it may be made before the
-// toolkit is initialised, but binds only after.
-std::unique_ptr<Hotkeys> make_gtk_hotkeys();
-std::unique_ptr<SimHotkeys> make_sim_hotkeys();
 
 }  // namespace vindle::platform

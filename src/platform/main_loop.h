@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "framework/result.h"
+#include "base/result.h"
 
 namespace vindle::platform {
 
@@ -58,6 +58,9 @@ class MainLoop {
   // (the end of the session, a kill), SIGINT or SIGHUP. Replaces an earlier handler; an empty
   // handler gives those signals their usual action (ending the process) back.
   virtual void on_termination_request(Task handler) = 0;
+
+  // True once run() has returned for good: from then on post() fails. Any thread.
+  virtual bool ended() const = 0;
 };
 
 }  // namespace vindle::platform

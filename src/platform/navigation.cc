@@ -1,3 +1,4 @@
+// The navigation decision as a pure function of what the view reports.
 #include "platform/navigation.h"
 
 #include <algorithm>
@@ -29,9 +30,19 @@ bool is_openable_url(std::string_view url) {
                      [&](std::string_view scheme) { return starts_with_nocase(url, scheme); });
 }
 
-NavigationDecision decide_navigation(std::string_view url) {
-  if (is_page_url(url)) return NavigationDecision::kAllow;
-  if (is_openable_url(url)) return NavigationDecision::kOpenExternal;
+bool is_own_blob_url(std::string_view url) {
+  constexpr std::string_view kBlob = "blob:";
+  return starts_with_nocase(url, kBlob) && is_page_url(url.substr(kBlob.size()));
+}
+
+NavigationDecision decide_navigation(const NavigationRequest& request) {
+  const std::string_view url = request.url;
+  // Our pages never open windows of their own: a new window of our scheme is not followed.
+  if (is_page_url(url)) {
+    return request.new_window ? NavigationDecision::kBlock : NavigationDecision::kAllow;
+  }
+  if (is_own_blob_url(url)) return NavigationDecision::kDownload;
+  if (request.user_link_click && is_openable_url(url)) return NavigationDecision::kOpenExternal;
   return NavigationDecision::kBlock;
 }
 

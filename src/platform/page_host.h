@@ -1,10 +1,12 @@
 // PageHost: what a backend's web views ask of the program above the seam.
 //
 // A backend hosts one web view per window. It serves every request of the `vindle://localhost/`
-// scheme through serve(), hands each bridge message of a page to on_message() and passes
-// addresses that leave our scheme to open_external(). The backend guarantees that messages come
-// only from the top frame of one of its own views while that view shows our scheme; the program
-// above the seam decides what the message means.
+// scheme through serve(), hands each bridge message of a page to on_message(), passes the links a
+// person clicked out of our scheme to open_external() (platform/navigation.h decides which) and
+// saves the pages' downloads itself (platform/downloads.h), telling download_failed() when one
+// could not be saved. The backend guarantees that messages come only from the top frame of one of
+// its own views while that view shows our scheme; the program above the seam decides what the
+// message means.
 //
 // Thread rules: every callback runs on the main thread. A reply may be called later (after the
 // callback returned) but must be called exactly once, on the main thread.
@@ -16,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/result.h"
+#include "base/result.h"
 
 namespace vindle::platform {
 
@@ -49,9 +51,13 @@ class PageHost {
   // The view of `label` finished loading its document.
   virtual void on_page_loaded(std::string_view label) = 0;
 
-  // A navigation to `url` outside our scheme was cancelled; http, https, mailto and tel addresses
-  // arrive here so the system opener can take them.
+  // A person clicked a link to `url` outside our scheme; the navigation was cancelled so the
+  // system opener can take it. Only http, https, mailto and tel addresses arrive here.
   virtual void open_external(std::string url) = 0;
+
+  // A download that the page of `label` started could not be saved; `name` is the file name the
+  // page asked for. Nothing of it is left in the download folder.
+  virtual void download_failed(std::string_view label, std::string name) = 0;
 };
 
 }  // namespace vindle::platform

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/result.h"
+#include "base/result.h"
 
 namespace vindle::platform {
 
@@ -60,22 +60,5 @@ class Tray {
   // cannot be made (an empty or inconsistent image, an entry without text, a second call).
   virtual Status show(const TrayIcon& icon, MenuHandler on_menu, PointerHandler on_pointer) = 0;
 };
-
-// The simulated tray for tests: keeps what was put up and lets a test act as the user.
-class SimTray : public Tray {
- public:
-  // What show() put up, or nothing before it.
-  virtual const std::optional<TrayIcon>& icon() const = 0;
-  // Chooses the menu item `id` as a user would; false when the menu has no such item.
-  virtual bool choose(const std::string& id) = 0;
-  // A pointer event on the icon; false before show().
-  virtual bool point(const TrayPointerEvent& event) = 0;
-};
-
-// Backends. The gtk one uses an application indicator (StatusNotifierItem, with the menu exported
-// over D-Bus as com.canonical.dbusmenu, falling back to an XEmbed icon under hosts such as
-// trayer); it must be made after the toolkit is initialised.
-std::unique_ptr<Tray> make_gtk_tray();
-std::unique_ptr<SimTray> make_sim_tray();
 
 }  // namespace vindle::platform

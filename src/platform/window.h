@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/result.h"
+#include "base/result.h"
 #include "platform/geometry.h"
 
 namespace vindle::platform {
@@ -34,6 +34,8 @@ struct WindowOptions {
   bool transparent = false;     // the page's transparent areas show what lies behind
   bool decorations = true;      // false: frameless, no title bar and no system frame
   bool resizable = true;        // by the user; the program can always set the size
+  // JSON text of the object the page reads as window.__VINDLE_HOST__.config (frozen).
+  std::string host_config = "{}";
 };
 
 enum class WindowEventKind {

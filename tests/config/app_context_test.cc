@@ -2,13 +2,13 @@
 #include "config/app_context.h"
 
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "tools/icon_image.h"
 
@@ -82,38 +82,23 @@ TEST(AppContextTest, SecurityAndPermissions) {
   }
 }
 
-TEST(AppContextTest, UpdaterHasOneHttpsEndpointAndAMinisignPublicKey) {
-  ASSERT_GE(sodium_init(), 0);
-  const AppContext c = context();
-  ASSERT_EQ(c.updater.endpoints.size(), 1u);
-  EXPECT_TRUE(c.updater.endpoints[0].starts_with("https://")) << c.updater.endpoints[0];
-  EXPECT_TRUE(c.updater.endpoints[0].ends_with("/updates/latest.json")) << c.updater.endpoints[0];
-  EXPECT_EQ(c.updater.endpoints[0].find('{'), std::string::npos) << "no placeholders";
+TEST(AppContextTest, TheUpdaterComesFromTheRunTimeConfiguration) {
+  RuntimeConfig config = build_default_config();
+  config.updater_endpoint = "https://updates.example.com/updates/latest.json";
+  config.updater_public_key = "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduCg==";
+  AppContext c = build_app_context(AssetProvider(embedded_asset_table()), config);
+  EXPECT_EQ(c.updater.endpoints,
+            std::vector<std::string>{"https://updates.example.com/updates/latest.json"});
+  EXPECT_EQ(c.updater.pubkey, config.updater_public_key);
   EXPECT_EQ(c.updater.windows_install_mode, "passive");
 
-  // Base64 of "untrusted comment: ...\n<Base64 of 'Ed' + 8-byte key id + 32-byte key>\n".
-  const std::string& pubkey = c.updater.pubkey;
-  EXPECT_EQ(pubkey.size(), 152u);
-  std::string file(pubkey.size(), '\0');
-  std::size_t file_size = 0;
-  ASSERT_EQ(sodium_base642bin(reinterpret_cast<unsigned char*>(file.data()), file.size(),
-                              pubkey.data(), pubkey.size(), nullptr, &file_size, nullptr,
-                              sodium_base64_VARIANT_ORIGINAL),
-            0);
-  file.resize(file_size);
-  ASSERT_TRUE(file.starts_with("untrusted comment: ")) << file;
-  const std::size_t newline = file.find('\n');
-  ASSERT_NE(newline, std::string::npos);
-  std::string key_line = file.substr(newline + 1);
-  if (key_line.ends_with('\n')) key_line.pop_back();
-  unsigned char key[64];
-  std::size_t key_size = 0;
-  ASSERT_EQ(sodium_base642bin(key, sizeof key, key_line.data(), key_line.size(), nullptr, &key_size,
-                              nullptr, sodium_base64_VARIANT_ORIGINAL),
-            0);
-  EXPECT_EQ(key_size, 2u + 8u + crypto_sign_PUBLICKEYBYTES);
-  EXPECT_EQ(key[0], 'E');
-  EXPECT_EQ(key[1], 'd');
+  // Not configured is a valid build: no endpoint, no key.
+  config.updater_endpoint.clear();
+  config.updater_public_key.clear();
+  c = build_app_context(AssetProvider(embedded_asset_table()), config);
+  EXPECT_TRUE(c.updater.endpoints.empty());
+  EXPECT_EQ(c.updater.pubkey, "");
+  EXPECT_EQ(c.updater.windows_install_mode, "passive");
 }
 
 TEST(AppContextTest, CarriesTheAssetProviderItWasGiven) {

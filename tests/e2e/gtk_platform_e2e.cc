@@ -8,6 +8,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "loop_steps.h"
 #include "platform/gtk/gtk_platform.h"
 
 namespace vindle::platform {
@@ -28,6 +29,8 @@ const host = window.__VINDLE_HOST__;
     return;
   }
   const seen = { label: host.label, secure: window.isSecureContext, subtle: !!(crypto && crypto.subtle) };
+  seen.config = host.config;
+  seen.configFrozen = Object.isFrozen(host.config);
   seen.echo = await host.invoke("echo", { a: [1, "ñ"] });
   try { await host.invoke("fail", {}); } catch (e) { seen.error = e instanceof Error ? e.message : "not an Error"; }
   host.listen("ping", (payload) => { host.invoke("report", { pong: payload }); });
@@ -63,43 +66,22 @@ class RecordingHost final : public PageHost {
   void on_page_started(std::string_view label) override { ++started; }
   void on_page_loaded(std::string_view label) override { ++loaded; }
   void open_external(std::string url) override { opened.push_back(url); }
+  void download_failed(std::string_view, std::string name) override { failed.push_back(name); }
 
   std::vector<std::string> served;
   std::vector<json> messages;
   std::vector<json> reports;
   std::vector<std::string> opened;
+  std::vector<std::string> failed;
   bool ready = false;
   int started = 0;
   int loaded = 0;
 };
 
-// Runs the loop through a list of steps; each step acts once its condition holds. Fails the test
-// when a condition is not met within the time given.
-struct Step {
-  std::function<bool()> until;
-  std::function<void()> then;
-};
+using Step = e2e::LoopStep;
 
 bool run_steps(Platform& platform, std::vector<Step> steps, milliseconds limit = milliseconds{20000}) {
-  MainLoop& loop = platform.loop();
-  size_t next = 0;
-  milliseconds deadline{0};
-  std::function<void()> tick = [&] {
-    while (next < steps.size() && steps[next].until()) {
-      if (steps[next].then) steps[next].then();
-      ++next;
-    }
-    if (next == steps.size()) return loop.request_exit(0);
-    if (loop.now() > deadline) {
-      ADD_FAILURE() << "step " << next << " timed out";
-      return loop.request_exit(1);
-    }
-    loop.start_timer(milliseconds{20}, tick);
-  };
-  return loop.run([&] {
-           deadline = loop.now() + limit;
-           tick();
-         }) == 0;
+  return e2e::run_loop_steps(platform.loop(), std::move(steps), limit);
 }
 
 WindowOptions options(const std::string& label, double width, double height) {
@@ -170,7 +152,10 @@ TEST_F(GtkPlatformTest, UnfocusableWindowsNeverTakeFocus) {
 }
 
 TEST_F(GtkPlatformTest, PagesTalkThroughTheHostObject) {
-  Window* main = platform_->desktop().create_window(options("main", 400, 300)).value();
+  WindowOptions o = options("main", 400, 300);
+  // A text that tries to end the script early travels as data.
+  o.host_config = R"({"googleClientId":"id</script>\u2028","updaterConfigured":true})";
+  Window* main = platform_->desktop().create_window(o).value();
   ASSERT_TRUE(run_steps(*platform_, {
       {[&] { return host_.ready && !host_.reports.empty(); },
        [&] { main->dispatch_event("ping", R"({"n":1})"); }},
@@ -182,18 +167,22 @@ TEST_F(GtkPlatformTest, PagesTalkThroughTheHostObject) {
   EXPECT_EQ(seen["subtle"], true);
   EXPECT_EQ(seen["echo"], json::parse(R"({"a":[1,"ñ"]})"));
   EXPECT_EQ(seen["error"], "NO_SESSION: no hay sesión");
+  EXPECT_EQ(seen["config"], json::parse(o.host_config));
+  EXPECT_EQ(seen["configFrozen"], true);
   EXPECT_EQ(host_.reports[1], json::parse(R"({"pong":{"n":1}})"));
   EXPECT_EQ(host_.served.front(), "/index.html?w=main");
   for (const json& m : host_.messages) EXPECT_FALSE(m.contains("token"));
 }
 
-TEST_F(GtkPlatformTest, NavigationAwayIsCancelledAndWebAddressesGoToTheOpener) {
+// A script's navigations out of our scheme are cancelled and open nothing (links a person clicks
+// are the program's display test, tests/e2e/navigation_e2e.cc).
+TEST_F(GtkPlatformTest, AScriptsNavigationAwayIsCancelledSilently) {
   WindowOptions o = options("main", 400, 300);
   o.url = "index.html?nav";
   ASSERT_TRUE(platform_->desktop().create_window(o).ok());
   ASSERT_TRUE(run_steps(*platform_, {{[&] { return !host_.reports.empty(); }, nullptr}}));
   EXPECT_EQ(host_.reports[0]["still"], "vindle://localhost/index.html?nav");
-  EXPECT_THAT(host_.opened, ::testing::ElementsAre("https://example.com/x", "mailto:ana@example.com"));
+  EXPECT_THAT(host_.opened, ::testing::IsEmpty());
   EXPECT_EQ(host_.loaded, 1);
 }
 

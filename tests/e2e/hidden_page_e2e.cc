@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "e2e/lateness.h"
-#include "e2e/tray_steps.h"
+#include "e2e/loop_steps.h"
 #include "platform/gtk/gtk_platform.h"
 
 namespace vindle::platform {
@@ -90,6 +90,7 @@ class PageHostStub final : public PageHost {
   void on_page_started(std::string_view) override {}
   void on_page_loaded(std::string_view) override {}
   void open_external(std::string) override {}
+  void download_failed(std::string_view, std::string) override {}
 
   bool ready = false;
   json report;

@@ -11,9 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "layout/window_events.h"
 #include "lib/commands_panel.h"
 #include "lib/floating.h"
+#include "lib/window_events.h"
+#include "loop_steps.h"
 #include "placement_x11.h"
 #include "platform/gtk/gtk_platform.h"
 
@@ -36,6 +37,7 @@ class BlankPages final : public platform::PageHost {
   void on_page_started(std::string_view) override {}
   void on_page_loaded(std::string_view) override {}
   void open_external(std::string) override {}
+  void download_failed(std::string_view, std::string) override {}
 };
 
 std::string run_command(const std::string& command) {
@@ -86,32 +88,10 @@ std::optional<XWindowInfo> xwininfo(const std::string& title) {
 
 std::string focused_window() { return run_command("xdotool getwindowfocus 2>/dev/null"); }
 
-struct Step {
-  std::function<bool()> until;
-  std::function<void()> then;
-};
+using Step = e2e::LoopStep;
 
-// Runs the loop through the steps; each acts once its condition holds, polled every 25 ms.
 bool run_steps(platform::Platform& platform, std::vector<Step> steps) {
-  platform::MainLoop& loop = platform.loop();
-  std::size_t next = 0;
-  milliseconds deadline{0};
-  std::function<void()> tick = [&] {
-    while (next < steps.size() && steps[next].until()) {
-      if (steps[next].then) steps[next].then();
-      ++next;
-    }
-    if (next == steps.size()) return loop.request_exit(0);
-    if (loop.now() > deadline) {
-      ADD_FAILURE() << "step " << next << " timed out";
-      return loop.request_exit(1);
-    }
-    loop.start_timer(milliseconds{25}, tick);
-  };
-  return loop.run([&] {
-    deadline = loop.now() + milliseconds{20000};
-    tick();
-  }) == 0;
+  return e2e::run_loop_steps(platform.loop(), std::move(steps));
 }
 
 class PlacementDisplayTest : public ::testing::Test {
@@ -121,10 +101,16 @@ class PlacementDisplayTest : public ::testing::Test {
     ASSERT_TRUE(made.ok()) << made.error();
     platform_ = std::move(made.value());
     platform_->desktop().set_page_host(&pages_);
-    ctx_ = std::make_unique<CommandContext>(CommandContext{
-        *platform_, &placements_, &app_bar_,
-        [this](std::string_view event, const nlohmann::ordered_json&) { events_.emplace_back(event); },
-        [](std::string_view line) { std::fputs(std::string(line).c_str(), stderr); }, {}});
+    ctx_ = std::make_unique<CommandContext>(
+        CommandContext{*platform_,
+                       placements_,
+                       &app_bar_,
+                       &sticky_,
+                       [this](std::string_view event, const nlohmann::ordered_json&) {
+                         events_.emplace_back(event);
+                       },
+                       [](std::string_view line) { std::fputs(std::string(line).c_str(), stderr); },
+                       {}});
     platform_->desktop().set_event_handler([this](platform::Window& w, platform::WindowEvent& e) {
       handle_window_event(*ctx_, w, e);
     });
@@ -162,8 +148,9 @@ class PlacementDisplayTest : public ::testing::Test {
 
   BlankPages pages_;
   std::unique_ptr<platform::Platform> platform_;
-  Placements placements_;
+  std::shared_ptr<Placements> placements_ = std::make_shared<Placements>();
   AppBarState app_bar_;
+  PopupSticky sticky_;
   std::unique_ptr<CommandContext> ctx_;
   std::vector<std::string> events_;
   std::optional<XWindowInfo> last_;

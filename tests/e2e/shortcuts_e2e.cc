@@ -3,7 +3,6 @@
 // "shortcut:pressed", and a combination another X client holds is refused with the text the page
 // shows. End to end, a page in a real web view registers a shortcut through the bridge and its
 // listener hears the key press. Runs under scripts/with-session.sh.
-#include <brotli/encode.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,9 +18,10 @@
 #include "framework/app_builder.h"
 #include "framework/asset_provider.h"
 #include "framework/shortcuts.h"
+#include "loop_steps.h"
 #include "platform/gtk/gtk_platform.h"
 #include "platform/hotkeys.h"
-#include "tray_steps.h"
+#include "program_page.h"
 
 namespace vindle {
 namespace {
@@ -132,17 +132,8 @@ if (location.search.includes("w=")) {
 </script></body></html>)HTML";
 
 TEST(GlobalShortcutsOnX11, APagesListenerHearsTheKeyPress) {
-  static std::string compressed;
-  const std::string page = kShortcutPage;
-  compressed.resize(BrotliEncoderMaxCompressedSize(page.size()));
-  size_t written = compressed.size();
-  ASSERT_TRUE(BrotliEncoderCompress(5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT, page.size(),
-                                    reinterpret_cast<const uint8_t*>(page.data()), &written,
-                                    reinterpret_cast<uint8_t*>(compressed.data())));
-  compressed.resize(written);
-  static const EmbeddedAsset assets[] = {{"/index.html", compressed, page.size()}};
-  static const EmbeddedAssetTable table{assets, {}, {}};
-
+  const e2e::TestPage page(kShortcutPage);
+  ASSERT_TRUE(page.ok());
   auto platform = platform::make_gtk_platform();
   ASSERT_TRUE(platform.ok()) << platform.error();
   std::vector<nlohmann::ordered_json> reports;
@@ -153,29 +144,15 @@ TEST(GlobalShortcutsOnX11, APagesListenerHearsTheKeyPress) {
         reply(nlohmann::ordered_json());
       });
   Result<std::unique_ptr<App>> app =
-      builder.build(*platform.value(), build_app_context(AssetProvider(table)));
+      builder.build(*platform.value(), build_app_context(AssetProvider(page.table())));
   ASSERT_TRUE(app.ok()) << app.error();
 
-  platform::MainLoop& loop = platform.value()->loop();
-  bool pressed = false;
-  std::chrono::milliseconds deadline{0};
-  std::function<void()> tick = [&] {
-    if (deadline.count() == 0) deadline = loop.now() + std::chrono::milliseconds{30000};
-    if (reports.size() == 1 && !pressed) {
-      pressed = true;
-      ASSERT_EQ(std::system("xdotool key ctrl+alt+t"), 0);
-    }
-    if (reports.size() >= 2) return loop.request_exit(0);
-    if (loop.now() > deadline) {
-      ADD_FAILURE() << "timed out with " << reports.size() << " reports";
-      return loop.request_exit(1);
-    }
-    loop.start_timer(std::chrono::milliseconds{50}, tick);
-  };
-  loop.start_timer(std::chrono::milliseconds{50}, tick);
-  Result<int> ran = app.value()->run();
-  ASSERT_TRUE(ran.ok()) << ran.error();
-  EXPECT_EQ(ran.value(), 0);
+  ASSERT_TRUE(e2e::run_app_steps(*app.value(),
+                                 {
+                                     {[&] { return reports.size() == 1; },
+                                      [] { ASSERT_EQ(std::system("xdotool key ctrl+alt+t"), 0); }},
+                                     {[&] { return reports.size() >= 2; }, nullptr},
+                                 }));
 
   ASSERT_EQ(reports.size(), 2u);
   EXPECT_EQ(reports[0], nlohmann::ordered_json({{"registered", true}}));

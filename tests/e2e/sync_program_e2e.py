@@ -8,12 +8,16 @@ fake Google server on 127.0.0.1, driven through their pages with the real pointe
    adjusts its panel to the left.
 3. Both edit: the second while the fake Drive refuses every request. Once Drive answers again,
    both copies and Drive hold both edits.
-4. The second signs out while Drive is down: the logout stops, the data and the session stay, and
-   the notice says why.
+4. The first pauses its sync from the tray: an edit then stays on that copy until the same tray
+   item resumes it.
+5. The second signs out while Drive is down: the logout stops, the data and the session stay, and
+   the notice says why. Once Drive answers, the same logout goes through: the session leaves the
+   keyring and is revoked at Google, and the copy is back at its welcome.
 
 No token, code or verifier may appear on a program's standard error or in any file the programs
 wrote, the keyrings aside. Controls are found through the accessibility bus (a11y_driver.py) and
-clicked with xdotool. The program reads Google's client and endpoints from the VINDLE_GOOGLE_*
+clicked with xdotool; the tray menu is driven over each copy's session bus, as a StatusNotifier
+host does. The program reads Google's client and endpoints from the VINDLE_GOOGLE_*
 variables of its environment.
 
     sync_program_e2e.py VINDLE_BINARY ARTEFACTS
@@ -41,8 +45,11 @@ CLIENT_SECRET = "GOCSPX-abcdefghijklmnopqrstuvwxyz12"
 STORE = os.path.join("app.vindle.desktop", "vindle.json")
 # Every secret the fake server issues starts with one of these (tools/fake_google/README.md).
 SECRET_PREFIXES = ("ya29.fake-", "1//fake-", "4/fake-", "fake-id-")
+CONFIRM_LOGOUT = "¿Cerrar sesión en este equipo?"
 LOGOUT_FAILED = "No se pudieron subir tus últimos cambios. Probá de nuevo con conexión."
 DRIVE_DOWN = {"drive": {"status": 503, "body": "Servicio no disponible"}}
+TRAY_MENU = "/org/ayatana/NotificationItem/vindle/Menu"
+PAUSE = "Pausar o reanudar sincronización"
 
 class FakeGoogle:
     def __init__(self, work):
@@ -124,6 +131,33 @@ class Machine:
         done = subprocess.run(["dbus-send", "--session", f"--dest={dest}", "--print-reply", path, method, *args],
                               env=self.env, capture_output=True, text=True, timeout=20)
         return done.stdout
+
+    def gdbus(self, dest, path, method, *args, seconds=20):
+        """The call's answer, or "" when it failed or did not answer in time."""
+        try:
+            done = subprocess.run(["gdbus", "call", "--session", "--dest", dest, "--object-path", path,
+                                   "--method", method, "--", *args],
+                                  env=self.env, capture_output=True, text=True, timeout=seconds)
+        except subprocess.TimeoutExpired:
+            return ""
+        return done.stdout
+
+    def tray(self, label):
+        """Chooses the tray menu item `label` on this copy's bus. The program has more than one
+        connection there (the toolkit's, the keyring client's); the menu is on the one that knows
+        the item."""
+        bus = "org.freedesktop.DBus"
+        names = re.findall(r"'(:[0-9.]+)'", self.gdbus(bus, "/org/freedesktop/DBus", f"{bus}.ListNames"))
+        for name in names:
+            owner = self.gdbus(bus, "/org/freedesktop/DBus", f"{bus}.GetConnectionUnixProcessID", name)
+            if not re.search(rf"\buint32 {self.program.pid}\b", owner):
+                continue
+            layout = self.gdbus(name, TRAY_MENU, "com.canonical.dbusmenu.GetLayout", "0", "-1", '["label"]', seconds=5)
+            for m in re.finditer(r"<\((\d+), \{.label.: <.(.*?).>\}", layout):
+                if m.group(2) == label:
+                    self.gdbus(name, TRAY_MENU, "com.canonical.dbusmenu.Event", m.group(1), "clicked", '<"">', "0")
+                    return
+        raise Failure(f"no tray menu of {self.name} offers {label!r}")
 
     def start_program(self, state=None):
         if state is not None:
@@ -247,12 +281,33 @@ def check_edits_converge(a, b, google):
     b.wait_state("both edits", converged, seconds=60)
 
 
+def uploads_since(google, seen):
+    return [r for r in google.get("/__requests")[seen:] if r["path"].startswith("/upload/")]
+
+
+def check_pause_holds_edits_back(a, b, google):
+    a.tray(PAUSE)
+    a.wait_text("Sincronización en pausa")
+    seen = len(google.get("/__requests"))
+    a.click("Trabajo")
+    a.wait_state("the edit made while paused", lambda s: folder_open(s["data"], "Trabajo") is True)
+    # Past the upload's debounce after an edit, twice over.
+    time.sleep(6)
+    if uploads_since(google, seen) or folder_open(google.drive_data(), "Trabajo") is not False:
+        raise Failure("a paused copy uploaded its edit")
+
+    a.tray(PAUSE)
+    a.wait_text("Sincronización reanudada")
+    wait_for(40, "Drive holds the edit once the sync is resumed", lambda: folder_open(google.drive_data(), "Trabajo") is True)
+    b.wait_state("the resumed copy's edit", lambda s: folder_open(s["data"], "Trabajo") is True, seconds=60)
+
+
 def check_logout_keeps_data_offline(b, google):
     before = b.state()
     google.control(DRIVE_DOWN)
     b.click("Cuenta y sincronización")
     b.click("Cerrar sesión", roles=("menu item", "push button"))
-    b.wait_text("¿Cerrar sesión en este equipo?")
+    b.wait_text(CONFIRM_LOGOUT)
     # The confirmation's own button, now that the menu is gone.
     b.click("Cerrar sesión", roles=("push button",))
     b.wait_text(LOGOUT_FAILED)
@@ -260,11 +315,29 @@ def check_logout_keeps_data_offline(b, google):
     after = b.state()
     if after["stage"] != "app" or after["account"] is None or after["data"] != before["data"]:
         raise Failure(f"the failed logout changed the saved state: stage {after['stage']}, account {after['account']}")
-    listed = subprocess.run(["secret-tool", "search", "--all", "service", "app.vindle.desktop"],
-                            env=b.env, capture_output=True, text=True, timeout=20)
-    if "google-refresh-token" not in listed.stdout + listed.stderr:
+    if not stored_session(b):
         raise Failure("the failed logout removed the stored Google session")
     google.control({"drive": "ok"})
+
+
+def stored_session(machine):
+    listed = subprocess.run(["secret-tool", "search", "--all", "service", "app.vindle.desktop"],
+                            env=machine.env, capture_output=True, text=True, timeout=20)
+    return "google-refresh-token" in listed.stdout + listed.stderr
+
+
+def check_logout_signs_out(b, google):
+    seen = len(google.get("/__requests"))
+    # The confirmation stays open after a logout that stopped, so the user can try again.
+    if CONFIRM_LOGOUT not in b.text():
+        b.click("Cuenta y sincronización")
+        b.click("Cerrar sesión", roles=("menu item", "push button"))
+        b.wait_text(CONFIRM_LOGOUT)
+    b.click("Cerrar sesión", roles=("push button",))
+    b.wait_state("back at the welcome, signed out", lambda s: s["stage"] == "welcome" and s["account"] is None)
+    wait_for(20, "the Google session leaves the keyring", lambda: not stored_session(b))
+    wait_for(20, "the session is revoked at Google",
+             lambda: any(r["path"] == "/revoke" for r in google.get("/__requests")[seen:]))
 
 
 def issued_secrets(google):
@@ -318,7 +391,9 @@ def main():
             ("sign-in and first upload", lambda: check_sign_in_and_first_upload(a, google)),
             ("found at sign-in and adopted", lambda: check_found_and_adopted(b, artefacts)),
             ("edits converge after Drive refused one", lambda: check_edits_converge(a, b, google)),
+            ("a paused sync holds edits back until resumed", lambda: check_pause_holds_edits_back(a, b, google)),
             ("logout with Drive down keeps everything", lambda: check_logout_keeps_data_offline(b, google)),
+            ("logout with Drive up signs out", lambda: check_logout_signs_out(b, google)),
             ("no secret outside the keyrings", lambda: check_no_secret_leaks(machines, google)),
         ]
         for title, step in steps:

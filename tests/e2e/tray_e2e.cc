@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "lib/tray.h"
+#include "loop_steps.h"
 #include "platform/gtk/gtk_platform.h"
 #include "platform/tray.h"
-#include "tray_steps.h"
 
 namespace vindle {
 namespace {

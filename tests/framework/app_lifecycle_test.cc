@@ -148,18 +148,22 @@ TEST_F(AppLifecycleTest, ATerminationRequestQuitsAndASecondOneStopsWaiting) {
   EXPECT_EQ(sim_->exit_code(), 0);
 }
 
-// Records its shutdown in a shared list.
+// Records its shutdown in a shared list, and whether the pool had stopped by then.
 class Recorder final : public Service {
  public:
   Recorder(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
   std::string_view prefix() const override { return ""; }
-  void shutdown(App&) override { log_.push_back(name_); }
+  void shutdown(App& app) override {
+    log_.push_back(name_ + (app.pool().stopping() ? " after the pool" : ""));
+  }
 
  private:
   std::string name_;
   std::vector<std::string>& log_;
 };
 
+// Services end their own threads while the pool still runs; then the pool stops and the handles
+// let go of the App.
 TEST(AppShutdownTest, ServicesShutDownInReverseOnceTheLoopHasEndedAndTheLastSaveIsOnDisk) {
   testing::TempDir temp;
   std::vector<std::string> log;
@@ -191,6 +195,8 @@ TEST(AppShutdownTest, ServicesShutDownInReverseOnceTheLoopHasEndedAndTheLastSave
   });
   EXPECT_EQ(app->run().value(), 0);
   EXPECT_THAT(log, ElementsAre("last", "first"));
+  EXPECT_TRUE(app->pool().stopping());
+  EXPECT_EQ(app->handle()->app(), nullptr);
   std::ifstream in(temp.path() / "vindle.json");
   std::stringstream text;
   text << in.rdbuf();

@@ -5,13 +5,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "config/app_context.h"
 #include "framework/app_builder.h"
 #include "framework/settings_store.h"
-#include "framework/test_dirs.h"
 #include "framework/sim_wait.h"
+#include "framework/test_dirs.h"
 #include "framework/updater_service.h"
 #include "platform/sim/sim_platform.h"
 
@@ -189,8 +191,7 @@ TEST_F(AppTest, FocusChangesReachTheWindowsOwnPage) {
 
 TEST_F(AppTest, MalformedMessagesAreRefused) {
   start();
-  for (const char* body : {"not json", "[]", R"({"type":"invoke"})", R"({"type":"invoke","cmd":"x","args":[1]})",
-                           R"({"type":"other"})"}) {
+  for (const char* body : {"not json", "[]", R"({"type":"invoke"})", R"({"type":"other"})"}) {
     std::optional<Result<std::string>> answer;
     sim_->page_message("main", body, [&](Result<std::string> r) { answer = std::move(r); });
     ASSERT_TRUE(answer.has_value()) << body;
@@ -212,11 +213,69 @@ TEST_F(AppTest, LinksLeavingThePagesGoToTheOpener) {
   AppBuilder builder;
   builder.service(std::make_unique<Opener>(opened));
   start(std::move(builder));
-  sim_->page_navigate("main", "https://example.com/a");
-  sim_->page_navigate("main", "file:///etc/passwd");
-  EXPECT_THAT(opened, ElementsAre("https://example.com/a"));
-  EXPECT_TRUE(invoke("main", "opener.open_url", {{"url", "mailto:a@b.c"}}).ok());
+  // Only a person's click on a link leaves the program; a frame's own load or a script does not.
+  sim_->page_navigate("main", {.url = "https://example.com/a", .user_link_click = true});
+  sim_->page_navigate("main", {.url = "http://127.0.0.1:9/frame", .user_link_click = false});
+  sim_->page_navigate("main", {.url = "file:///etc/passwd", .user_link_click = true});
+  sim_->page_navigate("main", {.url = "mailto:a@b.c", .user_link_click = true, .new_window = true});
   EXPECT_THAT(opened, ElementsAre("https://example.com/a", "mailto:a@b.c"));
+  EXPECT_TRUE(invoke("main", "opener.open_url", {{"url", "tel:+54"}}).ok());
+  EXPECT_THAT(opened, ElementsAre("https://example.com/a", "mailto:a@b.c", "tel:+54"));
+}
+
+TEST_F(AppTest, EveryPageGetsTheHostConfig) {
+  AppBuilder builder;
+  builder.page_config({{"googleClientId", "id"}, {"updaterConfigured", false}});
+  start(std::move(builder));
+  for (platform::Window* w : sim_->desktop().windows()) {
+    EXPECT_EQ(sim_->window_options(w->label()).host_config,
+              R"({"googleClientId":"id","updaterConfigured":false})")
+        << w->label();
+  }
+}
+
+// A page's arguments reach the handler as the page sent them, objects or not.
+TEST_F(AppTest, ArgumentsReachTheHandlerWhateverTheirType) {
+  std::vector<json> seen;
+  AppBuilder builder;
+  builder.invoke_handler([&](App&, const Invocation& invocation, Reply reply) {
+    seen.push_back(invocation.args);
+    reply(json());
+  });
+  start(std::move(builder));
+  for (const json& args : {json::array({1, 2}), json("text"), json(7), json(), json::object()}) {
+    EXPECT_TRUE(invoke("main", "cmd", args).ok()) << args;
+  }
+  EXPECT_THAT(seen,
+              ElementsAre(json::array({1, 2}), json("text"), json(7), json(), json::object()));
+}
+
+TEST_F(AppTest, ADownloadThatCannotBeSavedIsToldToItsPage) {
+  start();
+  ready("main");
+  ready("quick");
+  auto failures = [&](const std::string& label) {
+    Events out;
+    for (const auto& event : sim_->page_events(label)) {
+      if (event.first == "download-failed") out.push_back(event);
+    }
+    return out;
+  };
+  // A regular file where the download folder should be: nothing can be saved there, not even by
+  // the superuser.
+  const std::filesystem::path blocked = temp_.path() / "not-a-folder";
+  std::ofstream(blocked) << "x";
+  sim_->set_download_directory(blocked);
+  sim_->page_download("main", "vindle.json", "{}");
+  EXPECT_EQ(failures("main"), (Events{{"download-failed", R"({"name":"vindle.json"})"}}));
+  EXPECT_EQ(failures("quick"), Events{});
+
+  sim_->set_download_directory(temp_.path() / "Downloads");
+  sim_->page_download("main", "vindle.json", "{}");
+  sim_->page_download("main", "vindle.json", "[]");
+  EXPECT_EQ(failures("main").size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(temp_.path() / "Downloads/vindle.json"));
+  EXPECT_TRUE(std::filesystem::exists(temp_.path() / "Downloads/vindle (2).json"));
 }
 
 TEST(StateRegistryTest, StatesAreFoundByTypeAndMissingOnesAreFatal) {

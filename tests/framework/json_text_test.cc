@@ -79,7 +79,7 @@ TEST(JsonTextTest, MembersOfAnObjectInTheirOrder) {
 }
 
 TEST(JsonTextTest, StringLiteralsAreTheTreeSerialisersOwn) {
-  for (const std::string text : {std::string("plain"), std::string(""), std::string("q\"b\\s/"),
+  for (const std::string& text : {std::string("plain"), std::string(""), std::string("q\"b\\s/"),
                                  std::string("\b\f\n\r\t\x01\x1f\x7f"), std::string("ñandú ✓ 𝄞"),
                                  std::string("nul\0inside", 11), std::string("bad \xff\xc3 utf-8")}) {
     EXPECT_EQ(json_string_literal(text),

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <thread>
 
+#include "config/app_context.h"
 #include "framework/app_builder.h"
 #include "framework/test_dirs.h"
 #include "platform/sim/sim_platform.h"

@@ -1,9 +1,11 @@
-// A private temporary directory per test, removed afterwards.
+// A private temporary directory per test, removed afterwards, and reading a file back whole.
 #pragma once
 
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace vindle::testing {
@@ -23,5 +25,13 @@ class TempDir final {
  private:
   std::filesystem::path path_;
 };
+
+// The whole file as text; empty when it cannot be read.
+inline std::string read_text(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 }  // namespace vindle::testing

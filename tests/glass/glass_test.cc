@@ -96,17 +96,17 @@ TEST(GlassPlan, DecidesTheCallsForEachBuild) {
 TEST(Glass, ReadsTheVersionOnceAndNeverWhenReduced) {
   auto backdrop = platform::make_sim_backdrop(
       {.version_text = "Microsoft Windows [Version 10.0.22621.1]", .kernel_build = 22621});
-  Glass glass(*backdrop);
+  Glass glass;
 
-  glass.apply_glass("main", true, true);
+  glass.apply_glass(*backdrop, "main", true, true);
   EXPECT_EQ(backdrop->calls(),
             (std::vector<std::string>{"attribute main 38 1", "attribute main 38 1",
                                       "attribute main 33 2"}))
       << "reduce reads no version (starts no process)";
 
   backdrop->clear();
-  glass.apply_glass("main", true, false);
-  glass.apply_glass("main", false, false);
+  glass.apply_glass(*backdrop, "main", true, false);
+  glass.apply_glass(*backdrop, "main", false, false);
   EXPECT_EQ(backdrop->calls(),
             (std::vector<std::string>{"ver", "attribute main 38 1", "attribute main 38 1",
                                       "attribute main 38 3", "attribute main 33 2",
@@ -114,14 +114,14 @@ TEST(Glass, ReadsTheVersionOnceAndNeverWhenReduced) {
                                       "attribute main 38 3", "attribute main 33 2"}));
 
   backdrop->clear();
-  glass.apply_glass("missing", true, false);
+  glass.apply_glass(*backdrop, "missing", true, false);
   EXPECT_TRUE(backdrop->calls().empty());
 }
 
 TEST(Glass, OnLinuxOnlyTheCornersAreAskedFor) {
   auto backdrop = platform::make_sim_backdrop({.version_text = "", .kernel_build = 0});
-  Glass glass(*backdrop);
-  glass.apply_glass("main", true, false);
+  Glass glass;
+  glass.apply_glass(*backdrop, "main", true, false);
   EXPECT_EQ(backdrop->calls(), (std::vector<std::string>{"ver", "attribute main 33 2"}));
 }
 

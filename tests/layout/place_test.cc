@@ -16,7 +16,7 @@ constexpr Bounds kPanel{2110, 18, 432, 1364};
 class PlaceTest : public testing::SimDesktopTest {
  protected:
   Status place(std::string_view label, const Bounds& b) {
-    return place_window(platform(), &placements_, window(label), b);
+    return place_window(platform(), placements_, window(label), b);
   }
 };
 
@@ -25,7 +25,7 @@ TEST_F(PlaceTest, AppliesPositionSizeThenPositionAgain) {
   EXPECT_THAT(take_calls(), ElementsAre("main.set_position 2110,18", "main.set_size 432x1364",
                                         "main.set_position 2110,18"));
   EXPECT_EQ(rect("main"), (platform::Rect{2110, 18, 432, 1364}));
-  EXPECT_EQ(placements_.find("main"), kPanel);
+  EXPECT_EQ(placements_->find("main"), kPanel);
 }
 
 TEST_F(PlaceTest, ADragWithinTheFollowUpIsUndoneAtTheNextCheck) {
@@ -99,7 +99,7 @@ TEST_F(PlaceTest, ZeroAndNegativeSizesApplyAsOnePixelAndAreReassertedAtEveryChec
   const Bounds thin{10, 20, 0, as_u32(-5)};
   ASSERT_TRUE(place("main", thin).ok());
   EXPECT_EQ(rect("main"), (platform::Rect{10, 20, 1, 1}));
-  EXPECT_EQ(placements_.find("main"), thin);
+  EXPECT_EQ(placements_->find("main"), thin);
   take_calls();
   advance_to(10000);
   std::vector<std::string> calls = take_calls();
@@ -111,7 +111,7 @@ TEST_F(PlaceTest, AFailedApplyKeepsTheEntryAndStartsNoChecks) {
   const Status s = place("main", kPanel);
   ASSERT_FALSE(s.ok());
   EXPECT_EQ(s.error(), "no se pudo cambiar el tamaño");
-  EXPECT_EQ(placements_.find("main"), kPanel);
+  EXPECT_EQ(placements_->find("main"), kPanel);
   EXPECT_THAT(take_calls(), ElementsAre("main.set_position 2110,18"));
   sim_->user_move("main", {1, 1});
   advance_to(10000);

@@ -23,6 +23,7 @@ class NullPageHost final : public platform::PageHost {
   void on_page_started(std::string_view) override {}
   void on_page_loaded(std::string_view) override {}
   void open_external(std::string) override {}
+  void download_failed(std::string_view, std::string) override {}
 };
 
 // Two monitors side by side: the primary 2560x1440 at scale 1.5 with a 40 px bar at the bottom,
@@ -68,7 +69,7 @@ class SimDesktopTest : public ::testing::Test {
   NullPageHost host_;
   std::unique_ptr<platform::SimPlatform> sim_;
   std::unique_ptr<platform::FaultInjectingPlatform> faults_;
-  Placements placements_;
+  std::shared_ptr<Placements> placements_ = std::make_shared<Placements>();
 
  private:
   void make_window(std::string label, std::string url, double width, double height, bool center,

@@ -48,7 +48,7 @@ TEST_F(PanelCommandsTest, PlacesThePanelAsTheWorkedExamplesSay) {
     ASSERT_TRUE(answer.ok()) << answer.error();
     EXPECT_TRUE(answer.value().is_null());
     EXPECT_EQ(rect("main"), c.want);
-    EXPECT_EQ(placements_.find("main"),
+    EXPECT_EQ(placements_->find("main"),
               (Bounds{c.want.x, c.want.y, as_u32(c.want.width), as_u32(c.want.height)}));
   }
   EXPECT_THAT(diagnostics_, IsEmpty());
@@ -69,7 +69,7 @@ TEST_F(PanelCommandsTest, AFailedPlacementWritesOneEscapedDiagnosticLine) {
   EXPECT_THAT(diagnostics_,
               ElementsAre("[vindle] set_panel_layout (floating) falló: tamaño rechazado\n"));
   // The entry is replaced even though the window did not get there.
-  EXPECT_EQ(placements_.find("main"), (Bounds{2110, 18, 432, 1364}));
+  EXPECT_EQ(placements_->find("main"), (Bounds{2110, 18, 432, 1364}));
 
   diagnostics_.clear();
   faults_->fail_next("main.set_position", "linea 1\nlinea 2");
@@ -158,7 +158,7 @@ TEST_F(PanelCommandsTest, QuitWithoutThePanelStillExits) {
 }
 
 TEST_F(PanelCommandsTest, QuitWithoutTheStateStopsTheProcess) {
-  CommandContext bare{platform(), nullptr, nullptr, {}, {}, {}};
+  CommandContext bare{platform(), nullptr, nullptr, nullptr, {}, {}, {}};
   EXPECT_DEATH(quit_app(bare), "AppBarState");
 }
 

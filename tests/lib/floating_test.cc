@@ -34,10 +34,10 @@ TEST_F(FloatingTest, PaletteOpensNearTheTopOfThePanelsMonitor) {
   ASSERT_TRUE(show_popup(ctx_, request("palette")).ok());
   // 450 x 300 with a 33 margin; 1400 x 0.14 = 196.
   EXPECT_EQ(rect("popup"), (Rect{1055, 163, 450, 300}));
-  EXPECT_EQ(placements_.find("popup"), (Bounds{1055, 163, 450, 300}));
+  EXPECT_EQ(placements_->find("popup"), (Bounds{1055, 163, 450, 300}));
   EXPECT_TRUE(visible("popup"));
   EXPECT_TRUE(focused("popup"));
-  EXPECT_FALSE(popup_sticky());
+  EXPECT_FALSE(sticky_.get());
   EXPECT_THAT(take_calls(),
               ElementsAre("popup.set_position 1055,163", "popup.set_size 450x300",
                           "popup.set_position 1055,163", "popup.show", "popup.set_focus"));
@@ -60,10 +60,10 @@ TEST_F(FloatingTest, DialogsOpenOnThePrimaryMonitorAndOnlyAnUpdateOfferStays) {
   sim_->user_move("main", {-1500, 100});  // the panel on the second monitor
   ASSERT_TRUE(show_popup(ctx_, request("update")).ok());
   EXPECT_EQ(rect("popup"), (Rect{1055, 550, 450, 300}));
-  EXPECT_TRUE(popup_sticky());
+  EXPECT_TRUE(sticky_.get());
   ASSERT_TRUE(show_popup(ctx_, request("notice")).ok());
   EXPECT_EQ(rect("popup"), (Rect{1055, 550, 450, 300}));
-  EXPECT_FALSE(popup_sticky());
+  EXPECT_FALSE(sticky_.get());
   // The palette follows the panel to the second monitor (scale 1).
   ASSERT_TRUE(show_popup(ctx_, request("palette")).ok());
   EXPECT_EQ(rect("popup"), (Rect{-1110, 125, 300, 200}));
@@ -74,19 +74,19 @@ TEST_F(FloatingTest, ShowPopupFailures) {
   menu.anchor = std::array<double, 4>{0, 0, 10, 10};
   faults_->fail_next("main.inner_position", "sin posición");
   EXPECT_EQ(show_popup(ctx_, menu).error(), "sin posición");
-  EXPECT_FALSE(popup_sticky());  // failed before the flag is written
+  EXPECT_FALSE(sticky_.get());  // failed before the flag is written
 
   // A failure after placing keeps the placement and the flag.
   faults_->fail_next("popup.show", "no se pudo mostrar");
   EXPECT_EQ(show_popup(ctx_, request("update")).error(), "no se pudo mostrar");
-  EXPECT_TRUE(popup_sticky());
-  EXPECT_TRUE(placements_.find("popup").has_value());
+  EXPECT_TRUE(sticky_.get());
+  EXPECT_TRUE(placements_->find("popup").has_value());
   faults_->fail_next("popup.set_focus", "sin foco");
   EXPECT_EQ(show_popup(ctx_, request("palette")).error(), "sin foco");
-  EXPECT_FALSE(popup_sticky());
+  EXPECT_FALSE(sticky_.get());
   faults_->fail_next("popup.set_position", "fuera");
   EXPECT_EQ(show_popup(ctx_, request("update")).error(), "fuera");
-  EXPECT_TRUE(popup_sticky());
+  EXPECT_TRUE(sticky_.get());
 
   sim_->user_close("main");
   EXPECT_EQ(show_popup(ctx_, request("palette")).error(), "Falta la ventana del panel");
@@ -105,19 +105,19 @@ TEST_F(FloatingTest, AResizeRightAfterOpeningIsKept) {
   advance_to(100);
   ASSERT_TRUE(resize_popup(ctx_, 300, 250).ok());
   EXPECT_EQ(rect("popup"), (Rect{1055, 163, 450, 375}));
-  EXPECT_EQ(placements_.find("popup"), (Bounds{1055, 163, 450, 375}));
+  EXPECT_EQ(placements_->find("popup"), (Bounds{1055, 163, 450, 375}));
   advance_to(5000);
   EXPECT_EQ(rect("popup"), (Rect{1055, 163, 450, 375}));
   // A scale change re-applies the resized bounds, not the opening ones.
-  EXPECT_EQ(placements_.find("popup")->height, 375u);
+  EXPECT_EQ(placements_->find("popup")->height, 375u);
 }
 
 TEST_F(FloatingTest, ResizeFailures) {
   faults_->fail_next("popup.set_logical_size", "tamaño inválido");
   EXPECT_EQ(resize_popup(ctx_, 300, 250).error(), "tamaño inválido");
-  EXPECT_FALSE(placements_.find("popup").has_value());
+  EXPECT_FALSE(placements_->find("popup").has_value());
   ASSERT_TRUE(resize_popup(ctx_, 300, 250).ok());  // never placed: nothing to record
-  EXPECT_FALSE(placements_.find("popup").has_value());
+  EXPECT_FALSE(placements_->find("popup").has_value());
   sim_->user_close("popup");
   EXPECT_EQ(resize_popup(ctx_, 300, 250).error(), "Falta la ventana flotante");
 }
@@ -213,7 +213,7 @@ TEST_F(FloatingTest, QuickCaptureOpensOnThePanelsMonitorWithoutBeingRecorded) {
   EXPECT_EQ(rect("quick").x, 845);
   EXPECT_EQ(rect("quick").y, 259);
   EXPECT_TRUE(focused("quick"));
-  EXPECT_FALSE(placements_.find("quick").has_value());
+  EXPECT_FALSE(placements_->find("quick").has_value());
   EXPECT_THAT(take_calls(),
               ElementsAre("quick.set_position 845,259", "quick.show", "quick.set_focus"));
   ASSERT_TRUE(hide_quick_window(ctx_).ok());

@@ -72,6 +72,19 @@ TEST_F(RouterAppTest, FromAPageMessageToWindowBounds) {
   EXPECT_EQ(invoke("main", "quit_app2", "{}"), "error: Command quit_app2 not found");
 }
 
+// A page that sends its arguments as something other than an object hears the router's own texts,
+// as it would for any other missing argument.
+TEST_F(RouterAppTest, ArgumentsThatAreNoObjectReachTheRoutersDecoders) {
+  start();
+  const std::string missing_width =
+      "error: invalid args `width` for command `show_toasts`: command show_toasts missing "
+      "required key width";
+  EXPECT_EQ(invoke("main", "show_toasts", R"([300,160,22,"right"])"), missing_width);
+  EXPECT_EQ(invoke("main", "show_toasts", "null"), missing_width);
+  EXPECT_EQ(invoke("main", "show_toasts", R"("300")"), missing_width);
+  EXPECT_EQ(invoke("main", "hide_popup", "[1]"), "ok: null");
+}
+
 TEST_F(RouterAppTest, ThePopupClosesOnFocusLossAndTellsThePages) {
   start();
   sim_->page_message("main", R"({"type":"ready"})", [](Result<std::string>) {});

@@ -29,7 +29,15 @@ struct Outcome {
 
 class RouterTest : public testing::CommandTest {
  protected:
-  RouterTest() : router_{ctx_, [this](std::function<void()> job) { pool_.push_back(job); }} {}
+  // The pool as the test runs it: a job computes its answer (on whichever thread the test picks)
+  // and hands it to the main loop.
+  RouterTest()
+      : router_{ctx_, [this](PoolWork work, PoolAnswer done) {
+                  pool_.push_back([this, work = std::move(work), done = std::move(done)] {
+                    auto answer = std::make_shared<Answer>(work(std::stop_token()));
+                    (void)sim_->loop().post([done, answer] { done(std::move(*answer)); });
+                  });
+                }} {}
 
   std::shared_ptr<Outcome> start(std::string command, std::variant<json, BytesPayload> payload,
                                  std::string caller = "main") {
@@ -160,7 +168,7 @@ TEST_F(RouterTest, RejectsBadArgumentsWithTheirWholeText) {
   // Bad arguments change nothing and write no diagnostic line.
   EXPECT_THAT(take_calls(), IsEmpty());
   EXPECT_THAT(diagnostics_, IsEmpty());
-  EXPECT_FALSE(placements_.find("main").has_value());
+  EXPECT_FALSE(placements_->find("main").has_value());
 }
 
 TEST_F(RouterTest, ABytesPayloadHasNoNamedValues) {
@@ -286,10 +294,10 @@ TEST_F(RouterTest, SessionCommandsUseTheSignInSession) {
   EXPECT_THAT(call("oauth_listen").reply(), ::testing::MatchesRegex("ok: [1-9][0-9]*"));
   listeners.stop();
 
-  auto credentials = platform::make_sim_credential_store();
+  std::shared_ptr<platform::SimCredentialStore> credentials = platform::make_sim_credential_store();
   OAuthSession session;
-  session.credentials = credentials.get();
-  router_.oauth = &session;
+  session.credentials = credentials;
+  router_.oauth = session;
   EXPECT_EQ(call("oauth_has_session").reply(), "ok: false");
   ASSERT_TRUE(credentials->write_secret(session.address, "1//refresh").ok());
   EXPECT_EQ(call("oauth_has_session", R"({"ignored":1})").reply(), "ok: true");

@@ -63,7 +63,7 @@ TEST_F(StartupTest, RegistersTheServicesInOrder) {
   auto app = builder.build(*sim_, build_app_context(AssetProvider(kNoAssets)));
   ASSERT_TRUE(app.ok()) << app.error();
   EXPECT_THAT(app.value()->service_prefixes(),
-              ElementsAre("", "opener", "store", "autostart", "shortcut", "updater", "process"));
+              ElementsAre("", "opener", "store", "autostart", "shortcut", "updater", "process", ""));
   // The single instance is claimed while building, before any window exists.
   EXPECT_TRUE(fs::exists(temp_.path() / "run" / "instance.sock"));
   EXPECT_TRUE(sim_->desktop().windows().empty());
@@ -131,6 +131,30 @@ TEST_F(StartupTest, ClosingWindowsHidesThemAndTheProgramRunsOn) {
   EXPECT_FALSE(sim_->desktop().window("main")->is_visible().value());
   EXPECT_THAT(sim_->calls(), ::testing::Contains("main.hide"));
   ASSERT_TRUE(sim_->desktop().window("main")->show().ok());
+}
+
+// The updater's endpoint, key and extra authorities come from the run-time configuration, so the
+// environment reaches it: a key that is not one makes an invalid configuration, not a missing one.
+TEST_F(StartupTest, TheUpdaterTakesItsSettingsFromTheRuntimeConfiguration) {
+  StartupOptions o = options();
+  o.config.updater_endpoint = "https://127.0.0.1:9/updates/latest.json";
+  o.config.updater_public_key = "bm8gZXMgdW5hIGNsYXZl";
+  o.config.extra_ca_file = "/etc/vindle-test/ca.pem";
+  o.updater = updater_config(o.config);
+  EXPECT_EQ(o.updater.endpoint, o.config.updater_endpoint);
+  EXPECT_EQ(o.updater.public_key, o.config.updater_public_key);
+  EXPECT_EQ(o.updater.extra_ca_file, o.config.extra_ca_file);
+
+  auto app = assemble_app(o).build(*sim_, build_app_context(AssetProvider(kNoAssets)));
+  ASSERT_TRUE(app.ok()) << app.error();
+  ASSERT_EQ(app.value()->run().value(), platform::SimPlatform::kStillRunning);
+  std::optional<Result<std::string>> answer;
+  sim_->page_message("main", R"({"type":"invoke","cmd":"updater.check","args":{}})",
+                     [&](Result<std::string> r) { answer = std::move(r); });
+  ASSERT_TRUE(answer.has_value());
+  ASSERT_FALSE(answer->ok());
+  EXPECT_THAT(answer->error(),
+              ::testing::StartsWith("la configuración de actualizaciones no es válida: "));
 }
 
 TEST(QuitTest, QuitsWithCodeZeroWithOrWithoutThePanelWindow) {

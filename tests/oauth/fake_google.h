@@ -16,8 +16,9 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "oauth/google_settings.h"
+#include "config/runtime_config.h"
 
 extern char** environ;
 
@@ -25,7 +26,14 @@ namespace vindle::testing {
 
 class FakeGoogle {
  public:
-  FakeGoogle() {
+  // HTTPS with a certificate that `ca_file` vouches for.
+  struct Tls {
+    std::string cert_file;
+    std::string key_file;
+    std::string ca_file;
+  };
+
+  explicit FakeGoogle(std::optional<Tls> tls = std::nullopt) : tls_(std::move(tls)) {
     const std::filesystem::path script =
         std::filesystem::path(__FILE__).parent_path() / "../../tools/fake_google/fake_google.py";
     int out[2];
@@ -35,9 +43,12 @@ class FakeGoogle {
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     const std::string script_path = script.lexically_normal().string();
-    char* argv[] = {const_cast<char*>("/usr/bin/python3"), const_cast<char*>(script_path.c_str()),
-                    const_cast<char*>("--port"), const_cast<char*>("0"), nullptr};
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv, environ) != 0) pid_ = -1;
+    std::vector<std::string> args = {"/usr/bin/python3", script_path, "--port", "0"};
+    if (tls_) args.insert(args.end(), {"--cert", tls_->cert_file, "--key", tls_->key_file});
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     std::string line;
@@ -53,10 +64,11 @@ class FakeGoogle {
   bool running() const { return port_ > 0; }
   int port() const { return port_; }
   std::string url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return (tls_ ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_) + path;
   }
   GoogleEndpoints endpoints() const {
-    return GoogleEndpoints{url("/token"), url("/revoke"), url("/o/oauth2/v2/auth")};
+    return GoogleEndpoints{url("/token"), url("/revoke"), url("/o/oauth2/v2/auth"),
+                           url("/drive/v3"), url("/upload/drive/v3")};
   }
 
   // Ends the server (a request it holds in "hang" is cut off). Safe to call twice.
@@ -69,7 +81,7 @@ class FakeGoogle {
   }
 
   // A plain GET of any address; answers the whole response body.
-  static std::string get(const std::string& address) { return fetch(address, std::nullopt); }
+  static std::string get(const std::string& address) { return fetch(address, std::nullopt, {}); }
 
   // Sets the answer modes: {"token": ..., "revoke": ...} or {"reset": true}.
   void control(const nlohmann::ordered_json& command) { request("/__control", command.dump()); }
@@ -96,14 +108,15 @@ class FakeGoogle {
 
  private:
   std::string request(const std::string& path, const std::optional<std::string>& post_body) {
-    return fetch(url(path), post_body);
+    return fetch(url(path), post_body, tls_ ? tls_->ca_file : "");
   }
 
-  static std::string fetch(const std::string& address,
-                           const std::optional<std::string>& post_body) {
+  static std::string fetch(const std::string& address, const std::optional<std::string>& post_body,
+                           const std::string& ca_file) {
     std::string answer;
     CURL* curl = curl_easy_init();
     curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
+    if (!ca_file.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file.c_str());
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     if (post_body) curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, post_body->c_str());
@@ -118,6 +131,7 @@ class FakeGoogle {
     return answer;
   }
 
+  std::optional<Tls> tls_;
   pid_t pid_ = -1;
   int port_ = 0;
 };

@@ -14,7 +14,8 @@
 
 #include "oauth/commands.h"
 #include "oauth/fake_google.h"
-#include "oauth/keyring.h"
+#include "platform/gtk/gtk_platform.h"
+#include "platform/gtk/keyring.h"
 
 namespace vindle {
 namespace {
@@ -78,8 +79,9 @@ TEST(SessionLifecycle, SignInRefreshExpiryAndSignOutWithTheRealKeyring) {
   if (!testing::has_session_bus()) GTEST_SKIP() << testing::kNoSessionBus;
   testing::FakeGoogle fake;
   ASSERT_TRUE(fake.running());
-  const auto store = platform::make_libsecret_credential_store();
-  OAuthSession session{.credentials = store.get(),
+  const std::shared_ptr<platform::CredentialStore> store =
+      platform::make_libsecret_credential_store();
+  OAuthSession session{.credentials = store,
                        .address = testing::private_address("lifecycle"),
                        .endpoints = fake.endpoints(),
                        .http_timeout = 3s};
@@ -126,7 +128,10 @@ TEST(SessionLifecycle, SignInRefreshExpiryAndSignOutWithTheRealKeyring) {
   ASSERT_TRUE(oauth_exchange(session, exchange).ok());
   fake.control({{"revoke", "hang"}});
   std::thread worker;
-  EXPECT_EQ(oauth_signout(session, [&](std::function<void()> job) { worker = std::thread(job); }),
+  EXPECT_EQ(oauth_signout(session,
+                          [&](std::function<void(std::stop_token)> job) {
+                            worker = std::thread(std::move(job), std::stop_token());
+                          }),
             nullptr);
   EXPECT_EQ(oauth_has_session(session), false);
   EXPECT_EQ(fake.requests_to("/revoke", 1).size(), 1u);

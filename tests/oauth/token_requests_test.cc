@@ -35,7 +35,7 @@ class TokenRequests : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(fake_->running()) << "the fake Google server did not start";
     fake_->reset();
-    session_.credentials = store_.get();
+    session_.credentials = store_;
     session_.endpoints = fake_->endpoints();
     session_.http_timeout = 2s;
   }
@@ -46,7 +46,7 @@ class TokenRequests : public ::testing::Test {
   }
 
   static testing::FakeGoogle* fake_;
-  std::unique_ptr<platform::SimCredentialStore> store_ = platform::make_sim_credential_store();
+  std::shared_ptr<platform::SimCredentialStore> store_ = platform::make_sim_credential_store();
   OAuthSession session_;
 };
 
@@ -193,22 +193,25 @@ TEST_F(TokenRequests, HasSessionAnswersFalseOnAnyStoreFailure) {
 
 TEST_F(TokenRequests, SignOutDeletesAtOnceAndRevokesOnTheWorker) {
   ASSERT_TRUE(store_->write_secret(session_.address, "1//to revoke").ok());
-  std::vector<std::function<void()>> jobs;
-  const BackgroundRunner capture = [&](std::function<void()> job) { jobs.push_back(job); };
+  std::vector<std::function<void(std::stop_token)>> jobs;
+  const BackgroundRunner capture = [&](std::function<void(std::stop_token)> job) {
+    jobs.push_back(job);
+  };
 
   EXPECT_EQ(oauth_signout(session_, capture), nullptr);
   EXPECT_EQ(oauth_has_session(session_), false);
   EXPECT_TRUE(fake_->requests_to("/revoke").empty()) << "nothing is sent on the caller's thread";
   ASSERT_EQ(jobs.size(), 1u);
-  jobs[0]();
+  jobs[0](std::stop_token());
   const json revocations = fake_->requests_to("/revoke", 1);
   ASSERT_EQ(revocations.size(), 1u);
   EXPECT_EQ(revocations[0]["body"], "token=1%2F%2Fto+revoke");
 }
 
 TEST_F(TokenRequests, SignOutWithNothingStoredSendsNothingButStillDeletes) {
-  std::vector<std::function<void()>> jobs;
-  EXPECT_EQ(oauth_signout(session_, [&](std::function<void()> job) { jobs.push_back(job); }),
+  std::vector<std::function<void(std::stop_token)>> jobs;
+  EXPECT_EQ(oauth_signout(session_,
+                          [&](std::function<void(std::stop_token)> job) { jobs.push_back(job); }),
             nullptr);
   EXPECT_TRUE(jobs.empty());
   const std::vector<std::string> calls = store_->calls();
@@ -219,14 +222,18 @@ TEST_F(TokenRequests, SignOutWithNothingStoredSendsNothingButStillDeletes) {
 TEST_F(TokenRequests, SignOutWithGoogleUnreachableStillAnswersAndDeletes) {
   ASSERT_TRUE(store_->write_secret(session_.address, "1//x").ok());
   fake_->control({{"revoke", "hang"}});
+  session_.http_timeout = std::chrono::minutes(10);
+  std::stop_source quitting;
   std::thread worker;
-  const BackgroundRunner on_thread = [&](std::function<void()> job) {
-    worker = std::thread(std::move(job));
+  const BackgroundRunner on_thread = [&](std::function<void(std::stop_token)> job) {
+    worker = std::thread(std::move(job), quitting.get_token());
   };
   EXPECT_EQ(oauth_signout(session_, on_thread), nullptr);
   EXPECT_EQ(oauth_has_session(session_), false);
   EXPECT_EQ(fake_->requests_to("/revoke", 1).size(), 1u) << "the revocation is still in flight";
-  worker.join();  // ends at the time limit; the caller never waited for it
+  // The caller never waited for it; quitting cuts it off long before its time limit.
+  quitting.request_stop();
+  worker.join();
 }
 
 }  // namespace

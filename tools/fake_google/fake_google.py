@@ -30,6 +30,7 @@ End it by its PID.
 
 import argparse
 import json
+import ssl
 import sys
 import threading
 import time
@@ -211,12 +212,18 @@ def main():
     parser.add_argument("--consent-mode", default="ok", choices=("ok", "access_denied"))
     parser.add_argument("--drive-mode", default="ok",
                         help="a FAULT name, or a JSON object such as {\"delay\": 2}")
+    parser.add_argument("--cert", help="serve HTTPS with this PEM certificate (needs --key)")
+    parser.add_argument("--key", help="the PEM private key of --cert")
     args = parser.parse_args()
     drive_mode = json.loads(args.drive_mode) if args.drive_mode.startswith("{") else args.drive_mode
     FAKE = Fake(args.log, {"token": args.token_mode, "revoke": args.revoke_mode,
                            "consent": args.consent_mode, "drive": drive_mode})
     server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
     server.daemon_threads = True
+    if args.cert:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.cert, args.key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     print(server.server_address[1], flush=True)
     try:
         server.serve_forever(poll_interval=0.1)

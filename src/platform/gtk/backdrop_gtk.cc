@@ -6,7 +6,6 @@
 #include <gtk/gtk.h>
 
 #include <cmath>
-#include <cstdio>
 
 #include "platform/gtk/gtk_internal.h"
 
@@ -67,18 +66,13 @@ class GtkBackdropImpl final : public GtkBackdrop {
 
   void set_window_attribute(std::string_view window, std::uint32_t attribute,
                             std::uint32_t value) override {
-    calls_.push_back("attribute " + std::string(window) + " " + std::to_string(attribute) + " " +
-                     std::to_string(value));
+    calls_.push_back(attribute_call_line(window, attribute, value));
     if (attribute != kAttrCornerPreference || value != kCornersRound) return;
     if (GtkWindow* toplevel = find_window_(window)) round_corners(toplevel);
   }
 
   void set_accent_policy(std::string_view window, const AccentPolicy& policy) override {
-    char colour[16];
-    std::snprintf(colour, sizeof colour, "%08X", policy.gradient_color);
-    calls_.push_back("accent " + std::string(window) + " " + std::to_string(policy.accent_state) +
-                     " " + std::to_string(policy.accent_flags) + " " + colour + " " +
-                     std::to_string(policy.animation_id));
+    calls_.push_back(accent_call_line(window, policy));
   }
 
   std::vector<std::string> calls() const override { return calls_; }

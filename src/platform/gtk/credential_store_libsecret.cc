@@ -9,7 +9,7 @@
 
 #include <utility>
 
-#include "platform/credential_store.h"
+#include "platform/gtk/gtk_platform.h"
 
 namespace vindle::platform {
 namespace {

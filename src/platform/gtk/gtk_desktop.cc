@@ -1,5 +1,5 @@
 // GtkDesktop: monitors from GDK, the windows of the program, and the one web context that serves
-// our scheme to every view.
+// our scheme to every view and saves its downloads.
 //
 // All five views share the first view's web process (related views). The scheme "vindle" is
 // registered secure (so the pages get a secure context and crypto.subtle) and CORS-enabled (so
@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
-#include "framework/log.h"
+#include "base/log.h"
+#include "platform/downloads.h"
 #include "platform/gtk/gtk_internal.h"
 #include "platform/monitor_choice.h"
 #include "platform/navigation.h"
@@ -28,6 +31,19 @@ std::string with_charset(const std::string& type) {
 }
 
 constexpr const char* kMonitorIdKey = "vindle-monitor-id";
+constexpr const char* kDownloadKey = "vindle-download";
+
+// What the program knows of one download: the view it came from, the name the page asked for
+// and, once reserved, the file it is written to.
+struct DownloadState {
+  std::string label;
+  std::string name;
+  std::filesystem::path path;
+};
+
+DownloadState* state_of(WebKitDownload* download) {
+  return static_cast<DownloadState*>(g_object_get_data(G_OBJECT(download), kDownloadKey));
+}
 
 }  // namespace
 
@@ -41,9 +57,21 @@ GtkDesktop::GtkDesktop(GdkDisplay* display, ScaleTable scales)
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
   webkit_web_context_register_uri_scheme(context_, scheme.c_str(), &GtkDesktop::on_scheme_request,
                                          this, nullptr);
+  g_signal_connect(context_, "download-started", G_CALLBACK(&GtkDesktop::on_download_started),
+                   this);
 }
 
 GtkDesktop::~GtkDesktop() {
+  g_signal_handlers_disconnect_by_data(context_, this);
+  for (WebKitDownload* download : downloads_) {
+    g_signal_handlers_disconnect_by_data(download, this);
+    webkit_download_cancel(download);
+    if (DownloadState* state = state_of(download); state && !state->path.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove(state->path, ignored);
+    }
+    g_object_unref(download);
+  }
   windows_.clear();
   g_object_unref(context_);
 }
@@ -148,6 +176,75 @@ void GtkDesktop::destroy(GtkWindowImpl* window) {
 }
 
 WebKitWebContext* GtkDesktop::context() const { return context_; }
+
+std::string GtkDesktop::label_of(WebKitWebView* view) const {
+  for (const auto& w : windows_) {
+    if (w->view() == view) return w->label();
+  }
+  return {};
+}
+
+void GtkDesktop::on_download_started(WebKitWebContext*, WebKitDownload* download,
+                                     gpointer self_ptr) {
+  auto* self = static_cast<GtkDesktop*>(self_ptr);
+  // The page's name comes with the response; a download that fails before it is told by the
+  // generic name.
+  auto* state = new DownloadState{self->label_of(webkit_download_get_web_view(download)),
+                                  download_file_name(""), {}};
+  g_object_set_data_full(G_OBJECT(download), kDownloadKey, state,
+                         [](gpointer data) { delete static_cast<DownloadState*>(data); });
+  self->downloads_.push_back(WEBKIT_DOWNLOAD(g_object_ref(download)));
+  g_signal_connect(download, "decide-destination", G_CALLBACK(&GtkDesktop::on_decide_destination),
+                   self);
+  g_signal_connect(download, "failed", G_CALLBACK(&GtkDesktop::on_download_failed), self);
+  g_signal_connect(download, "finished", G_CALLBACK(&GtkDesktop::on_download_finished), self);
+}
+
+gboolean GtkDesktop::on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer) {
+  DownloadState* state = state_of(download);
+  state->name = download_file_name(suggested ? suggested : "");
+  Result<std::filesystem::path> directory =
+      download_directory([](const char* variable) { return std::getenv(variable); });
+  Result<std::filesystem::path> path =
+      directory.ok() ? reserve_download(directory.value(), state->name)
+                     : Result<std::filesystem::path>(Error{directory.error()});
+  if (!path.ok()) {
+    log_warning("cannot save the download " + state->name + ": " + path.error());
+    webkit_download_cancel(download);
+    return TRUE;
+  }
+  state->path = path.value();
+  gchar* uri = g_filename_to_uri(state->path.c_str(), nullptr, nullptr);
+  // The file is our own empty reservation: writing over it replaces nothing of the user's.
+  webkit_download_set_allow_overwrite(download, TRUE);
+  webkit_download_set_destination(download, uri);
+  g_free(uri);
+  return TRUE;
+}
+
+void GtkDesktop::on_download_failed(WebKitDownload* download, GError* error, gpointer self_ptr) {
+  auto* self = static_cast<GtkDesktop*>(self_ptr);
+  DownloadState* state = state_of(download);
+  log_warning("download failed: " + state->name + ": " +
+              (error != nullptr && error->message != nullptr ? error->message : "?"));
+  if (!state->path.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove(state->path, ignored);
+    state->path.clear();
+  }
+  if (self->host_) self->host_->download_failed(state->label, state->name);
+  // "finished" follows and lets the download go.
+}
+
+void GtkDesktop::on_download_finished(WebKitDownload* download, gpointer self_ptr) {
+  auto* self = static_cast<GtkDesktop*>(self_ptr);
+  if (DownloadState* state = state_of(download); state && !state->path.empty()) {
+    log_debug("download saved: " + state->path.string());
+  }
+  g_signal_handlers_disconnect_by_data(download, self);
+  std::erase(self->downloads_, download);
+  g_object_unref(download);
+}
 
 void GtkDesktop::on_scheme_request(WebKitURISchemeRequest* request, gpointer self_ptr) {
   auto* self = static_cast<GtkDesktop*>(self_ptr);

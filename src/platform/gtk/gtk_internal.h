@@ -35,6 +35,7 @@ class GtkLoop final : public MainLoop {
   WatchId watch_readable(int fd, Task on_ready) override;
   void unwatch(WatchId id) override;
   void on_termination_request(Task handler) override;
+  bool ended() const override;
 
  private:
   struct Timer;
@@ -48,7 +49,7 @@ class GtkLoop final : public MainLoop {
   std::map<WatchId, guint> watches_;  // id -> GLib source id
   Task termination_;
   std::vector<guint> signal_sources_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   bool ended_ = false;
   std::optional<int> exit_code_;
   bool running_ = false;
@@ -143,7 +144,12 @@ class GtkDesktop final : public Desktop {
 
  private:
   Monitor describe(GdkMonitor* monitor, int index) const;
+  std::string label_of(WebKitWebView* view) const;
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
+  static void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer self);
+  static gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer self);
+  static void on_download_failed(WebKitDownload* download, GError* error, gpointer self);
+  static void on_download_finished(WebKitDownload* download, gpointer self);
 
   GdkDisplay* display_;
   ScaleTable scales_;
@@ -151,6 +157,8 @@ class GtkDesktop final : public Desktop {
   WindowEventHandler handler_;
   WebKitWebContext* context_ = nullptr;
   std::vector<std::unique_ptr<GtkWindowImpl>> windows_;
+  // Downloads in flight, each referenced until it finished or failed.
+  std::vector<WebKitDownload*> downloads_;
   mutable uint64_t last_monitor_id_ = 0;
 };
 

@@ -8,7 +8,7 @@
 
 #include <csignal>
 
-#include "framework/fatal.h"
+#include "base/fatal.h"
 #include "platform/gtk/gtk_internal.h"
 
 namespace vindle::platform::gtk {
@@ -136,6 +136,11 @@ void GtkLoop::on_termination_request(Task handler) {
     for (const guint source : signal_sources_) g_source_remove(source);
     signal_sources_.clear();
   }
+}
+
+bool GtkLoop::ended() const {
+  std::lock_guard lock(mutex_);
+  return ended_;
 }
 
 }  // namespace vindle::platform::gtk

@@ -1,9 +1,10 @@
-// make_gtk_platform(): opens the display, reads the scale table and ties the loop and the desktop
-// together.
+// make_gtk_platform(): opens the display, reads the scale table and ties the loop, the desktop and
+// the other parts of the backend together.
 #include "platform/gtk/gtk_platform.h"
 
 #include <cstdlib>
 
+#include "platform/gtk/backdrop_gtk.h"
 #include "platform/gtk/gtk_internal.h"
 
 namespace vindle::platform {
@@ -16,12 +17,18 @@ class GtkPlatform final : public Platform {
   Desktop& desktop() override { return desktop_; }
   Tray& tray() override { return *tray_; }
   Hotkeys& hotkeys() override { return *hotkeys_; }
+  Backdrop& backdrop() override { return *backdrop_; }
+  std::shared_ptr<CredentialStore> credential_store() override { return credentials_; }
+  Launcher& launcher() override { return *launcher_; }
 
  private:
   gtk::GtkLoop loop_;
   gtk::GtkDesktop desktop_;
   std::unique_ptr<Tray> tray_ = make_gtk_tray();
   std::unique_ptr<Hotkeys> hotkeys_ = make_gtk_hotkeys();
+  std::unique_ptr<Backdrop> backdrop_ = make_gtk_backdrop(desktop_);
+  std::shared_ptr<CredentialStore> credentials_ = make_libsecret_credential_store();
+  std::unique_ptr<Launcher> launcher_ = make_gio_launcher();
 };
 
 }  // namespace

@@ -7,9 +7,10 @@
 
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <random>
 
-#include "framework/log.h"
+#include "base/log.h"
 #include "platform/gtk/gtk_internal.h"
 #include "platform/gtk/page_script.h"
 #include "platform/gtk/view_policies.h"
@@ -112,9 +113,10 @@ GtkWindowImpl::GtkWindowImpl(GtkDesktop& desktop, const WindowOptions& options,
   }
 
   content_ = webkit_user_content_manager_new();
-  WebKitUserScript* script = webkit_user_script_new(
-      page_host_script(options_.label, token_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  WebKitUserScript* script =
+      webkit_user_script_new(page_host_script(options_.label, token_, options_.host_config).c_str(),
+                             WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content_, script);
   webkit_user_script_unref(script);
   g_signal_connect(content_, "script-message-with-reply-received::vindle",
@@ -406,17 +408,30 @@ gboolean GtkWindowImpl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* d
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  const std::string url = uri ? uri : "";
-  const NavigationDecision verdict = decide_navigation(url);
-  if (verdict == NavigationDecision::kAllow && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
-    webkit_policy_decision_use(decision);
-    return TRUE;
-  }
-  webkit_policy_decision_ignore(decision);
-  if (verdict == NavigationDecision::kOpenExternal) {
-    if (PageHost* host = self->desktop_.host()) host->open_external(url);
-  } else {
-    log_debug("navigation blocked in " + self->label());
+  // WebKit does not say which frame a navigation belongs to; a frame's own load, a script and a
+  // form are never a link click with a user gesture, so they never reach the opener.
+  const NavigationRequest request{
+      .url = uri ? uri : "",
+      .user_link_click = webkit_navigation_action_get_navigation_type(action) ==
+                             WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+                         webkit_navigation_action_is_user_gesture(action),
+      .new_window = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION,
+  };
+  switch (decide_navigation(request)) {
+    case NavigationDecision::kAllow:
+      webkit_policy_decision_use(decision);
+      return TRUE;
+    case NavigationDecision::kDownload:
+      webkit_policy_decision_download(decision);
+      return TRUE;
+    case NavigationDecision::kOpenExternal:
+      webkit_policy_decision_ignore(decision);
+      if (PageHost* host = self->desktop_.host()) host->open_external(request.url);
+      return TRUE;
+    case NavigationDecision::kBlock:
+      webkit_policy_decision_ignore(decision);
+      log_debug("navigation blocked in " + self->label());
+      return TRUE;
   }
   return TRUE;
 }

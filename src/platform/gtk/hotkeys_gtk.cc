@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/hotkeys.h"
+#include "platform/gtk/gtk_platform.h"
 
 namespace vindle::platform {
 namespace {

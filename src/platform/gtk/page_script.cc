@@ -5,7 +5,7 @@
 namespace vindle::platform::gtk {
 namespace {
 
-// @LABEL@ and @TOKEN@ are replaced by JSON string literals.
+// @LABEL@ and @TOKEN@ are replaced by JSON string literals, @CONFIG@ by a JSON object literal.
 constexpr std::string_view kTemplate = R"JS((() => {
   if (window.top !== window || location.protocol !== "vindle:" || window.__VINDLE_HOST__) return;
   const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.vindle;
@@ -20,6 +20,7 @@ constexpr std::string_view kTemplate = R"JS((() => {
   const listeners = new Map();
   const host = {
     label: @LABEL@,
+    config: Object.freeze(@CONFIG@),
     invoke(cmd, args) {
       return post({ type: "invoke", cmd: String(cmd), args: args === undefined ? {} : args })
         .then((answer) => (answer === undefined ? null : answer), (reason) => { throw asError(reason); });
@@ -71,10 +72,17 @@ std::optional<std::string> message_without_token(std::string_view text, std::str
   return rest;
 }
 
-std::string page_host_script(std::string_view label, std::string_view token) {
+std::string page_host_script(std::string_view label, std::string_view token,
+                             std::string_view config_json) {
+  nlohmann::ordered_json config = nlohmann::ordered_json::parse(config_json, nullptr, false);
+  if (!config.is_object()) config = nlohmann::ordered_json::object();
   std::string script(kTemplate);
   replace(script, "@TOKEN@", nlohmann::ordered_json(std::string(token)).dump());
   replace(script, "@LABEL@", nlohmann::ordered_json(std::string(label)).dump());
+  // Last, so no text of the config can stand in for a placeholder. Its values are strings and
+  // booleans only (docs/page-host.md), so freezing the object freezes all of it.
+  replace(script, "@CONFIG@",
+          config.dump(-1, ' ', true, nlohmann::ordered_json::error_handler_t::replace));
   return script;
 }
 

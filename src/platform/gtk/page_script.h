@@ -10,7 +10,10 @@
 
 namespace vindle::platform::gtk {
 
-std::string page_host_script(std::string_view label, std::string_view token);
+// `config_json` is the JSON text of the object the page reads as `config`; anything that is not a
+// JSON object gives an empty one.
+std::string page_host_script(std::string_view label, std::string_view token,
+                             std::string_view config_json);
 
 // A message as the script posts it, {"token":TOKEN,...}, without its token: the rest of the
 // object, for the program to parse once. Nothing when the token is not the view's or not in its

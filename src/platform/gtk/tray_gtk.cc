@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/tray.h"
+#include "platform/gtk/gtk_platform.h"
 
 namespace vindle::platform {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "framework/log.h"
+#include "base/log.h"
 
 namespace vindle::platform::gtk {
 namespace {

@@ -2,7 +2,6 @@
 #include "platform/sim/backdrop_sim.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace vindle::platform {
 namespace {
@@ -17,20 +16,16 @@ class SimBackdropImpl final : public SimBackdrop {
   }
   std::uint32_t kernel_build() override { return system_.kernel_build; }
   bool has_native_window(std::string_view window) override {
+    if (system_.has_window) return system_.has_window(window);
     return std::find(system_.windows.begin(), system_.windows.end(), window) !=
            system_.windows.end();
   }
   void set_window_attribute(std::string_view window, std::uint32_t attribute,
                             std::uint32_t value) override {
-    calls_.push_back("attribute " + std::string(window) + " " + std::to_string(attribute) + " " +
-                     std::to_string(value));
+    calls_.push_back(attribute_call_line(window, attribute, value));
   }
   void set_accent_policy(std::string_view window, const AccentPolicy& policy) override {
-    char colour[16];
-    std::snprintf(colour, sizeof colour, "%08X", policy.gradient_color);
-    calls_.push_back("accent " + std::string(window) + " " + std::to_string(policy.accent_state) +
-                     " " + std::to_string(policy.accent_flags) + " " + colour + " " +
-                     std::to_string(policy.animation_id));
+    calls_.push_back(accent_call_line(window, policy));
   }
 
   std::vector<std::string> calls() const override { return calls_; }

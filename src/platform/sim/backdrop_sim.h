@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backdrop.h"
@@ -12,9 +14,11 @@
 namespace vindle::platform {
 
 struct SimBackdropSystem {
-  std::string version_text;        // what "ver" would print
+  std::string version_text = {};   // what "ver" would print
   std::uint32_t kernel_build = 0;  // 0: not Windows
   std::vector<std::string> windows = {"main"};
+  // When set, answers which windows exist instead of `windows` (the simulated desktop's own).
+  std::function<bool(std::string_view window)> has_window = {};
 };
 
 class SimBackdrop : public Backdrop {

@@ -1,6 +1,6 @@
-// make_fault_injecting_platform(): windows, desktop and loop wrappers that consult one table of
-// armed failures before forwarding. Events and page callbacks of the wrapped desktop are handed on
-// with the wrapping Window, so handlers only ever see wrapped windows.
+// make_fault_injecting_platform(): windows, desktop, loop and launcher wrappers that consult one
+// table of armed failures before forwarding. Events and page callbacks of the wrapped desktop are
+// handed on with the wrapping Window, so handlers only ever see wrapped windows.
 #include "platform/sim/fault_injection.h"
 
 #include <deque>
@@ -103,9 +103,22 @@ class FaultWindow final : public Window {
   Faults& faults_;
 };
 
+class FaultLauncher final : public Launcher {
+ public:
+  FaultLauncher(Launcher& inner, Faults& faults) : inner_(inner), faults_(faults) {}
+  Status open(const std::string& uri) override {
+    if (auto message = faults_.take("", "open")) return Status::failure(*message);
+    return inner_.open(uri);
+  }
+
+ private:
+  Launcher& inner_;
+  Faults& faults_;
+};
+
 class FaultPlatform final : public FaultInjectingPlatform, public Desktop, public MainLoop {
  public:
-  explicit FaultPlatform(Platform& inner) : inner_(inner) {}
+  explicit FaultPlatform(Platform& inner) : inner_(inner), launcher_(inner.launcher(), faults_) {}
 
   void fail_next(std::string_view operation, std::string message) override {
     faults_.arm(operation, std::move(message));
@@ -114,6 +127,9 @@ class FaultPlatform final : public FaultInjectingPlatform, public Desktop, publi
   Desktop& desktop() override { return *this; }
   Tray& tray() override { return inner_.tray(); }
   Hotkeys& hotkeys() override { return inner_.hotkeys(); }
+  Backdrop& backdrop() override { return inner_.backdrop(); }
+  std::shared_ptr<CredentialStore> credential_store() override { return inner_.credential_store(); }
+  Launcher& launcher() override { return launcher_; }
 
   // MainLoop
   std::chrono::milliseconds now() const override { return inner_.loop().now(); }
@@ -135,6 +151,7 @@ class FaultPlatform final : public FaultInjectingPlatform, public Desktop, publi
   void on_termination_request(Task handler) override {
     inner_.loop().on_termination_request(std::move(handler));
   }
+  bool ended() const override { return inner_.loop().ended(); }
 
   // Desktop
   std::vector<Monitor> monitors() const override { return inner_.desktop().monitors(); }
@@ -184,6 +201,7 @@ class FaultPlatform final : public FaultInjectingPlatform, public Desktop, publi
 
   Platform& inner_;
   mutable Faults faults_;
+  FaultLauncher launcher_;
   WindowEventHandler handler_;
   std::map<const Window*, std::unique_ptr<FaultWindow>> wrapped_;
 };

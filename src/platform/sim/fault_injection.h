@@ -1,7 +1,8 @@
 // A forwarding Platform that fails chosen calls of the platform it wraps, for tests of error
 // paths. Failing calls do not reach the wrapped platform.
 //
-// Operations are named after the methods: "set_position", "show", "create_window", "post", ...
+// Operations are named after the methods: "set_position", "show", "create_window", "post", the
+// launcher's "open", ...
 // A name may be qualified with a window label ("popup.set_size") to fail only that window's call.
 // Each fail_next() arms one failure; several armed failures of one operation fire in turn.
 //

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "platform/hotkeys.h"
+#include "platform/sim/sim_parts.h"
 
 namespace vindle::platform {
 namespace {

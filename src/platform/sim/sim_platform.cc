@@ -7,14 +7,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
 
-#include "framework/fatal.h"
+#include "base/fatal.h"
+#include "platform/downloads.h"
 #include "platform/monitor_choice.h"
 #include "platform/navigation.h"
 
@@ -85,6 +88,18 @@ class SimWindow final : public Window {
   std::vector<std::pair<std::string, std::string>> events_;
 };
 
+class SimLauncher final : public Launcher {
+ public:
+  Status open(const std::string& uri) override {
+    launched_.push_back(uri);
+    return ok_status();
+  }
+  const std::vector<std::string>& launched() const { return launched_; }
+
+ private:
+  std::vector<std::string> launched_;
+};
+
 class SimPlatformImpl final : public SimPlatform, public MainLoop, public Desktop {
  public:
   SimPlatformImpl() {
@@ -96,8 +111,14 @@ class SimPlatformImpl final : public SimPlatform, public MainLoop, public Deskto
   Desktop& desktop() override { return *this; }
   Tray& tray() override { return *tray_; }
   Hotkeys& hotkeys() override { return *hotkeys_; }
+  Backdrop& backdrop() override { return *backdrop_; }
+  std::shared_ptr<CredentialStore> credential_store() override { return credentials_; }
+  Launcher& launcher() override { return launcher_; }
   SimTray& sim_tray() override { return *tray_; }
   SimHotkeys& sim_hotkeys() override { return *hotkeys_; }
+  SimBackdrop& sim_backdrop() override { return *backdrop_; }
+  SimCredentialStore& sim_credentials() override { return *credentials_; }
+  const std::vector<std::string>& launched() const override { return launcher_.launched(); }
 
   // MainLoop
   milliseconds now() const override { return now_; }
@@ -146,6 +167,10 @@ class SimPlatformImpl final : public SimPlatform, public MainLoop, public Deskto
   }
   void unwatch(WatchId id) override { watches_.erase(id); }
   void on_termination_request(Task handler) override { termination_ = std::move(handler); }
+  bool ended() const override {
+    std::lock_guard lock(posted_mutex_);
+    return loop_ended_;
+  }
 
   // Desktop
   std::vector<Monitor> monitors() const override { return monitors_; }
@@ -265,20 +290,47 @@ class SimPlatformImpl final : public SimPlatform, public MainLoop, public Deskto
     if (!is_page_url(std::string(kPageOrigin) + "/" + w->url())) {
       fatal("sim: a page outside our scheme cannot post messages");
     }
+    if (!host_) return reply(Result<std::string>::failure("no page host"));
     host_->on_message(w->label(), std::move(body), std::move(reply));
   }
-  void page_navigate(std::string_view label, std::string url) override {
+  void page_navigate(std::string_view label, NavigationRequest request) override {
     SimWindow* w = must_find(label);
-    switch (decide_navigation(url)) {
+    const std::string& url = request.url;
+    switch (decide_navigation(request)) {
       case NavigationDecision::kAllow:
         (void)w->load_page(url.substr(std::min(url.size(), kPageOrigin.size() + 1)));
         return;
       case NavigationDecision::kOpenExternal:
-        host_->open_external(std::move(url));
+        if (host_) host_->open_external(url);
+        return;
+      case NavigationDecision::kDownload:
+        log(w->label() + ".download " + url);
         return;
       case NavigationDecision::kBlock:
         return;
     }
+  }
+  void page_download(std::string_view label, std::string suggested_name,
+                     std::string bytes) override {
+    SimWindow* w = must_find(label);
+    const std::string name = download_file_name(suggested_name);
+    Result<std::filesystem::path> directory =
+        download_directory_.empty()
+            ? download_directory([](const char* variable) { return std::getenv(variable); })
+            : Result<std::filesystem::path>(download_directory_);
+    Result<std::filesystem::path> path =
+        directory.ok() ? reserve_download(directory.value(), name)
+                       : Result<std::filesystem::path>(Error{directory.error()});
+    if (path.ok()) {
+      std::ofstream out(path.value(), std::ios::binary | std::ios::trunc);
+      out << bytes;
+      if (out.flush()) return;
+      std::filesystem::remove(path.value());
+    }
+    if (host_) host_->download_failed(w->label(), name);
+  }
+  void set_download_directory(std::filesystem::path directory) override {
+    download_directory_ = std::move(directory);
   }
   void page_reload(std::string_view label) override {
     SimWindow* w = must_find(label);
@@ -289,6 +341,9 @@ class SimPlatformImpl final : public SimPlatform, public MainLoop, public Deskto
     return must_find(label)->events();
   }
   std::string page_url(std::string_view label) const override { return must_find(label)->url(); }
+  const WindowOptions& window_options(std::string_view label) const override {
+    return must_find(label)->options();
+  }
 
   // Used by SimWindow.
   void log(std::string line) { calls_.push_back(std::move(line)); }
@@ -318,9 +373,9 @@ class SimPlatformImpl final : public SimPlatform, public MainLoop, public Deskto
   void page_loading(SimWindow& window) {
     // Loading completes on the next turn of the loop, as it would in a real view.
     const std::string label = window.label();
-    host_->on_page_started(label);
+    if (host_) host_->on_page_started(label);
     (void)post([this, label] {
-      if (find(label)) host_->on_page_loaded(label);
+      if (find(label) && host_) host_->on_page_loaded(label);
     });
   }
 
@@ -367,6 +422,11 @@ class SimPlatformImpl final : public SimPlatform, public MainLoop, public Deskto
   std::vector<Monitor> monitors_;
   std::unique_ptr<SimTray> tray_ = make_sim_tray();
   std::unique_ptr<SimHotkeys> hotkeys_ = make_sim_hotkeys();
+  std::unique_ptr<SimBackdrop> backdrop_ = make_sim_backdrop(
+      {.has_window = [this](std::string_view label) { return find(label) != nullptr; }});
+  std::shared_ptr<SimCredentialStore> credentials_ = make_sim_credential_store();
+  SimLauncher launcher_;
+  std::filesystem::path download_directory_;
   std::vector<std::unique_ptr<SimWindow>> windows_;
   SimWindow* focused_ = nullptr;
   PageHost* host_ = nullptr;
@@ -378,7 +438,7 @@ class SimPlatformImpl final : public SimPlatform, public MainLoop, public Deskto
   WatchId last_watch_ = 0;
   std::map<WatchId, Watch> watches_;
   Task termination_;
-  std::mutex posted_mutex_;
+  mutable std::mutex posted_mutex_;
   std::deque<Task> posted_;
   bool loop_ended_ = false;
   bool ran_ = false;

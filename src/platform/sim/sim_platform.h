@@ -15,10 +15,17 @@
 // (in real time) for one to become ready. A termination request (what SIGTERM does to the real
 // loop) is made with request_termination().
 //
-// Thread rules: single-threaded, except post() which may be called from any thread.
+// The backdrop answers for the desktop's own windows on a system without Windows builds (only the
+// rounded corners are asked for), the credential store is the in-memory one, and the launcher
+// records every address it is given. Downloads are written to a real folder (download_directory()
+// of the environment unless a test sets one), by the rules of platform/downloads.h.
+//
+// Thread rules: single-threaded, except post() and the credential store, which may be called from
+// any thread.
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,7 +34,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/navigation.h"
 #include "platform/platform.h"
+#include "platform/sim/backdrop_sim.h"
+#include "platform/sim/credential_store_sim.h"
+#include "platform/sim/sim_parts.h"
 
 namespace vindle::platform {
 
@@ -42,6 +53,11 @@ class SimPlatform : public Platform {
   // tray() and hotkeys() as a test drives them: choose a menu item, press a combination.
   virtual SimTray& sim_tray() = 0;
   virtual SimHotkeys& sim_hotkeys() = 0;
+  // The parts behind backdrop(), credential_store() and launcher(), as a test inspects them.
+  virtual SimBackdrop& sim_backdrop() = 0;
+  virtual SimCredentialStore& sim_credentials() = 0;
+  // Every address handed to the launcher, in order.
+  virtual const std::vector<std::string>& launched() const = 0;
 
   virtual void set_driver(std::function<void()> driver) = 0;
   // Moves the clock forward, firing every timer that falls due (in due order, each with the
@@ -66,16 +82,23 @@ class SimPlatform : public Platform {
   virtual void user_minimize(std::string_view label) = 0;
   virtual bool is_minimized(std::string_view label) const = 0;
 
-  // What a page does: post a bridge message (the reply arrives through `reply`, maybe later) or
-  // navigate its view.
+  // What a page does: post a bridge message (the reply arrives through `reply`, maybe later),
+  // navigate its view (decided by platform/navigation.h), or save `bytes` as a download named
+  // `suggested_name` (a blob link with a download attribute).
   virtual void page_message(std::string_view label, std::string body, PageReply reply) = 0;
-  virtual void page_navigate(std::string_view label, std::string url) = 0;
+  virtual void page_navigate(std::string_view label, NavigationRequest request) = 0;
+  virtual void page_download(std::string_view label, std::string suggested_name,
+                             std::string bytes) = 0;
+  // Where page_download() saves; empty: the user's download folder from the environment.
+  virtual void set_download_directory(std::filesystem::path directory) = 0;
   // The page of `label` (re)loads: on_page_started, then on_page_loaded.
   virtual void page_reload(std::string_view label) = 0;
   // Events dispatched to the page of `label` so far, as (event, payload JSON).
   virtual std::vector<std::pair<std::string, std::string>> page_events(
       std::string_view label) const = 0;
   virtual std::string page_url(std::string_view label) const = 0;
+  // The options the window of `label` was created with (its page's host config among them).
+  virtual const WindowOptions& window_options(std::string_view label) const = 0;
 };
 
 std::unique_ptr<SimPlatform> make_sim_platform();

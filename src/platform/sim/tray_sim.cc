@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/tray.h"
+#include "platform/sim/sim_parts.h"
 
 namespace vindle::platform {
 namespace {

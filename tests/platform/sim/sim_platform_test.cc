@@ -22,6 +22,9 @@ class NullHost final : public PageHost {
     log.push_back("loaded " + std::string(label));
   }
   void open_external(std::string url) override { log.push_back("open " + url); }
+  void download_failed(std::string_view label, std::string name) override {
+    log.push_back("download failed " + std::string(label) + " " + name);
+  }
   std::vector<std::string> log;
 };
 
@@ -159,13 +162,24 @@ TEST_F(SimPlatformTest, PagesLoadOnTheNextTurnAndTalkToTheHost) {
   std::string answer;
   sim_->page_message("main", "{}", [&](Result<std::string> r) { answer = r.value(); });
   EXPECT_EQ(answer, "main:{}");
-  sim_->page_navigate("main", "https://example.com/");
-  sim_->page_navigate("main", "file:///etc/passwd");
+  sim_->page_navigate("main", {.url = "https://example.com/", .user_link_click = true});
+  sim_->page_navigate("main", {.url = "file:///etc/passwd", .user_link_click = true});
   EXPECT_EQ(host_.log.back(), "open https://example.com/");
   EXPECT_EQ(sim_->page_url("main"), "index.html");
   sim_->desktop().window("main")->dispatch_event("tray", "\"note\"");
   EXPECT_THAT(sim_->page_events("main"),
               ElementsAre(std::pair<std::string, std::string>("tray", "\"note\"")));
+}
+
+TEST_F(SimPlatformTest, TheOtherPartsAreTheSimulatedOnes) {
+  make("main");
+  EXPECT_TRUE(sim_->launcher().open("https://example.com/").ok());
+  EXPECT_THAT(sim_->launched(), ElementsAre("https://example.com/"));
+  EXPECT_EQ(sim_->credential_store().get(), &sim_->sim_credentials());
+  // The backdrop knows the desktop's windows and no Windows build.
+  EXPECT_TRUE(sim_->backdrop().has_native_window("main"));
+  EXPECT_FALSE(sim_->backdrop().has_native_window("popup"));
+  EXPECT_EQ(sim_->backdrop().kernel_build(), 0u);
 }
 
 }  // namespace

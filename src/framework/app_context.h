@@ -1,10 +1,9 @@
-// The application manifest, compiled in: the program's identity, its five windows, the security
-// and updater settings of its web views, the command permission table, the embedded pages and the
-// package information. No configuration file is read at run time.
+// AppContext: everything an application is built from that does not change while it runs: its
+// identity, the windows to create at start-up, the web views' security and updater settings, the
+// command permission table, the pages' asset provider and the package information.
 //
-// `build_app_context` turns the manifest into one `AppContext` value. It runs once, on the
-// start-up thread that builds the context, and cannot fail; the framework builder then consumes
-// the value on the main thread. The value is immutable after that.
+// The framework defines the shape; the program's manifest (config/app_context.h) fills it in. The
+// value is built once, before the application, and is immutable afterwards.
 #pragma once
 
 #include <cstdint>
@@ -57,9 +56,10 @@ struct SecuritySettings {
 };
 
 struct UpdaterSettings {
-  std::vector<std::string> endpoints;  // exactly one HTTPS address ending in /updates/latest.json
-  std::string pubkey;                  // Base64 of the two-line minisign public-key file
-  std::string windows_install_mode;    // "passive"
+  // None when the updater is not configured; otherwise the one address of the update manifest.
+  std::vector<std::string> endpoints;
+  std::string pubkey;  // Base64 of the two-line minisign public-key file; empty: not configured
+  std::string windows_install_mode;  // "passive"
 };
 
 // An 8-bit RGBA image, rows top to bottom, `rgba.size() == width * height * 4`.
@@ -88,8 +88,5 @@ struct AppContext {
   PackageInfo package;
   std::string dev_url;  // where development builds load pages from instead of the assets
 };
-
-// The manifest as one value, serving its pages from `assets`.
-AppContext build_app_context(AssetProvider assets);
 
 }  // namespace vindle

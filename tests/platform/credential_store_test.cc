@@ -6,7 +6,8 @@
 
 #include <cstdio>
 
-#include "oauth/keyring.h"
+#include "platform/gtk/gtk_platform.h"
+#include "platform/gtk/keyring.h"
 #include "platform/sim/credential_store_sim.h"
 
 namespace vindle::platform {

@@ -1,4 +1,4 @@
-#include "layout/window_events.h"
+#include "lib/window_events.h"
 
 #include <string>
 
@@ -20,7 +20,7 @@ void on_close_requested(const CommandContext& ctx, platform::Window& window,
 void on_focus_lost(const CommandContext& ctx, platform::Window& window) {
   if (window.label() == "quick") {
     (void)window.hide();
-  } else if (window.label() == "popup" && !popup_sticky()) {
+  } else if (window.label() == "popup" && !ctx.sticky().get()) {
     (void)hide_popup(ctx);
   }
 }

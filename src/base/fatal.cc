@@ -1,4 +1,4 @@
-#include "framework/fatal.h"
+#include "base/fatal.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -89,8 +89,8 @@ TEST(GtkBackdrop, CutsRoundedCornersOutOfTheWindow) {
 
   auto backdrop = platform::make_gtk_backdrop(
       [&](std::string_view label) { return label == "main" ? GTK_WINDOW(window) : nullptr; });
-  Glass glass(*backdrop);
-  glass.apply_glass("main", true, false);
+  Glass glass;
+  glass.apply_glass(*backdrop, "main", true, false);
   EXPECT_EQ(backdrop->calls(), std::vector<std::string>{"attribute main 33 2"});
 
   pump_until([&] { return !shape.covers(window, 0, 0); });

@@ -1,10 +1,8 @@
 // The manifest's data: identity, windows, security, package information; the updater settings
-// come from the build (updater_settings.cc) and the grants from the permission table.
+// come from the run-time configuration and the grants from the permission table.
 #include "config/app_context.h"
 
 #include <utility>
-
-#include "config/updater_settings.h"
 
 namespace vindle {
 namespace {
@@ -51,17 +49,22 @@ std::optional<RgbaImage> default_window_icon(const AssetProvider& assets) {
                    std::vector<std::uint8_t>(icon->rgba.begin(), icon->rgba.end())};
 }
 
+std::vector<std::string> updater_endpoints(const RuntimeConfig& config) {
+  if (config.updater_endpoint.empty()) return {};
+  return {config.updater_endpoint};
+}
+
 }  // namespace
 
-AppContext build_app_context(AssetProvider assets) {
+AppContext build_app_context(AssetProvider assets, const RuntimeConfig& config) {
   return AppContext{
       .identity = {.product_name = "Vindle",
                    .version = "0.1.5",
                    .identifier = "app.vindle.desktop"},
       .windows = window_definitions(),
       .security = {},
-      .updater = {.endpoints = {std::string(updater_endpoint())},
-                  .pubkey = std::string(updater_pubkey()),
+      .updater = {.endpoints = updater_endpoints(config),
+                  .pubkey = config.updater_public_key,
                   .windows_install_mode = "passive"},
       .permissions = make_command_permission_table(),
       .assets = assets,

@@ -1,4 +1,4 @@
-#include "layout/window_events.h"
+#include "lib/window_events.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/credential_store.h"
+#include "platform/gtk/gtk_platform.h"
 
 extern char** environ;
 
