@@ -105,7 +105,7 @@ void SettingsStore::save(std::string_view name, Done done) {
         Outcome outcome;
         outcome.status = write_store_file(directory, file, snapshot, laid_out_);
         // What was laid out before this save is written now or was replaced since.
-        laid_out_.clear();
+        recycle_laid_out();
         return outcome;
       },
       [done = std::move(done)](Outcome outcome) { done(outcome.status); });
@@ -113,12 +113,21 @@ void SettingsStore::save(std::string_view name, Done done) {
 
 void SettingsStore::prepare(StoreValue json) {
   writer_.push([this, json = std::move(json)] {
-    std::string text;
+    std::string text = std::move(spare_layout_);
+    text.clear();
     append_pretty_json(*json, 1, text);
     // A page that sets value after value without saving must not hold every layout.
-    if (laid_out_.size() >= kMaxLaidOut) laid_out_.clear();
+    if (laid_out_.size() >= kMaxLaidOut) recycle_laid_out();
     laid_out_[json] = std::move(text);
   });
+}
+
+void SettingsStore::recycle_laid_out() {
+  for (auto& [value, text] : laid_out_) {
+    if (text.capacity() > spare_layout_.capacity()) spare_layout_ = std::move(text);
+  }
+  laid_out_.clear();
+  spare_layout_.clear();
 }
 
 void SettingsStore::changed(std::string_view name, const Store& store, Done done) {

@@ -96,12 +96,17 @@ class SettingsStore final {
   Result<Store*> find(std::string_view name) const;
   void run_file_job(std::function<Outcome()> job, Finish finish);
   void changed(std::string_view name, const Store& store, Done done);
+  // Writer only: empties laid_out_, keeping its largest buffer as spare_layout_.
+  void recycle_laid_out();
 
   std::filesystem::path directory_;
   Post post_;
   std::shared_ptr<State> state_ = std::make_shared<State>();
-  // Values laid out ahead of their save; the writer's alone.
+  // Values laid out ahead of their save, and the largest buffer of those already written, kept
+  // for the next layout: a fresh buffer of many megabytes costs more in page faults than the
+  // layout itself. The writer's alone.
   LaidOutValues laid_out_;
+  std::string spare_layout_;
   SerialWorker writer_;
 };
 

@@ -37,18 +37,7 @@ chmod 600 "$store/vindle.json"
 "$binary" >"$work/log" 2>&1 &
 pid=$!
 
-# The island and the popup share the panel's title; unlike the panel they stay off the taskbar.
-panels() { xwininfo -root -children | grep -E '"Vindle": \("vindle" "Vindle"\)' | awk '{print $1}' || true; }
-panel_mapped() {
-  local id
-  for id in $(panels); do
-    xwininfo -id "$id" | grep -q "Map State: IsViewable" || continue
-    xprop -id "$id" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR || return 0
-  done
-  return 1
-}
-hidden_panel() { grep -q "invoke main: set_panel_visible$" "$work/log" && ! panel_mapped; }
-wait_for 40 hidden_panel || fail "the top panel did not start hidden"
+wait_for 40 top_panel_hidden || fail "the top panel did not start hidden"
 hidden_at=$(now_ms)
 hidden_for=$(( end_at - hidden_at ))
 [ "$hidden_for" -ge 120000 ] || fail "the program took too long to start: the panel was hidden only $hidden_for ms before the end"

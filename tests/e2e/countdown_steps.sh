@@ -1,7 +1,14 @@
 # Helpers of the display tests in which a countdown's end must show the panel: the time in
-# milliseconds, and the wait for the panel to map itself on time. Sourced after program_env.sh.
+# milliseconds, a settings file with a running countdown, and the wait for the panel to map itself on time. Sourced after program_env.sh.
 
 now_ms() { date +%s%3N; }
+
+# seed_countdown SETTINGS_JSON END_MS TOTAL_MS: a settings file past onboarding (seed_state.py,
+# found in $here) with the settings given and one running countdown, "Fideos", ending at END_MS.
+seed_countdown() {
+  python3 "$here/seed_state.py" "$XDG_DATA_HOME/app.vindle.desktop/vindle.json" "$1" \
+    "{\"timers\": [{\"id\": \"tm1\", \"name\": \"Fideos\", \"total\": $3, \"endAt\": $2, \"left\": null, \"done\": false}]}"
+}
 
 # expect_shown_at_end END_MS WHAT COMMAND...: COMMAND (is the panel mapped?) stays false until
 # 1 s before END_MS and turns true within 2 s after it. Prints how late the panel came.

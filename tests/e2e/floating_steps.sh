@@ -25,6 +25,18 @@ mapped_vindle_except() {
   return 1
 }
 
+# The panel mapped: the island and the popup share its title, but unlike it they stay off the
+# taskbar. A top panel starts hidden: top_panel_hidden is true once the page has hidden it.
+panel_mapped() {
+  local id
+  for id in $(windows_titled Vindle); do
+    viewable "$id" || continue
+    xprop -id "$id" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR || return 0
+  done
+  return 1
+}
+top_panel_hidden() { grep -q "invoke main: set_panel_visible$" "$work/log" && ! panel_mapped; }
+
 click_at() { xdotool mousemove --sync "$1" "$2" click 1; }
 
 # A window of another program; handing it the focus is what a window manager does on a click.

@@ -17,8 +17,7 @@ source "$here/floating_steps.sh"
 source "$here/countdown_steps.sh"
 
 end_at=$(( $(now_ms) + 25000 ))
-python3 "$here/seed_state.py" "$XDG_DATA_HOME/app.vindle.desktop/vindle.json" '{}' \
-  "{\"timers\": [{\"id\": \"tm1\", \"name\": \"Fideos\", \"total\": 25000, \"endAt\": $end_at, \"left\": null, \"done\": false}]}"
+seed_countdown '{}' "$end_at" 25000
 
 "$binary" >"$work/log" 2>&1 &
 pid=$!

@@ -3,7 +3,8 @@
 # button of the rail opens the palette in the popup window; typing resizes the window; Enter runs
 # the chosen entry and hides the popup, and the panel, whose focus-loss rule held still while the
 # popup was up, slides back again once it loses the focus afterwards. A focus change to another
-# window hides the popup the same way. The add and account menus open beside the rail. Screenshots
+# window hides the popup the same way. The add and account menus open beside the rail, and a popup
+# shown again after Escape closed it answers its first key. Screenshots
 # of the palette and both menus are kept in ARTEFACTS.
 #   popup_program_e2e.sh VINDLE_BINARY ARTEFACTS
 set -euo pipefail
@@ -109,5 +110,13 @@ click_at "$rail_x" "$account_y"
 menu_beside_rail account 18 e2e-program-account-menu.png
 focus_other_window
 wait_for 5 popup_gone || fail "the account menu stayed when another window took the focus"
+
+# A popup last closed by a key takes the first key of its next showing: one Escape closes it.
+reveal
+click_at "$rail_x" "$create_y"
+wait_for 10 popup_shown || fail "the add menu did not open again"
+sleep 0.5
+xdotool key Escape
+wait_for 5 popup_gone || fail "the first Escape after the popup was shown again did not reach its page"
 kill -0 "$pid" || fail "the program ended"
 echo "PASS"

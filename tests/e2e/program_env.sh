@@ -1,18 +1,47 @@
 # Shared set-up of the display tests that run the real program: a private work directory with its
 # own HOME and XDG folders, helpers that wait or fail with the program's log, and a cleanup that
-# ends the program ($pid) and every process added to more_pids, and puts web/dist back if
-# hide_dist moved it away.
+# ends the program ($pid), every process added to more_pids and whatever they left running, and
+# puts web/dist back if hide_dist moved it away.
 #   source program_env.sh NAME
 work=$(mktemp -d "/tmp/vindle-$1.XXXXXX")
 pid=
 more_pids=()
 hidden_dist=
+
+# Whether process $1 descends from this shell (the test's own commands do).
+ours() {
+  local p=$1
+  while [ -n "$p" ] && [ "$p" -gt 1 ]; do
+    [ "$p" = $$ ] && return 0
+    p=$(awk '/^PPid:/ {print $2}' "/proc/$p/status" 2>/dev/null)
+  done
+  return 1
+}
+# The processes started under this test's HOME that outlived their parent: the web view's helper
+# processes end a moment after the program, and until then they write into $work. The test's own
+# commands carry the same HOME and are left out (grep among them); an ended process has no
+# environment left.
+leftovers() {
+  local env p
+  for env in $(grep -lsxzF "HOME=$work/home" /proc/[0-9]*/environ); do
+    p=${env#/proc/} && p=${p%/environ}
+    [ -e "/proc/$p" ] && ! ours "$p" && echo "$p"
+  done
+  return 0
+}
+no_leftovers() { [ -z "$(leftovers)" ]; }
 cleanup() {
-  local p
+  local p left
   for p in $pid "${more_pids[@]}"; do
     kill "$p" 2>/dev/null || true
     wait "$p" 2>/dev/null || true
   done
+  if ! wait_for 10 no_leftovers; then
+    left=$(leftovers)
+    echo "cleanup: ending what outlived the program: $(ps -o pid=,comm= -p "${left//$'\n'/,}" | paste -sd ' ')"
+    kill -KILL $left 2>/dev/null || true
+    wait_for 5 no_leftovers || true
+  fi
   if [ -n "$hidden_dist" ] && [ -d "$hidden_dist" ]; then mv "$hidden_dist" "${hidden_dist%.hidden-by-e2e}"; fi
   rm -rf "$work"
 }

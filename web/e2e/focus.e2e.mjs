@@ -4,33 +4,16 @@
 import assert from "node:assert/strict";
 import { join } from "node:path";
 
-// Thursday 5 March 2026, 10:00 local time.
-const NOW = new Date(2026, 2, 5, 10, 0).getTime();
-const MIN = 60_000;
+import { MIN, NOW, item, list, savedState } from "./panelPage.mjs";
+
 const RING = 2 * Math.PI * 52;
 
 function seededState(theme) {
-  const item = (id, title) => ({
-    id, listId: "l1", title, done: false, status: "todo", due: null, time: "", prio: 0, desc: "", subs: [], files: [],
-    amount: null, client: "", kind: "out", cat: "", meal: "", repeat: "", log: [], link: "", people: 0,
-    remind: "none", device: "win", createdAt: NOW, updatedAt: NOW,
+  return savedState({
+    lists: [list("l1", "Tareas", "tareas", "violeta")],
+    items: [item("i1", "l1", "Escribir el informe"), item("i2", "l1", "Preparar la demo")],
+    settings: { theme },
   });
-  return {
-    data: {
-      folders: {},
-      lists: { l1: { id: "l1", name: "Tareas", type: "tareas", icon: "listTodo", color: "violeta", folderId: null, order: 0, updatedAt: NOW } },
-      items: { i1: item("i1", "Escribir el informe"), i2: item("i2", "Preparar la demo") },
-      notes: {},
-    },
-    settings: { side: "right", theme },
-    account: null,
-    stage: "app",
-    localOnly: true,
-    collapsed: false,
-    listMode: {},
-    timers: [],
-    focusLog: {},
-  };
 }
 
 /** The panel on the focus view, its clock stopped at NOW. */

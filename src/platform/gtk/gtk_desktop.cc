@@ -47,8 +47,8 @@ DownloadState* state_of(WebKitDownload* download) {
 
 }  // namespace
 
-GtkDesktop::GtkDesktop(GdkDisplay* display, ScaleTable scales)
-    : display_(display), scales_(std::move(scales)) {
+GtkDesktop::GtkDesktop(MainLoop& loop, GdkDisplay* display, ScaleTable scales)
+    : loop_(loop), display_(display), scales_(std::move(scales)) {
   context_ = webkit_web_context_new();
   webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/focus_settle.h"
 #include "platform/platform.h"
 #include "platform/scale_table.h"
 
@@ -112,7 +113,8 @@ class GtkWindowImpl final : public Window {
   WebKitUserContentManager* content_ = nullptr;
   double scale_ = 1.0;
   bool always_on_top_ = false;
-  bool focused_ = false;
+  // Ends before the desktop and its loop do: it is a member of a window the desktop owns.
+  FocusSettle focus_;
   bool focus_when_mapped_ = false;
   Point last_position_{};
   Size last_size_{};
@@ -120,7 +122,8 @@ class GtkWindowImpl final : public Window {
 
 class GtkDesktop final : public Desktop {
  public:
-  GtkDesktop(GdkDisplay* display, ScaleTable scales);
+  // `loop` must outlive the desktop: the windows' focus timers run on it.
+  GtkDesktop(MainLoop& loop, GdkDisplay* display, ScaleTable scales);
   ~GtkDesktop() override;
 
   std::vector<Monitor> monitors() const override;
@@ -134,6 +137,7 @@ class GtkDesktop final : public Desktop {
   std::vector<Window*> windows() const override;
 
   PageHost* host() const { return host_; }
+  MainLoop& loop() const { return loop_; }
   WebKitWebContext* context() const;
   void emit(Window& window, WindowEvent& event) {
     if (handler_) handler_(window, event);
@@ -151,6 +155,7 @@ class GtkDesktop final : public Desktop {
   static void on_download_failed(WebKitDownload* download, GError* error, gpointer self);
   static void on_download_finished(WebKitDownload* download, gpointer self);
 
+  MainLoop& loop_;
   GdkDisplay* display_;
   ScaleTable scales_;
   PageHost* host_ = nullptr;

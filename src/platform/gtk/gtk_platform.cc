@@ -12,7 +12,7 @@ namespace {
 
 class GtkPlatform final : public Platform {
  public:
-  GtkPlatform(GdkDisplay* display, ScaleTable scales) : desktop_(display, std::move(scales)) {}
+  GtkPlatform(GdkDisplay* display, ScaleTable scales) : desktop_(loop_, display, std::move(scales)) {}
   MainLoop& loop() override { return loop_; }
   Desktop& desktop() override { return desktop_; }
   Tray& tray() override { return *tray_; }

@@ -83,7 +83,13 @@ void finish_dispatch(GObject* source, GAsyncResult* result, gpointer) {
 
 GtkWindowImpl::GtkWindowImpl(GtkDesktop& desktop, const WindowOptions& options,
                              WebKitWebView* related)
-    : desktop_(desktop), options_(options), token_(random_token()) {
+    : desktop_(desktop),
+      options_(options),
+      token_(random_token()),
+      focus_(desktop.loop(), [this](bool focused) {
+        WindowEvent event{focused ? WindowEventKind::kFocused : WindowEventKind::kBlurred};
+        emit(event);
+      }) {
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window_, options_.title.c_str());
   gtk_window_set_decorated(window_, options_.decorations);
@@ -359,22 +365,12 @@ gboolean GtkWindowImpl::on_map(GtkWidget*, GdkEvent*, gpointer self_ptr) {
 }
 
 gboolean GtkWindowImpl::on_focus_in(GtkWidget*, GdkEvent*, gpointer self_ptr) {
-  auto* self = static_cast<GtkWindowImpl*>(self_ptr);
-  if (!self->focused_) {
-    self->focused_ = true;
-    WindowEvent event{WindowEventKind::kFocused};
-    self->emit(event);
-  }
+  static_cast<GtkWindowImpl*>(self_ptr)->focus_.focus_in();
   return FALSE;
 }
 
 gboolean GtkWindowImpl::on_focus_out(GtkWidget*, GdkEvent*, gpointer self_ptr) {
-  auto* self = static_cast<GtkWindowImpl*>(self_ptr);
-  if (self->focused_) {
-    self->focused_ = false;
-    WindowEvent event{WindowEventKind::kBlurred};
-    self->emit(event);
-  }
+  static_cast<GtkWindowImpl*>(self_ptr)->focus_.focus_out();
   return FALSE;
 }
 

@@ -106,8 +106,12 @@ export function PopupWindow() {
     const onKey = (e: KeyboardEvent) => {
       if (e.key !== "Escape") return;
       const what = escapeAction(latest.current, progress);
+      if (what === null) return;
+      // A key the page leaves unhandled goes back to the toolkit, which drops it once the window
+      // has hidden; the web view then passes the next key of the next showing on as well.
+      e.preventDefault();
       if (what === "later") later();
-      else if (what === "close") close();
+      else close();
     };
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);

@@ -1,0 +1,72 @@
+#include "platform/focus_settle.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/sim/sim_platform.h"
+
+namespace vindle::platform {
+namespace {
+
+using std::chrono::milliseconds;
+
+class FocusSettleTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<SimPlatform> sim_ = make_sim_platform();
+  std::string reported_;  // "+" per reported gain, "-" per reported loss
+  std::unique_ptr<FocusSettle> focus_ = std::make_unique<FocusSettle>(
+      sim_->loop(), [this](bool focused) { reported_ += focused ? "+" : "-"; });
+};
+
+TEST_F(FocusSettleTest, AGainIsReportedAtOnceAndALossAfterTheGrace) {
+  focus_->focus_in();
+  EXPECT_EQ(reported_, "+");
+  focus_->focus_out();
+  sim_->advance(FocusSettle::kGrace - milliseconds{1});
+  EXPECT_EQ(reported_, "+");
+  EXPECT_TRUE(focus_->focused());
+  sim_->advance(milliseconds{1});
+  EXPECT_EQ(reported_, "+-");
+  EXPECT_FALSE(focus_->focused());
+}
+
+// What a window shown without a window manager receives: in, out and in again at once.
+TEST_F(FocusSettleTest, ALossUndoneWithinTheGraceIsNeverReported) {
+  focus_->focus_in();
+  focus_->focus_out();
+  focus_->focus_in();
+  focus_->focus_out();
+  sim_->advance(milliseconds{10});
+  focus_->focus_in();
+  sim_->advance(milliseconds{1000});
+  EXPECT_EQ(reported_, "+");
+  EXPECT_TRUE(focus_->focused());
+  // A later loss that stays is reported once, however often the system repeats it.
+  focus_->focus_out();
+  sim_->advance(milliseconds{30});
+  focus_->focus_out();
+  sim_->advance(milliseconds{1000});
+  EXPECT_EQ(reported_, "+-");
+}
+
+TEST_F(FocusSettleTest, RepeatsAndALossWithoutAGainAreNotReported) {
+  focus_->focus_out();
+  sim_->advance(milliseconds{1000});
+  EXPECT_EQ(reported_, "");
+  focus_->focus_in();
+  focus_->focus_in();
+  EXPECT_EQ(reported_, "+");
+}
+
+TEST_F(FocusSettleTest, APendingLossEndsWithItsOwner) {
+  focus_->focus_in();
+  focus_->focus_out();
+  focus_.reset();
+  sim_->advance(milliseconds{1000});
+  EXPECT_EQ(reported_, "+");
+}
+
+}  // namespace
+}  // namespace vindle::platform
