@@ -9,7 +9,8 @@
 //   3. document size  checking an item in the Today view, a list view and the all-tasks view with a
 //                     10,000-item document against the same view with a 200-item one; the view shows
 //                     the same rows in both (the other 9,800 items are history and plans elsewhere),
-//                     so a ratio near 1x means nothing in the view grows with the document.
+//                     so a ratio near 1x means nothing in the view grows with the document. Long
+//                     runs of rows, which draw as they are scrolled to, are drawn whole first.
 //   node bench/views-lists.mjs
 import { spawnSync } from "node:child_process";
 import { existsSync, statSync } from "node:fs";
@@ -225,6 +226,15 @@ const VIEWS = [
   { name: "all tasks", open: "Todas las tareas", row: (i) => `.d-body .chk[aria-label$=": Casa ${pad(i)}"]` },
 ];
 
+/** Scrolls the open view to its end until every row of its long runs is drawn (they draw as they come near). */
+async function drawEveryRow(page) {
+  for (let round = 0; round < 200 && (await page.locator(".d-body .rows-rest").count()) > 0; round++) {
+    await page.evaluate(() => document.querySelector(".d-body .rows-rest")?.scrollIntoView());
+    await settle(page);
+  }
+  await page.evaluate(() => document.querySelector(".d-body")?.scrollTo(0, 0));
+}
+
 async function toggles(browser, filler) {
   const { context, page } = await openPanel(browser, sizedState(filler));
   const out = {};
@@ -233,6 +243,7 @@ async function toggles(browser, filler) {
       await clickToFrame(page, await navSelector(page, v.open));
       await settle(page);
     }
+    await drawEveryRow(page);
     const xs = [];
     for (let i = 0; i < SIZE_TOGGLES + 2; i++) {
       const ms = await clickToFrame(page, v.row(i));

@@ -90,6 +90,36 @@ export const tests = {
     await p.close();
   },
 
+  "a long Today draws its rows as they are scrolled to, and every one is reached": async ({ browser, baseUrl }) => {
+    const lists = { l1: makeList("l1", "Tareas", "tareas", "listTodo", "violeta", 0) };
+    const items = {};
+    for (let i = 0; i < 200; i++) {
+      const id = "t" + String(i).padStart(3, "0");
+      items[id] = makeItem(id, "l1", "Tarea " + String(i).padStart(3, "0"), { due: "2026-03-04" });
+    }
+    const p = await openPanel(browser, baseUrl, stateOf({ lists, items }));
+    const { page } = p;
+    const todo = page.locator(".sec", { hasText: "Para hoy" });
+    await todo.locator(".row").first().waitFor();
+    assert.equal(await todo.locator(".sec-h .count").innerText(), "200");
+    const drawn = await todo.locator(".row").count();
+    assert.ok(drawn >= 10 && drawn < 60, `a screenful of rows is drawn at first, not ${drawn}`);
+    const body = page.locator(".d-body");
+    const height = await body.evaluate((b) => b.scrollHeight);
+    assert.ok(height > 200 * 44, "the rows not drawn yet keep their room");
+
+    // Scrolled to the end, the rows follow until the last one is drawn.
+    for (let round = 0; round < 40 && (await todo.locator(".rows-rest").count()) > 0; round++) {
+      await body.evaluate((b) => b.scrollTo(0, b.scrollHeight));
+      await page.waitForTimeout(50);
+    }
+    assert.equal(await todo.locator(".row").count(), 200);
+    assert.equal(await todo.locator(".row-title").last().innerText(), "Tarea 199");
+    await page.getByRole("button", { name: "Marcar como hecha: Tarea 199" }).click();
+    await page.locator(".sum .chip", { hasText: "199 pendientes" }).waitFor();
+    await p.close();
+  },
+
   "quick add puts a line in the chosen list, due today": async ({ browser, baseUrl }) => {
     const p = await openPanel(browser, baseUrl, seeded());
     const { page } = p;

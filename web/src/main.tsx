@@ -1,11 +1,13 @@
 // Page entry: every window loads this page and the query parameter `w` picks the root it renders.
-// Before rendering it marks the document for the host, and gives a secondary window the system's
-// colour scheme until the panel's first payload brings the panel's own.
+// Before rendering it marks the document for the host, gives a secondary window the system's
+// colour scheme until the panel's first payload brings the panel's own, and starts fetching the
+// fonts of the first screen.
 import { StrictMode, Suspense } from "react";
 import { createRoot } from "react-dom/client";
 import { isNativeShell, osKind } from "./bridge";
 import "./styles/index.css";
 import { ErrorBoundary } from "./windows/ErrorBoundary";
+import { preloadFirstFaces } from "./windows/firstFaces";
 import { rootFor } from "./windows/rootFor";
 
 const w = new URLSearchParams(window.location.search).get("w") ?? "";
@@ -18,6 +20,7 @@ if (w !== "") {
   root.setAttribute("data-mode", dark ? "dark" : "light");
 }
 
+preloadFirstFaces(document);
 const Root = rootFor(w);
 createRoot(document.getElementById("root")!).render(
   <StrictMode>

@@ -254,6 +254,41 @@ describe("inside the program", () => {
     expect(calls.map((c) => c.cmd)).not.toContain("store.get");
   });
 
+  it("hands an early read to the first storeGet of its key only, and never one older than a write", async () => {
+    const texts: Record<string, string> = { state: '{"n":1}' };
+    const { host, calls } = makeHost({ "store.get_text": (a) => texts[a.key as string] ?? null });
+    const b = await loadBridge(host);
+    b.prefetchStoreText("state");
+    await b.storeOpen();
+    expect(calls.map((c) => c.cmd)).toEqual(["store.load", "store.get_text"]);
+    texts.state = '{"n":2}';
+    expect(await b.storeGet("state")).toEqual({ n: 1 });
+    expect(await b.storeGet("state")).toEqual({ n: 2 });
+    expect(calls.filter((c) => c.cmd === "store.get_text")).toHaveLength(2);
+
+    b.prefetchStoreText("state");
+    await b.storeSetText("state", '{"n":3}');
+    texts.state = '{"n":3}';
+    expect(await b.storeGet("state")).toEqual({ n: 3 });
+  });
+
+  it("reads again when the early read failed, and passes that read's failure on", async () => {
+    let reads = 0;
+    const { host } = makeHost({
+      "store.get_text": () => {
+        reads++;
+        if (reads === 1) throw new Error("lectura cortada");
+        if (reads === 3) throw new Error("cannot read /datos/vindle.json");
+        return '{"ok":true}';
+      },
+    });
+    const b = await loadBridge(host);
+    b.prefetchStoreText("state");
+    expect(await b.storeGet("state")).toEqual({ ok: true });
+    expect(reads).toBe(2);
+    await expect(b.storeGet("state")).rejects.toThrow("cannot read");
+  });
+
   it("rejects when the store cannot be opened or saved, and retries the opening later", async () => {
     let loads = 0;
     const { host } = makeHost({

@@ -228,13 +228,40 @@ export async function storeOpen(): Promise<string | null> {
   return (await openStore()).movedAside;
 }
 
+// A read started before anyone asked for it (`prefetchStoreText`), taken by the first `storeGet`
+// of its key; a write of the key drops it.
+let early: { key: string; text: Promise<string | null> } | null = null;
+
+/**
+ * Starts opening the store and reading `key`, so that the page's code can load while the program
+ * reads the file; the first `storeGet` of `key` then takes this read.
+ */
+export function prefetchStoreText(key: string): void {
+  if (early) return;
+  const text = openStore().then((s) => s.getText(key));
+  // A failed early read is not the answer: `storeGet` reads again and answers that read's error.
+  text.catch(() => undefined);
+  early = { key, text };
+}
+
+function forgetEarly(key: string): void {
+  if (early?.key === key) early = null;
+}
+
+async function readText(s: StoreHandle, key: string): Promise<string | null> {
+  const pre = early?.key === key ? early.text : null;
+  if (pre === null) return s.getText(key);
+  early = null;
+  return pre.catch(() => s.getText(key));
+}
+
 /**
  * The stored value of `key`, or undefined when it is not stored. In a browser a value that is not
  * JSON reads as undefined; in the program it rejects.
  */
 export async function storeGet<T = unknown>(key: string): Promise<T | undefined> {
   const s = await openStore();
-  const text = await s.getText(key);
+  const text = await readText(s, key);
   if (text === null) return undefined;
   if (s !== localStore) return JSON.parse(text) as T;
   try {
@@ -246,6 +273,7 @@ export async function storeGet<T = unknown>(key: string): Promise<T | undefined>
 
 /** Sets every key in the object's order, one after the other, then saves the file once. */
 export async function storeSet(entries: Record<string, unknown>): Promise<void> {
+  for (const key of Object.keys(entries)) forgetEarly(key);
   const s = await openStore();
   for (const key of Object.keys(entries)) await s.setText(key, JSON.stringify(entries[key]));
   await s.save();
@@ -253,6 +281,7 @@ export async function storeSet(entries: Record<string, unknown>): Promise<void> 
 
 /** Sets one key to a JSON text and saves; resolves once the file is durable, rejects with the reason. */
 export async function storeSetText(key: string, text: string): Promise<void> {
+  forgetEarly(key);
   const s = await openStore();
   await s.setText(key, text);
   await s.save();

@@ -100,8 +100,18 @@ describe("a record's fields", () => {
     ["log entries that are not day keys", { log: ["2026-03-05", 7, "ayer"] }, { log: ["2026-03-05"] }],
     ["a deletion flag that is not a boolean", { deleted: "yes" }, { deleted: undefined }],
     ["an amount that is not a number", { amount: "10" }, { amount: null }],
+    ["a stamp one past the safe range", { updatedAt: 2 ** 53 }, { updatedAt: 0 }],
+    ["a priority that is not finite", { prio: Infinity }, { prio: 0 }],
+    ["a priority that is not a number", { prio: NaN }, { prio: 0 }],
+    ["a done flag as text", { done: "true" }, { done: false }],
+    ["a time that is null", { time: null }, { time: "" }],
+    ["a title present but undefined", { title: undefined }, { title: "" }],
+    ["an optional goal that is not finite", { goal: -Infinity }, { goal: undefined }],
+    ["an optional unit that is not text", { unit: 3 }, { unit: undefined }],
   ])("%s", (_name, over, want) => {
-    const r = normalizeRecord("items", "i1", item(over));
+    const raw = item(over);
+    const r = normalizeRecord("items", "i1", raw);
+    expect(r).not.toBe(raw);
     expect(r).toEqual({ ...item(), ...want });
   });
 

@@ -17,11 +17,22 @@ export type Obj = Record<string, unknown>;
 export const INVALID: unique symbol = Symbol("invalid");
 type Fixed = unknown | typeof INVALID;
 
+// The plain kinds of value a field may hold, checked in line by `isSound` (a load checks every
+// field of every record, mostly before any code is compiled, so a call per field shows).
+const TEXT = 1;
+const BOOL = 2;
+const FINITE = 3;
+const TEXT_OR_NULL = 4;
+const STAMP = 5;
+type Kind = typeof TEXT | typeof BOOL | typeof FINITE | typeof TEXT_OR_NULL | typeof STAMP;
+
 export interface Field {
   /** The value as it should be: the same value when it is already sound, or INVALID. */
   fix(v: unknown): Fixed;
   /** The value of a missing or invalid field; without one the field is optional and left out. */
   fallback?: () => unknown;
+  /** When set, a value is sound exactly when it is of this kind (`fix` agrees); else `fix` decides. */
+  kind?: Kind;
 }
 
 export type Shape = Readonly<Record<string, Field>>;
@@ -35,16 +46,20 @@ const DAY_KEY = /^\d{4}-\d{2}-\d{2}$/;
 const when = (ok: (v: unknown) => boolean): ((v: unknown) => Fixed) => (v) => (ok(v) ? v : INVALID);
 
 export const fields = {
-  text: (fallback = ""): Field => ({ fix: when((v) => typeof v === "string"), fallback: () => fallback }),
-  textOrNull: (): Field => ({ fix: when((v) => v === null || typeof v === "string"), fallback: () => null }),
-  bool: (fallback: boolean): Field => ({ fix: when((v) => typeof v === "boolean"), fallback: () => fallback }),
-  number: (fallback: number): Field => ({ fix: when((v) => typeof v === "number" && Number.isFinite(v)), fallback: () => fallback }),
+  text: (fallback = ""): Field => ({ fix: when((v) => typeof v === "string"), fallback: () => fallback, kind: TEXT }),
+  textOrNull: (): Field => ({ fix: when((v) => v === null || typeof v === "string"), fallback: () => null, kind: TEXT_OR_NULL }),
+  bool: (fallback: boolean): Field => ({ fix: when((v) => typeof v === "boolean"), fallback: () => fallback, kind: BOOL }),
+  number: (fallback: number): Field => ({
+    fix: when((v) => typeof v === "number" && Number.isFinite(v)),
+    fallback: () => fallback,
+    kind: FINITE,
+  }),
   numberOrNull: (): Field => ({
     fix: when((v) => v === null || (typeof v === "number" && Number.isFinite(v))),
     fallback: () => null,
   }),
   /** A stamp or creation time: a whole number within the safe range, else 0. */
-  stamp: (): Field => ({ fix: (v) => (stampOf(v) === v ? v : INVALID), fallback: () => 0 }),
+  stamp: (): Field => ({ fix: (v) => (stampOf(v) === v ? v : INVALID), fallback: () => 0, kind: STAMP }),
   oneOf: <T extends string>(values: readonly T[], fallback: T): Field => ({
     fix: when((v) => typeof v === "string" && (values as readonly string[]).includes(v)),
     fallback: () => fallback,
@@ -60,7 +75,7 @@ export const fields = {
     fix: (v) => (isObj(v) ? fixMap(v, key, value) : INVALID),
     fallback: fallback ? () => ({}) : undefined,
   }),
-  optional: (f: Field): Field => ({ fix: f.fix }),
+  optional: (f: Field): Field => ({ fix: f.fix, kind: f.kind }),
 };
 
 function fixArray(v: unknown[], item: (v: unknown) => Fixed): unknown[] {
@@ -90,28 +105,75 @@ function fixMap(v: Obj, key: (k: string) => boolean, value: (v: unknown) => Fixe
   return out ?? v;
 }
 
+// A shape as the list of its keys and the list of its fields, made once per shape: the check of a
+// sound record walks them without listing the record's keys.
+interface FieldList {
+  keys: string[];
+  fields: Field[];
+}
+
+const fieldLists = new WeakMap<Shape, FieldList>();
+
+function fieldsOf(shape: Shape): FieldList {
+  let list = fieldLists.get(shape);
+  if (list === undefined) {
+    const keys = Object.keys(shape);
+    list = { keys, fields: keys.map((k) => shape[k]) };
+    fieldLists.set(shape, list);
+  }
+  return list;
+}
+
+const hasOwn = (o: object, k: string): boolean => Object.prototype.hasOwnProperty.call(o, k);
+
+// Whether `raw` needs no fix: no "__proto__" key, every field it holds already sound, and no field
+// with a fallback missing.
+function isSound(shape: Shape, raw: Obj): boolean {
+  if (hasOwn(raw, "__proto__")) return false;
+  const { keys, fields: list } = fieldsOf(shape);
+  for (let i = 0; i < keys.length; i++) {
+    const k = keys[i];
+    const f = list[i];
+    const v = raw[k];
+    if (v === undefined && !hasOwn(raw, k)) {
+      if (f.fallback) return false;
+      continue;
+    }
+    switch (f.kind) {
+      case TEXT:
+        if (typeof v !== "string") return false;
+        break;
+      case BOOL:
+        if (typeof v !== "boolean") return false;
+        break;
+      case FINITE:
+        if (typeof v !== "number" || !Number.isFinite(v)) return false;
+        break;
+      case TEXT_OR_NULL:
+        if (v !== null && typeof v !== "string") return false;
+        break;
+      case STAMP:
+        if (!Number.isSafeInteger(v)) return false;
+        break;
+      default:
+        if (f.fix(v) !== v) return false;
+    }
+  }
+  return true;
+}
+
 /**
  * The value shaped by `shape`, or INVALID when it is not an object. Unknown keys are kept in their
  * place; missing fields with a fallback are added after them.
  */
 export function normalizeWith(shape: Shape, raw: unknown): Obj | typeof INVALID {
   if (!isObj(raw)) return INVALID;
-  let sound = true;
-  for (const k of Object.keys(raw)) {
-    if (k === "__proto__" || (Object.prototype.hasOwnProperty.call(shape, k) && shape[k].fix(raw[k]) !== raw[k])) {
-      sound = false;
-      break;
-    }
-  }
-  if (sound) {
-    for (const k in shape) if (shape[k].fallback && !Object.prototype.hasOwnProperty.call(raw, k)) sound = false;
-  }
-  if (sound) return raw;
+  if (isSound(shape, raw)) return raw;
 
   const out: Obj = {};
   for (const k of Object.keys(raw)) {
     if (k === "__proto__") continue;
-    if (!Object.prototype.hasOwnProperty.call(shape, k)) {
+    if (!hasOwn(shape, k)) {
       out[k] = raw[k];
       continue;
     }
@@ -122,7 +184,7 @@ export function normalizeWith(shape: Shape, raw: unknown): Obj | typeof INVALID 
   }
   for (const k in shape) {
     const f = shape[k];
-    if (f.fallback && !Object.prototype.hasOwnProperty.call(out, k)) out[k] = f.fallback();
+    if (f.fallback && !hasOwn(out, k)) out[k] = f.fallback();
   }
   return out;
 }

@@ -46,6 +46,7 @@ interface ItemFacts {
 
 const TASK_TYPES = new Set<string>(TASKY as readonly ListType[]);
 const NO_IDS: readonly string[] = Object.freeze([]);
+const NO_MEMBERS: ReadonlySet<string> = new Set();
 
 function has(m: object, id: string): boolean {
   return Object.prototype.hasOwnProperty.call(m, id);
@@ -90,8 +91,9 @@ export class DataIndexer {
   private nextPos = 0;
   private facts = new Map<string, ItemFacts>();
   // Per list id, every item that names it (deleted ones and those of missing lists included), so
-  // a change of the list can revisit them.
-  private members = new Map<string, Set<string>>();
+  // a change of the list can revisit them. Made from the facts at the first change of a list (a
+  // start-up need not pay for it) and kept up to date from then on.
+  private members: Map<string, Set<string>> | null = null;
 
   constructor(data: AppData) {
     this.current = this.rebuild(data);
@@ -103,7 +105,7 @@ export class DataIndexer {
     this.itemPos.clear();
     this.notePos.clear();
     this.facts.clear();
-    this.members.clear();
+    this.members = null;
     this.nextPos = 0;
 
     const openCount: Record<string, number> = {};
@@ -114,7 +116,6 @@ export class DataIndexer {
       const f = factsOf(item, data.lists);
       this.itemPos.set(id, this.nextPos++);
       this.facts.set(id, f);
-      this.member(f.listId).add(id);
       if (f.live) {
         (listItemIds[f.listId] ??= []).push(id);
         if (!f.done) openCount[f.listId] = (openCount[f.listId] ?? 0) + 1;
@@ -166,15 +167,23 @@ export class DataIndexer {
     else {
       idx.activeLists = sortedActive(data.lists);
       // The list's type and deletion decide whether its items count and as what.
-      for (const itemId of this.members.get(id) ?? []) this.applyItem(idx, itemId, data.items[itemId], data.lists);
+      for (const itemId of this.membersOf(id)) this.applyItem(idx, itemId, data.items[itemId], data.lists);
     }
     this.current = idx;
     return idx;
   }
 
-  private member(listId: string): Set<string> {
-    let s = this.members.get(listId);
-    if (!s) this.members.set(listId, (s = new Set()));
+  private membersOf(listId: string): ReadonlySet<string> {
+    if (this.members === null) {
+      this.members = new Map();
+      for (const [id, f] of this.facts) this.member(this.members, f.listId).add(id);
+    }
+    return this.members.get(listId) ?? NO_MEMBERS;
+  }
+
+  private member(members: Map<string, Set<string>>, listId: string): Set<string> {
+    let s = members.get(listId);
+    if (!s) members.set(listId, (s = new Set()));
     return s;
   }
 
@@ -222,9 +231,10 @@ export class DataIndexer {
       idx.days = days;
     }
 
-    if (old && (!next || old.listId !== next.listId)) this.members.get(old.listId)?.delete(id);
+    const members = this.members;
+    if (members && old && (!next || old.listId !== next.listId)) members.get(old.listId)?.delete(id);
     if (next) {
-      this.member(next.listId).add(id);
+      if (members) this.member(members, next.listId).add(id);
       this.facts.set(id, next);
     } else {
       this.facts.delete(id);

@@ -2,6 +2,7 @@
 import { TYPES } from "../data/constants";
 import type { ListType } from "../data/constants";
 import { relativeTime } from "../data/dates";
+import type { Note } from "../data/records";
 import { activeItems, activeLists, activeNotes, route, useStore } from "../store";
 import { formatCombo, htmlToText } from "./text";
 import { newNote, openListModal } from "./shell";
@@ -21,6 +22,19 @@ export interface PaletteEntry {
 }
 
 type Row = Omit<PaletteEntry, "key">;
+
+// A note's plain text, per note record (records are replaced, never changed): rebuilding the rows
+// after an edit parses again only the notes that changed.
+const noteTexts = new WeakMap<Note, string>();
+
+function noteText(n: Note): string {
+  let text = noteTexts.get(n);
+  if (text === undefined) {
+    text = htmlToText(n.html ?? "");
+    noteTexts.set(n, text);
+  }
+  return text;
+}
 
 /** Every row of the palette for the store's current state. */
 export function buildPaletteEntries(): PaletteEntry[] {
@@ -61,7 +75,7 @@ export function buildPaletteEntries(): PaletteEntry[] {
       icon: "fileText",
       l: n.title || "Sin título",
       sub: relativeTime(n.updatedAt),
-      text: htmlToText(n.html ?? ""),
+      text: noteText(n),
       run: () => st().go(route.note(n.id)),
     });
   }

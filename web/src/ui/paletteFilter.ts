@@ -13,6 +13,19 @@ export interface FilterableRow {
 const MAX_MATCHES = 16;
 const RECENT_NOTES = 4;
 
+// A row's searchable text, folded once: the rows stay the same while the palette is open, so a
+// keystroke compares text and folds nothing again.
+const folded = new WeakMap<FilterableRow, string>();
+
+function searchText(e: FilterableRow): string {
+  let text = folded.get(e);
+  if (text === undefined) {
+    text = foldText(`${e.l} ${e.sub} ${e.text ?? ""}`);
+    folded.set(e, text);
+  }
+  return text;
+}
+
 /**
  * The rows to show for a query, in build order: for a blank query every action and the first four
  * notes; otherwise the first 16 rows whose label, secondary text or hidden text contain the
@@ -27,7 +40,7 @@ export function filterPaletteEntries<T extends FilterableRow>(entries: readonly 
   }
   const out: T[] = [];
   for (const e of entries) {
-    if (foldText(`${e.l} ${e.sub} ${e.text ?? ""}`).includes(q)) {
+    if (searchText(e).includes(q)) {
       out.push(e);
       if (out.length === MAX_MATCHES) break;
     }

@@ -3,6 +3,7 @@
 // demand, so a window fetches and runs only its own root's code.
 import { lazy, Suspense } from "react";
 import type { ComponentType } from "react";
+import { prefetchStoreText } from "../bridge";
 
 function lazyRoot(load: () => Promise<ComponentType>): ComponentType {
   const Lazy = lazy(async () => ({ default: await load() }));
@@ -24,6 +25,9 @@ const roots: Record<string, ComponentType> = {
   island: lazyRoot(() => import("./island/IslandWindow").then((m) => m.IslandWindow)),
 };
 
+/** The root of the window `w`; choosing the panel starts reading its saved state while its code loads. */
 export function rootFor(w: string): ComponentType {
-  return Object.prototype.hasOwnProperty.call(roots, w) ? roots[w] : MainPanel;
+  if (Object.prototype.hasOwnProperty.call(roots, w)) return roots[w];
+  prefetchStoreText("state");
+  return MainPanel;
 }

@@ -126,6 +126,29 @@ describe("task choices", () => {
     expect(ids.slice(0, 4)).toEqual(["a", "b", "n0", "n1"]);
   });
 
+  it("the offered tasks follow every change that decides them, and their titles", () => {
+    const lists = byId(makeList({ id: "t", type: "tareas" }), makeList({ id: "r", type: "rutinas", order: 1 }));
+    const items = byId(makeItem({ id: "a", listId: "t", title: "Informe" }), makeItem({ id: "b", listId: "t", title: "Factura", done: true }));
+    seedPageStore({ data: { folders: {}, lists, items, notes: {} } });
+    render(<FocusView />);
+    const offered = () => [...document.querySelectorAll("select[aria-label='Tarea del bloque'] option")].slice(1).map((o) => o.textContent);
+    const st = () => useStore.getState();
+    expect(offered()).toEqual(["Informe"]);
+    act(() => st().toggleDone("b"));
+    expect(offered()).toEqual(["Informe", "Factura"]);
+    act(() => st().updateItem("a", { title: "Informe final" }));
+    expect(offered()).toEqual(["Informe final", "Factura"]);
+    act(() => st().updateItem("a", { listId: "r" }));
+    expect(offered()).toEqual(["Factura"]);
+    act(() => st().updateList("r", { type: "tareas" }));
+    expect(offered()).toEqual(["Informe final", "Factura"]);
+    act(() => st().deleteItem("b"));
+    act(() => st().addItem("t", "Nueva"));
+    expect(offered()).toEqual(["Informe final", "Nueva"]);
+    act(() => st().adoptData({ folders: {}, lists, items: byId(makeItem({ id: "c", listId: "t", title: "Otra" })), notes: {} }));
+    expect(offered()).toEqual(["Otra"]);
+  });
+
   it("choosing a task sets it on the focus timer; the empty choice clears it", () => {
     seedPageStore({ data: { folders: {}, lists: byId(makeList({ id: "t" })), items: byId(makeItem({ id: "a", listId: "t", title: "Informe" })), notes: {} } });
     render(<FocusView />);

@@ -50,6 +50,28 @@ describe("Icon and logos", () => {
     expect(svg.innerHTML).toBe('<path d="M20 6 9 17l-5-5"></path>');
   });
 
+  it("gives every icon its own shapes and redraws it when its name changes", () => {
+    const { container, rerender } = render(
+      <>
+        <Icon name="clock" />
+        <Icon name="clock" />
+      </>,
+    );
+    const [a, b] = container.querySelectorAll("svg");
+    expect(a.innerHTML).toBe('<circle cx="12" cy="12" r="10"></circle><path d="M12 6v6l4 2"></path>');
+    expect(b.innerHTML).toBe(a.innerHTML);
+    expect(a.firstChild).not.toBe(b.firstChild);
+    expect((a.firstChild as Element).namespaceURI).toBe("http://www.w3.org/2000/svg");
+    rerender(
+      <>
+        <Icon name="check" />
+        <Icon name="unicorn" />
+      </>,
+    );
+    expect(a.innerHTML).toBe('<path d="M20 6 9 17l-5-5"></path>');
+    expect(b.childNodes).toHaveLength(0);
+  });
+
   it("draws an unknown icon empty at the requested size", () => {
     const { container } = render(<Icon name="unicorn" size={30} />);
     const svg = container.querySelector("svg")!;

@@ -1,12 +1,13 @@
 // Every task-like item of every list, grouped by list under the view's own filter chips. Rows open
-// their item in its list's view; this view has no sheet of its own.
+// their item in its list's view; this view has no sheet of its own. A long group draws its rows as
+// they are scrolled to (ItemRows).
 import { useMemo } from "react";
 import { dayKey } from "../../data/dates";
 import { useStore } from "../../store";
 import { DetailHeader } from "../../ui/DetailHeader";
 import { EmptyState } from "../../ui/EmptyState";
 import { ListChip } from "../../ui/ListChip";
-import { ItemRow } from "../items/ItemRow";
+import { ItemRows } from "../items/ItemRows";
 import { FilterChips } from "../items/FilterChips";
 import { Section } from "../items/Section";
 import { TASK_FILTERS, taskGroups } from "./taskGroups";
@@ -28,9 +29,7 @@ export function AllTasksView() {
         ) : (
           groups.map((g) => (
             <Section key={g.list.id} title={g.list.name} lead={<ListChip color={g.list.color} icon={g.list.icon} size={12} />} count={g.items.length}>
-              {g.items.map((it) => (
-                <ItemRow key={it.id} it={it} />
-              ))}
+              <ItemRows items={g.items} />
             </Section>
           ))
         )}

@@ -1,7 +1,8 @@
 // The Today dashboard: greeting and date, summary chips, the agenda with its "now" line, what is
 // due today or overdue, the routines, and the quick add. The sets are worked out once per change
 // of the data document (todaySets.ts); rows are memoised per record, so an edit redraws the rows it
-// touched and the counts. Greeting, date and the "now" minute are taken at render time.
+// touched and the counts, and long sets draw their rows as the user scrolls to them (ItemRows).
+// Greeting, date and the "now" minute are taken at render time.
 import { useMemo } from "react";
 import { dayKey } from "../../data/dates";
 import { loggedOn } from "../../data/routine";
@@ -9,7 +10,7 @@ import { useStore } from "../../store";
 import { DetailHeader } from "../../ui/DetailHeader";
 import { EmptyState } from "../../ui/EmptyState";
 import { Icon } from "../icons/Icon";
-import { ItemRow } from "../items/ItemRow";
+import { ItemRows } from "../items/ItemRows";
 import { Section } from "../items/Section";
 import { QuickAdd } from "./QuickAdd";
 import { TodayAgenda } from "./TodayAgenda";
@@ -56,7 +57,7 @@ export function TodayView() {
   const now = new Date();
   const today = dayKey(now);
   const sets = useMemo(() => todaySets(index, data, today), [index, data, today]);
-  const logged = sets.routines.filter((it) => loggedOn(it, today)).length;
+  const logged = useMemo(() => sets.routines.filter((it) => loggedOn(it, today)).length, [sets.routines, today]);
 
   return (
     <>
@@ -74,14 +75,12 @@ export function TodayView() {
           {sets.todo.length === 0 ? (
             <EmptyState title="Todo al día" text="No tenés tareas pendientes para hoy." />
           ) : (
-            sets.todo.map((it) => <ItemRow key={it.id} it={it} showList />)
+            <ItemRows items={sets.todo} showList />
           )}
         </Section>
         {sets.routines.length > 0 && (
           <Section title="Rutinas" icon="repeat" count={`${logged}/${sets.routines.length}`}>
-            {sets.routines.map((it) => (
-              <ItemRow key={it.id} it={it} />
-            ))}
+            <ItemRows items={sets.routines} />
           </Section>
         )}
       </div>

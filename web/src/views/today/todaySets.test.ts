@@ -92,6 +92,37 @@ describe("the five sets", () => {
   });
 });
 
+describe("the routines set", () => {
+  it("is the same set while only other items change, and follows every change of a routine or its list", () => {
+    const t = storeWith(
+      { id: "r1", listId: "rutinas", due: TODAY },
+      { id: "task", listId: "tareas", due: TODAY },
+      { id: "r2", listId: "rutinas", due: "2026-03-01" },
+    );
+    const first = sets(t).routines;
+    expect(ids(first)).toEqual(["r1", "r2"]);
+    t.s().toggleDone("task");
+    const other = t.s().addItem("tareas", "Otra", { due: "2026-03-01" })!.id;
+    expect(sets(t).routines).toBe(first);
+
+    t.s().toggleDone("r1");
+    const logged = sets(t).routines;
+    expect(logged[0]).toBe(t.s().data.items.r1);
+    expect(logged[0].log).toEqual([TODAY]);
+    t.s().updateItem("r2", { due: "2026-03-06" });
+    expect(ids(sets(t).routines)).toEqual(["r1"]);
+    t.s().updateItem("task", { listId: "rutinas" });
+    expect(ids(sets(t).routines)).toEqual(["r1", "task"]);
+    // By list (the lists' order), then in the document's order.
+    t.s().updateList("tareas", { type: "rutinas" });
+    t.s().updateItem("task", { listId: "tareas" });
+    expect(ids(sets(t).routines)).toEqual(["task", other, "r1"]);
+    t.s().deleteList("rutinas");
+    expect(ids(sets(t).routines)).toEqual(["task", other]);
+    expect(ids(todaySets(t.s().index, t.s().data, "2026-02-28").routines)).toEqual([]);
+  });
+});
+
 describe("texts", () => {
   it.each([
     [5, "Buen día"],

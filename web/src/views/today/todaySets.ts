@@ -52,8 +52,7 @@ function routinesDueBy(index: DataIndex, data: AppData, today: string): Item[] {
   const out: Item[] = [];
   for (const list of index.activeLists) {
     if (list.type !== "rutinas") continue;
-    const ids = Object.prototype.hasOwnProperty.call(index.listItemIds, list.id) ? index.listItemIds[list.id] : [];
-    for (const id of ids) {
+    for (const id of idsOf(index, list.id)) {
       const it = data.items[id];
       if (it && it.due && it.due <= today) out.push(it);
     }
@@ -61,12 +60,51 @@ function routinesDueBy(index: DataIndex, data: AppData, today: string): Item[] {
   return out;
 }
 
+function idsOf(index: DataIndex, listId: string): readonly string[] {
+  return Object.prototype.hasOwnProperty.call(index.listItemIds, listId) ? index.listItemIds[listId] : [];
+}
+
+// A day's routines. A day object is replaced whenever any of its items changes; the share is kept
+// while its routines are the same records, so it changes only when a routine of that day did.
+const dayRoutines = new WeakMap<DayFigures, readonly Item[]>();
+let lastShares = new Map<string, readonly Item[]>();
+
+function routinesOfDay(date: string, day: DayFigures, data: AppData): readonly Item[] {
+  let out = dayRoutines.get(day);
+  if (!out) {
+    const fresh = day.items.filter((it) => typeOf(data, it) === "rutinas");
+    const prev = lastShares.get(date);
+    out = prev && prev.length === fresh.length && prev.every((it, i) => it === fresh[i]) ? prev : fresh;
+    dayRoutines.set(day, out);
+  }
+  return out;
+}
+
+// The routines set depends on the active lists, the routine lists' members (their order) and the
+// routines due by today; while all of these are the same objects, the last set is still right.
+let lastRoutines: { key: readonly unknown[]; out: Item[] } | null = null;
+
+function routines(index: DataIndex, data: AppData, today: string, past: readonly string[]): Item[] {
+  const shares = new Map<string, readonly Item[]>();
+  const key: unknown[] = [today, index.activeLists];
+  for (const list of index.activeLists) if (list.type === "rutinas") key.push(idsOf(index, list.id));
+  for (const d of past) {
+    const share = routinesOfDay(d, index.days[d], data);
+    shares.set(d, share);
+    if (share.length > 0) key.push(share);
+  }
+  lastShares = shares;
+  if (lastRoutines && lastRoutines.key.length === key.length && lastRoutines.key.every((k, i) => k === key[i])) return lastRoutines.out;
+  lastRoutines = { key, out: routinesDueBy(index, data, today) };
+  return lastRoutines.out;
+}
+
 export function todaySets(index: DataIndex, data: AppData, today: string): TodaySets {
   const days = index.days;
   const todo: Item[] = [];
-  const past = Object.keys(days).filter((d) => d <= today && days[d].openTasks > 0);
+  const past = Object.keys(days).filter((d) => d <= today);
   past.sort();
-  for (const d of past) todo.push(...todoOfDay(days[d], data));
+  for (const d of past) if (days[d].openTasks > 0) todo.push(...todoOfDay(days[d], data));
 
   const day = Object.prototype.hasOwnProperty.call(days, today) ? days[today] : undefined;
   const agenda: Item[] = [];
@@ -79,7 +117,7 @@ export function todaySets(index: DataIndex, data: AppData, today: string): Today
     if (it.time && type && AGENDA_TYPES.has(type)) agenda.push(it);
   }
   agenda.sort((a, b) => timeToMinutes(a.time) - timeToMinutes(b.time));
-  return { agenda, todo, routines: routinesDueBy(index, data, today), meetings, cobros };
+  return { agenda, todo, routines: routines(index, data, today, past), meetings, cobros };
 }
 
 export function greeting(hour: number): string {
