@@ -120,12 +120,15 @@ export const tests = {
       await page.locator(".pal-it").nth(2).click();
       assert.equal(await win.emitted("popup-action"), "p2");
       await win.invoked("hide_popup");
+      // "popup-closed" comes after the hiding, as from the program; the next showing waits for it.
+      await page.locator(".fl-root").waitFor({ state: "detached" });
 
       await win.send("popup-open", { kind: "palette", dark: false, entries });
       await win.invoked("show_popup", 2);
       await page.keyboard.press("Escape");
       await win.invoked("hide_popup", 2);
       assert.equal((await win.emits("popup-action")).length, 1, "Escape answers nothing");
+      await page.locator(".fl-root").waitFor({ state: "detached" });
 
       await win.send("popup-open", { kind: "palette", dark: false, entries });
       await win.invoked("show_popup", 3);
