@@ -91,3 +91,33 @@ export interface AppData {
 export type CollectionName = keyof AppData;
 
 export const COLLECTIONS: readonly CollectionName[] = ["folders", "lists", "items", "notes"];
+
+/** A plain to-do item with every field at its empty value; list types add their own defaults. */
+export function blankItem(id: string, listId: string, title: string, device: string, now: number): Item {
+  return {
+    id,
+    listId,
+    title,
+    done: false,
+    status: "todo",
+    due: null,
+    time: "",
+    prio: 0,
+    desc: "",
+    subs: [],
+    files: [],
+    amount: null,
+    client: "",
+    kind: "out",
+    cat: "",
+    meal: "",
+    repeat: "",
+    log: [],
+    link: "",
+    people: 0,
+    remind: "none",
+    device,
+    createdAt: now,
+    updatedAt: now,
+  };
+}

@@ -13,7 +13,7 @@ import { SUGGESTED, TYPES } from "../data/constants";
 import type { ListType } from "../data/constants";
 import { dayKey } from "../data/dates";
 import { makeId } from "../data/ids";
-import type { AppData, CollectionName, Folder, Item, List, Note } from "../data/records";
+import { blankItem, type AppData, type CollectionName, type Folder, type Item, type List, type Note } from "../data/records";
 import { habitGoal, loggedOn, setHabitCount } from "../data/routine";
 import { nextStamp } from "../data/stamp";
 import { DataIndexer } from "./dataIndex";
@@ -67,32 +67,7 @@ function copyDoc(d: AppData): AppData {
 
 function itemDefaults(id: string, listId: string, title: string, type: ListType, device: string, now: number): Item {
   const today = dayKey();
-  const item: Item = {
-    id,
-    listId,
-    title,
-    done: false,
-    status: "todo",
-    due: null,
-    time: "",
-    prio: 0,
-    desc: "",
-    subs: [],
-    files: [],
-    amount: null,
-    client: "",
-    kind: "out",
-    cat: "",
-    meal: "",
-    repeat: "",
-    log: [],
-    link: "",
-    people: 0,
-    remind: "none",
-    device,
-    createdAt: now,
-    updatedAt: now,
-  };
+  const item = blankItem(id, listId, title, device, now);
   if (type === "rutinas") {
     item.repeat = "Diaria";
     item.due = today;

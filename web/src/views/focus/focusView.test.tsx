@@ -1,11 +1,12 @@
 // @vitest-environment jsdom
 // The focus view's wiring on the page's store: what it offers in each phase, the timer entry, and
 // which items the task picker offers.
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import { describe, expect, it, vi } from "vitest";
 import type { Item } from "../../data/records";
 import { useStore } from "../../store";
-import { resetPageStore, seedPageStore } from "../../store/testing";
+import { seedPageStore } from "../../store/testing";
+import { renderTestsAt } from "../testing/viewClock";
 import { byId, makeItem, makeList } from "../testing/fixtures";
 import { FocusView } from "./FocusView";
 import { MAX_TASK_CHOICES, taskChoices } from "./taskChoices";
@@ -13,15 +14,7 @@ import { MAX_TASK_CHOICES, taskChoices } from "./taskChoices";
 const NOW = new Date(2026, 2, 5, 10, 0).getTime();
 const M = 60_000;
 
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.setSystemTime(NOW);
-});
-afterEach(() => {
-  cleanup();
-  resetPageStore();
-  vi.useRealTimers();
-});
+renderTestsAt(NOW);
 
 const radios = () => screen.getAllByRole("radio") as HTMLButtonElement[];
 const ring = () => document.querySelector(".fring")!;

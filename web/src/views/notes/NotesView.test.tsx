@@ -1,9 +1,10 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import { describe, expect, it, vi } from "vitest";
 import type { Note } from "../../data/records";
 import { useStore } from "../../store";
-import { resetPageStore, seedPageStore } from "../../store/testing";
+import { seedPageStore } from "../../store/testing";
+import { renderTestsAt } from "../testing/viewClock";
 import { byId, makeList, makeNote } from "../testing/fixtures";
 import { NotesView } from "./NotesView";
 
@@ -11,15 +12,7 @@ vi.mock("../../editor/LazyNoteEditor", () => ({ preloadNoteEditor: vi.fn(() => P
 
 const NOW = new Date(2026, 2, 5, 10, 0).getTime();
 
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.setSystemTime(NOW);
-});
-afterEach(() => {
-  cleanup();
-  resetPageStore();
-  vi.useRealTimers();
-});
+renderTestsAt(NOW);
 
 function show(notes: Note[]) {
   const lists = byId(makeList({ id: "l1", name: "Casa", color: "azul" }), makeList({ id: "l2", name: "Vieja", deleted: true }));

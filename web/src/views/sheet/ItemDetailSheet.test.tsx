@@ -1,26 +1,19 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { describe, expect, it } from "vitest";
 import type { ListType } from "../../data/constants";
 import type { Item } from "../../data/records";
 import { useStore } from "../../store";
-import { resetPageStore, seedPageStore } from "../../store/testing";
+import { seedPageStore } from "../../store/testing";
 import { PanelToasts } from "../overlays/PanelToasts";
+import { renderTestsAt } from "../testing/viewClock";
 import { byId, makeItem, makeList } from "../testing/fixtures";
 import { ItemSheetSlot } from "./ItemDetailSheet";
 
 // Thursday 5 March 2026.
 const NOW = new Date(2026, 2, 5, 10, 0);
 
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.setSystemTime(NOW);
-});
-afterEach(() => {
-  cleanup();
-  resetPageStore();
-  vi.useRealTimers();
-});
+renderTestsAt(NOW);
 
 function open(type: ListType, over: Partial<Item> = {}) {
   const list = makeList({ id: "l1", name: "Mi lista", type, color: "verde" });

@@ -1,5 +1,5 @@
 // Small record builders for the views' tests.
-import type { Folder, Item, List, Note } from "../../data/records";
+import { blankItem, type Folder, type Item, type List, type Note } from "../../data/records";
 
 const T0 = new Date(2026, 2, 5, 10, 0).getTime();
 
@@ -12,31 +12,7 @@ export function makeFolder(over: Partial<Folder> & { id: string }): Folder {
 }
 
 export function makeItem(over: Partial<Item> & { id: string; listId: string }): Item {
-  return {
-    title: "Elemento",
-    done: false,
-    status: "todo",
-    due: null,
-    time: "",
-    prio: 0,
-    desc: "",
-    subs: [],
-    files: [],
-    amount: null,
-    client: "",
-    kind: "out",
-    cat: "",
-    meal: "",
-    repeat: "",
-    log: [],
-    link: "",
-    people: 0,
-    remind: "none",
-    device: "win",
-    createdAt: T0,
-    updatedAt: T0,
-    ...over,
-  };
+  return { ...blankItem(over.id, over.listId, "Elemento", "win", T0), ...over };
 }
 
 export function makeNote(over: Partial<Note> & { id: string }): Note {
