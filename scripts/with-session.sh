@@ -2,8 +2,7 @@
 # Runs one command inside a desktop session of its own: a private D-Bus session bus, an unlocked
 # keyring (secrets only) and an Xvfb display of 2560x1440. Everything started here is ended by PID
 # when the command returns, since PID 1 on the test machines does not reap orphans, and the
-# session's runtime directory is removed. Inside a session, `env -u VINDLE_SESSION_INNER` before
-# this script gives a command a session of its own.
+# session's runtime directory is removed. Called inside a session, it runs the command there.
 #   scripts/with-session.sh COMMAND [ARGS...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
