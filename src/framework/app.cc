@@ -62,8 +62,15 @@ class App::Bridge final : public platform::PageHost {
 
   void on_message(std::string_view label, std::string body, platform::PageReply reply) override {
     auto send = [reply](Result<json> result) {
-      if (result.ok()) return reply(to_json_text(result.value()));
-      reply(Result<std::string>::failure(result.error()));
+      if (!result.ok()) return reply(Result<platform::PageAnswer>::failure(result.error()));
+      // A string answer (a stored text may be megabytes) travels as text, not as a JSON literal
+      // that the page's engine would read back; invalid UTF-8 takes the JSON path, which
+      // replaces it.
+      json& value = result.value();
+      if (value.is_string() && is_valid_utf8(value.get_ref<const std::string&>())) {
+        return reply(platform::PageAnswer::text(std::move(value.get_ref<std::string&>())));
+      }
+      reply(platform::PageAnswer::json(to_json_text(value)));
     };
     Result<json> parsed = parse_json_tree(body);
     json message = parsed.ok() ? std::move(parsed.value()) : json();

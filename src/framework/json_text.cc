@@ -252,8 +252,12 @@ std::vector<std::pair<std::string, std::string_view>> object_members(std::string
   return members;
 }
 
+bool is_valid_utf8(std::string_view text) {
+  return simdjson::validate_utf8(text.data(), text.size());
+}
+
 std::string json_string_literal(std::string_view text) {
-  if (!simdjson::validate_utf8(text.data(), text.size())) {
+  if (!is_valid_utf8(text)) {
     return plain_json(std::string(text)).dump(-1, ' ', false, plain_json::error_handler_t::replace);
   }
   // Valid UTF-8 needs only its quotes, backslashes and control characters escaped, the way

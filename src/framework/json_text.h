@@ -49,6 +49,9 @@ std::vector<std::pair<std::string, std::string_view>> object_members(std::string
 // keeps its last value in the place of its first (as nlohmann's parser does).
 Result<nlohmann::ordered_json> parse_json_tree(std::string_view text);
 
+// Whether `text` is valid UTF-8 (NUL bytes included).
+bool is_valid_utf8(std::string_view text);
+
 // `text` as a JSON string literal (quotes included; invalid UTF-8 replaced).
 std::string json_string_literal(std::string_view text);
 

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/result.h"
@@ -28,9 +29,23 @@ struct PageAsset {
   std::string content_type;
 };
 
-// The answer to one bridge message: the answer's JSON text, or an error text that the page's
-// promise rejects with unchanged.
-using PageReply = std::function<void(Result<std::string>)>;
+// The value one bridge message is answered with. A kJson answer is JSON text that the backend
+// reads into the page's value; a kText answer is valid UTF-8 (NULs allowed) that reaches the page
+// as a string as it stands, so a text of megabytes is neither escaped here nor parsed again by the
+// page's engine.
+struct PageAnswer {
+  enum class Kind { kJson, kText };
+
+  static PageAnswer json(std::string json_text) { return {Kind::kJson, std::move(json_text)}; }
+  static PageAnswer text(std::string utf8) { return {Kind::kText, std::move(utf8)}; }
+
+  Kind kind = Kind::kJson;
+  std::string content;
+};
+
+// The answer to one bridge message, or an error text that the page's promise rejects with
+// unchanged.
+using PageReply = std::function<void(Result<PageAnswer>)>;
 
 class PageHost {
  public:

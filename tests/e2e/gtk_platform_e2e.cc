@@ -32,6 +32,11 @@ const host = window.__VINDLE_HOST__;
   seen.config = host.config;
   seen.configFrozen = Object.isFrozen(host.config);
   seen.echo = await host.invoke("echo", { a: [1, "ñ"] });
+  seen.texts = [];
+  for (let i = 0; i < 3; ++i) {
+    const text = await host.invoke("text", { i });
+    seen.texts.push({ kind: typeof text, text });
+  }
   try { await host.invoke("fail", {}); } catch (e) { seen.error = e instanceof Error ? e.message : "not an Error"; }
   host.listen("ping", (payload) => { host.invoke("report", { pong: payload }); });
   const off = host.listen("ping", () => { host.invoke("report", { unlistened: true }); });
@@ -40,6 +45,15 @@ const host = window.__VINDLE_HOST__;
   await host.invoke("report", seen);
 })();
 </script></body></html>)HTML";
+
+// Texts answered as text: JSON's special characters, control characters, non-ASCII, a NUL inside,
+// and a megabyte of them.
+std::vector<std::string> answer_texts() {
+  std::string big;
+  while (big.size() < (std::size_t{1} << 20)) big += "línea \"citada\" \\ \u00e9 😀\t\x01\n";
+  return {"comillas \" barra \\ \\u0041 control \x01\x1f\b\f\r\n ñ € 😀 \u2028 </script>",
+          std::string("antes\0después", 14), big};
+}
 
 class RecordingHost final : public PageHost {
  public:
@@ -54,20 +68,22 @@ class RecordingHost final : public PageHost {
     messages.push_back(message);
     if (message.value("type", "") == "ready") {
       ready = true;
-      reply(std::string("null"));
+      reply(PageAnswer::json("null"));
       return;
     }
     const std::string cmd = message.value("cmd", "");
-    if (cmd == "echo") return reply(message["args"].dump());
-    if (cmd == "fail") return reply(Result<std::string>::failure("NO_SESSION: no hay sesión"));
+    if (cmd == "echo") return reply(PageAnswer::json(message["args"].dump()));
+    if (cmd == "text") return reply(PageAnswer::text(texts.at(message["args"].value("i", 0))));
+    if (cmd == "fail") return reply(Result<PageAnswer>::failure("NO_SESSION: no hay sesión"));
     if (cmd == "report") reports.push_back(message["args"]);
-    reply(std::string("null"));
+    reply(PageAnswer::json("null"));
   }
   void on_page_started(std::string_view label) override { ++started; }
   void on_page_loaded(std::string_view label) override { ++loaded; }
   void open_external(std::string url) override { opened.push_back(url); }
   void download_failed(std::string_view, std::string name) override { failed.push_back(name); }
 
+  const std::vector<std::string> texts = answer_texts();
   std::vector<std::string> served;
   std::vector<json> messages;
   std::vector<json> reports;
@@ -166,6 +182,11 @@ TEST_F(GtkPlatformTest, PagesTalkThroughTheHostObject) {
   EXPECT_EQ(seen["secure"], true);
   EXPECT_EQ(seen["subtle"], true);
   EXPECT_EQ(seen["echo"], json::parse(R"({"a":[1,"ñ"]})"));
+  ASSERT_EQ(seen["texts"].size(), host_.texts.size());
+  for (std::size_t i = 0; i < host_.texts.size(); ++i) {
+    EXPECT_EQ(seen["texts"][i]["kind"], "string") << i;
+    EXPECT_TRUE(seen["texts"][i]["text"] == host_.texts[i]) << i;  // no megabyte in a failure
+  }
   EXPECT_EQ(seen["error"], "NO_SESSION: no hay sesión");
   EXPECT_EQ(seen["config"], json::parse(o.host_config));
   EXPECT_EQ(seen["configFrozen"], true);

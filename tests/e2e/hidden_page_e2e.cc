@@ -85,7 +85,7 @@ class PageHostStub final : public PageHost {
     const json message = json::parse(body, nullptr, false);
     if (message.value("type", "") == "ready") ready = true;
     if (message.value("cmd", "") == "report") report = message["args"];
-    reply(std::string("null"));
+    reply(PageAnswer::json("null"));
   }
   void on_page_started(std::string_view) override {}
   void on_page_loaded(std::string_view) override {}

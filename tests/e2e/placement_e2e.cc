@@ -32,7 +32,7 @@ class BlankPages final : public platform::PageHost {
     return platform::PageAsset{{page.begin(), page.end()}, "text/html"};
   }
   void on_message(std::string_view, std::string, platform::PageReply reply) override {
-    reply(std::string("null"));
+    reply(platform::PageAnswer::json("null"));
   }
   void on_page_started(std::string_view) override {}
   void on_page_loaded(std::string_view) override {}

@@ -144,6 +144,11 @@ TEST_F(AppTest, StoreValuesTravelAsTextKeptAsGiven) {
   EXPECT_EQ(invoke("main", "store.get_text", {{"name", "vindle.json"}, {"key", "state"}}).value(), text);
   EXPECT_EQ(invoke("main", "store.get", {{"name", "vindle.json"}, {"key", "state"}}).value(), json::parse(text));
   EXPECT_TRUE(invoke("main", "store.get_text", {{"name", "vindle.json"}, {"key", "nope"}}).value().is_null());
+  // A text of quotes, backslashes and escapes comes back as it was set, byte for byte.
+  const std::string tricky = "[\"comillas \\\" barra \\\\ \\u0001 \\n ñ 😀 </script>\"]";
+  EXPECT_TRUE(invoke("main", "store.set_text", {{"name", "vindle.json"}, {"key", "tricky"}, {"text", tricky}}).ok());
+  EXPECT_EQ(invoke("main", "store.get_text", {{"name", "vindle.json"}, {"key", "tricky"}}).value(), tricky);
+  EXPECT_TRUE(invoke("main", "store.delete", {{"name", "vindle.json"}, {"key", "tricky"}}).ok());
   EXPECT_EQ(invoke("main", "store.set_text", {{"name", "vindle.json"}, {"key", "state"}, {"text", "{\"a\":}"}}).error(),
             "invalid args for store.set_text: \"text\" must be valid JSON (not valid JSON at byte 6: "
             "syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal)");

@@ -18,7 +18,7 @@ class NullPageHost final : public platform::PageHost {
  public:
   std::optional<platform::PageAsset> serve(std::string_view) override { return std::nullopt; }
   void on_message(std::string_view, std::string, platform::PageReply reply) override {
-    reply(Result<std::string>::failure("no router"));
+    reply(Result<platform::PageAnswer>::failure("no router"));
   }
   void on_page_started(std::string_view) override {}
   void on_page_loaded(std::string_view) override {}

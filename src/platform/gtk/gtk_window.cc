@@ -46,14 +46,13 @@ class PendingReply final {
       : reply_(webkit_script_message_reply_ref(reply)),
         context_(JSC_CONTEXT(g_object_ref(context))) {}
   ~PendingReply() {
-    if (reply_) answer(Result<std::string>::failure("the program gave no answer"));
+    if (reply_) answer(Result<PageAnswer>::failure("the program gave no answer"));
     g_object_unref(context_);
   }
-  void answer(const Result<std::string>& result) {
+  void answer(const Result<PageAnswer>& result) {
     if (!reply_) return;
     if (result.ok()) {
-      JSCValue* value = jsc_value_new_from_json(context_, result.value().c_str());
-      if (!value) value = jsc_value_new_null(context_);
+      JSCValue* value = page_value(result.value());
       webkit_script_message_reply_return_value(reply_, value);
       g_object_unref(value);
     } else {
@@ -64,6 +63,19 @@ class PendingReply final {
   }
 
  private:
+  JSCValue* page_value(const PageAnswer& answer) const {
+    const std::string& content = answer.content;
+    if (answer.kind == PageAnswer::Kind::kJson) {
+      JSCValue* value = jsc_value_new_from_json(context_, content.c_str());
+      return value ? value : jsc_value_new_null(context_);
+    }
+    // Sized bytes, so a NUL inside the text stays a character of it.
+    GBytes* bytes = g_bytes_new_static(content.data(), content.size());
+    JSCValue* value = jsc_value_new_string_from_bytes(context_, bytes);
+    g_bytes_unref(bytes);
+    return value;
+  }
+
   WebKitScriptMessageReply* reply_;
   JSCContext* context_;
 };
@@ -453,11 +465,11 @@ gboolean GtkWindowImpl::on_message(WebKitUserContentManager*, JSCValue* value,
   }
   if (!host || !shows_our_page(self->view_) || !body) {
     log_debug("message refused in " + self->label());
-    pending->answer(Result<std::string>::failure("mensaje rechazado"));
+    pending->answer(Result<PageAnswer>::failure("mensaje rechazado"));
     return TRUE;
   }
   host->on_message(self->label(), std::move(*body),
-                   [pending](Result<std::string> result) { pending->answer(result); });
+                   [pending](Result<PageAnswer> result) { pending->answer(result); });
   return TRUE;
 }
 

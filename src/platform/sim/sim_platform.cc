@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "base/fatal.h"
@@ -31,6 +32,14 @@ int32_t scaled(double logical, double scale) {
   if (!(v == v)) return 0;
   return static_cast<int32_t>(std::clamp(v, double{std::numeric_limits<int32_t>::min()},
                                          double{std::numeric_limits<int32_t>::max()}));
+}
+
+// What the page would hold, as JSON text: a text answer becomes a string literal the way the
+// program's JSON answers are written (invalid UTF-8 replaced).
+std::string as_json_text(PageAnswer answer) {
+  if (answer.kind == PageAnswer::Kind::kJson) return std::move(answer.content);
+  return nlohmann::json(std::move(answer.content))
+      .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 class SimPlatformImpl;
@@ -285,13 +294,17 @@ class SimPlatformImpl final : public SimPlatform, public MainLoop, public Deskto
   }
   bool is_minimized(std::string_view label) const override { return must_find(label)->minimized(); }
 
-  void page_message(std::string_view label, std::string body, PageReply reply) override {
+  void page_message(std::string_view label, std::string body, SimPageReply reply) override {
     SimWindow* w = must_find(label);
     if (!is_page_url(std::string(kPageOrigin) + "/" + w->url())) {
       fatal("sim: a page outside our scheme cannot post messages");
     }
     if (!host_) return reply(Result<std::string>::failure("no page host"));
-    host_->on_message(w->label(), std::move(body), std::move(reply));
+    host_->on_message(w->label(), std::move(body),
+                      [reply = std::move(reply)](Result<PageAnswer> answer) {
+                        if (!answer.ok()) return reply(Result<std::string>::failure(answer.error()));
+                        reply(as_json_text(std::move(answer.value())));
+                      });
   }
   void page_navigate(std::string_view label, NavigationRequest request) override {
     SimWindow* w = must_find(label);

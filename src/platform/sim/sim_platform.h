@@ -42,6 +42,10 @@
 
 namespace vindle::platform {
 
+// A page's answer as a test reads it: always JSON text (a text answer written as a JSON string
+// literal, the value the page would hold), or the error text.
+using SimPageReply = std::function<void(Result<std::string>)>;
+
 class SimPlatform : public Platform {
  public:
   static constexpr int kStillRunning = -1;
@@ -85,7 +89,7 @@ class SimPlatform : public Platform {
   // What a page does: post a bridge message (the reply arrives through `reply`, maybe later),
   // navigate its view (decided by platform/navigation.h), or save `bytes` as a download named
   // `suggested_name` (a blob link with a download attribute).
-  virtual void page_message(std::string_view label, std::string body, PageReply reply) = 0;
+  virtual void page_message(std::string_view label, std::string body, SimPageReply reply) = 0;
   virtual void page_navigate(std::string_view label, NavigationRequest request) = 0;
   virtual void page_download(std::string_view label, std::string suggested_name,
                              std::string bytes) = 0;

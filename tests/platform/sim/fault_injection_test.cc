@@ -11,7 +11,7 @@ namespace {
 class QuietHost final : public PageHost {
  public:
   std::optional<PageAsset> serve(std::string_view) override { return std::nullopt; }
-  void on_message(std::string_view, std::string, PageReply reply) override { reply(std::string("null")); }
+  void on_message(std::string_view, std::string, PageReply reply) override { reply(PageAnswer::json("null")); }
   void on_page_started(std::string_view) override {}
   void on_page_loaded(std::string_view) override {}
   void open_external(std::string) override {}

@@ -13,7 +13,8 @@ class NullHost final : public PageHost {
  public:
   std::optional<PageAsset> serve(std::string_view) override { return std::nullopt; }
   void on_message(std::string_view label, std::string body, PageReply reply) override {
-    reply(std::string(label) + ":" + body);
+    if (body.starts_with("text:")) return reply(PageAnswer::text(body.substr(5)));
+    reply(PageAnswer::json(std::string(label) + ":" + body));
   }
   void on_page_started(std::string_view label) override {
     log.push_back("started " + std::string(label));
@@ -162,6 +163,9 @@ TEST_F(SimPlatformTest, PagesLoadOnTheNextTurnAndTalkToTheHost) {
   std::string answer;
   sim_->page_message("main", "{}", [&](Result<std::string> r) { answer = r.value(); });
   EXPECT_EQ(answer, "main:{}");
+  // A text answer reaches the test as the JSON string the page would hold.
+  sim_->page_message("main", "text:a\"b\\\x01ñ", [&](Result<std::string> r) { answer = r.value(); });
+  EXPECT_EQ(answer, R"("a\"b\\\u0001ñ")");
   sim_->page_navigate("main", {.url = "https://example.com/", .user_link_click = true});
   sim_->page_navigate("main", {.url = "file:///etc/passwd", .user_link_click = true});
   EXPECT_EQ(host_.log.back(), "open https://example.com/");
