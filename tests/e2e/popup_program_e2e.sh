@@ -112,6 +112,7 @@ focus_other_window
 wait_for 5 popup_gone || fail "the account menu stayed when another window took the focus"
 
 # A popup last closed by a key takes the first key of its next showing: one Escape closes it.
+wait_for 5 has_width "$panel" 6 || fail "the panel did not slide back after the account menu hid"
 reveal
 click_at "$rail_x" "$create_y"
 wait_for 10 popup_shown || fail "the add menu did not open again"
