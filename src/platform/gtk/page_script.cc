@@ -41,6 +41,7 @@ constexpr std::string_view kTemplate = R"JS((() => {
         .then(() => undefined);
     },
     ready() {
+      // A page whose host has gone is being torn down: there is no one left to tell.
       post({ type: "ready" }).catch(() => {});
     },
     __dispatch(event, payloadJson) {

@@ -239,7 +239,8 @@ let early: { key: string; text: Promise<string | null> } | null = null;
 export function prefetchStoreText(key: string): void {
   if (early) return;
   const text = openStore().then((s) => s.getText(key));
-  // A failed early read is not the answer: `storeGet` reads again and answers that read's error.
+  // Marked handled here only: a failed early read is not the answer, since `storeGet` reads again
+  // and answers that read's error.
   text.catch(() => undefined);
   early = { key, text };
 }

@@ -80,6 +80,15 @@ describe("a reminder", () => {
     e.button("Daily en 10 minutos")();
     expect(e.openExternal).toHaveBeenCalledWith("https://meet.example.com/abc");
   });
+
+  it("a meeting link the system cannot open is told", async () => {
+    vi.setSystemTime(at(9, 50));
+    const e = engineWith(makeItem({ id: "m1", listId: "lm", title: "Daily", due: DAY, time: "10:00", link: "meet.example.com/abc" }));
+    e.openExternal.mockImplementation(() => Promise.reject(new Error("no hay navegador")));
+    runAlertCheck(e.env, new Set());
+    e.button("Daily en 10 minutos")();
+    await vi.waitFor(() => expect(e.s().toasts).toContainEqual(expect.objectContaining({ title: "No se pudo abrir el enlace", body: "no hay navegador" })));
+  });
 });
 
 describe("a nudge", () => {

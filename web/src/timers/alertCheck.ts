@@ -42,7 +42,13 @@ function actionOf(env: AlertEnv, alert: Alert): () => void {
     };
   }
   const action = alert.action;
-  if (action.kind === "join") return () => void env.openExternal(action.url).catch(() => undefined);
+  if (action.kind === "join") {
+    // The user asked to join: a link the system could not open is told, not dropped.
+    return () =>
+      void env.openExternal(action.url).catch((e: unknown) =>
+        store.getState().toast({ title: "No se pudo abrir el enlace", body: e instanceof Error ? e.message : String(e) }),
+      );
+  }
   return () => {
     if (stillOpen(store, alert.itemId, env.now(), false)) store.getState().toggleDone(alert.itemId);
   };

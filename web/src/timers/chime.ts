@@ -45,6 +45,7 @@ export function createChime(make: () => ChimeContext, report: ChimeReport = () =
   return (kind = "aviso") => {
     try {
       const c = (ctx ??= make());
+      // A resume that fails leaves the context suspended, and `tell` reports that state.
       const settled = c.state === "suspended" ? c.resume().catch(() => undefined) : Promise.resolve();
       void settled.then(() => tell(kind, c.state));
       const t0 = c.currentTime + LEAD_IN_S;

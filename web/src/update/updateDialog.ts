@@ -33,7 +33,8 @@ export async function openUpdateDialog(info: UpdateDialogInfo): Promise<void> {
   }
 }
 
-/** Tells the popup how the installation goes; a popup that cannot hear it misses nothing else. */
+/** Tells the popup how the installation goes. */
 export function sendUpdateProgress(progress: UpdateProgress): void {
-  emit(EV.updateProgress, progress).catch(() => undefined);
+  // Only a progress step is lost: the next step, and the install's outcome, are sent on their own.
+  emit(EV.updateProgress, progress).catch((e: unknown) => console.warn("[vindle] progreso de la actualización no enviado:", e));
 }

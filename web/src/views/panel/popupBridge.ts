@@ -92,7 +92,8 @@ async function chosen(raw: unknown): Promise<void> {
   const run = key === null ? undefined : actions.get(key);
   actions = new Map();
   if (!run) return;
-  await showMain().catch(() => undefined);
+  // The chosen entry runs even when the panel could not be shown: what the user chose still happens.
+  await showMain().catch((e: unknown) => console.error("No se pudo mostrar el panel", e));
   run();
 }
 
