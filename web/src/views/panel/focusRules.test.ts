@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, describe, expect, it } from "vitest";
 import { defaultSettings } from "../../store";
 import type { AppStore, Modal, Settings } from "../../store";
@@ -52,15 +53,23 @@ describe("losing the focus", () => {
 });
 
 describe("the autohide leave timer firing", () => {
-  const input = { tagName: "INPUT" } as Element;
+  const input = (type: string) => Object.assign(document.createElement("input"), { type });
   const editable = { tagName: "DIV", isContentEditable: true } as unknown as Element;
   it.each([
     ["nothing open", {}, null, false],
     ["a modal", { modal }, null, true],
     ["a popover", { pop }, null, true],
     ["the palette", { palette }, null, true],
-    ["a focused input", {}, input, true],
+    ["a focused text input", {}, input("text"), true],
+    ["a focused search input", {}, input("search"), true],
+    ["a focused number input", {}, input("number"), true],
+    ["a focused text area", {}, document.createElement("textarea"), true],
     ["focused editable content", {}, editable, true],
+    ["a focused range slider", {}, input("range"), false],
+    ["a focused checkbox", {}, input("checkbox"), false],
+    ["a focused radio button", {}, input("radio"), false],
+    ["a focused button", {}, document.createElement("button"), false],
+    ["a focused select", {}, document.createElement("select"), false],
   ])("with %s the panel stays out: %s", (_, over, active, staysOut) => {
     const store = storeWith(over, { mode: "autohide" });
     autohideLeave(store, active);

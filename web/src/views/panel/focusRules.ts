@@ -9,10 +9,15 @@ export function onPanelFocus(store: ReadonlyStore, focused: boolean): void {
   else store.getState().panelBlurred(popupState.isOpen());
 }
 
+// Inputs the user does not type into: a slider, a box or a button left focused after a click must
+// not keep the panel out.
+const UNTYPED_INPUTS = new Set(["range", "checkbox", "radio", "button", "submit", "reset", "color", "file", "image", "hidden"]);
+
 function typing(el: Element | null): boolean {
   if (!el) return false;
   const tag = el.tagName;
-  return tag === "INPUT" || tag === "TEXTAREA" || (el as HTMLElement).isContentEditable === true;
+  if (tag === "INPUT") return !UNTYPED_INPUTS.has(((el as HTMLInputElement).type || "text").toLowerCase());
+  return tag === "TEXTAREA" || (el as HTMLElement).isContentEditable === true;
 }
 
 /** When the leave timer fires: slide the panel back unless something keeps it out. */
