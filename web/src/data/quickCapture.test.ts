@@ -49,15 +49,20 @@ describe("where a captured task goes", () => {
   const tasks = list("tareas", "tareas");
   const jobs = list("trabajos", "trabajos");
 
+  const trashed = list("papelera", "tareas", true);
+  const known = (...ls: List[]) => Object.fromEntries(ls.map((l) => [l.id, l]));
+
   it.each([
-    ["the chosen list while it is active", [meals, tasks, jobs], "trabajos", "trabajos"],
-    ["no list chosen: the first active list of any type", [meals, tasks], null, "comidas"],
-    ["the chosen list is gone: the first list the box offers", [meals, tasks, jobs], "borrada", "tareas"],
-    ["gone and no list the box offers: the first active list", [meals], "borrada", "comidas"],
-    ["gone and no list at all: a note", [], "borrada", null],
-    ["nothing chosen and no list at all: a note", [], null, null],
-  ])("%s", (_case, active, chosen, want) => {
-    expect(taskTarget(active, chosen)?.id ?? null).toBe(want);
+    ["the chosen list while it is active", [meals, tasks, jobs], [], "trabajos", "trabajos"],
+    ["no list chosen: the first active list of any type", [meals, tasks], [], null, "comidas"],
+    ["the chosen list is in the trash: still the chosen list", [meals, tasks], [trashed], "papelera", "papelera"],
+    ["the chosen list is in the trash and no list is active: still the chosen list", [], [trashed], "papelera", "papelera"],
+    ["the chosen list is gone: the first list the box offers", [meals, tasks, jobs], [trashed], "borrada", "tareas"],
+    ["gone and no list the box offers: the first active list", [meals], [], "borrada", "comidas"],
+    ["gone and no list at all: a note", [], [], "borrada", null],
+    ["nothing chosen and no list at all: a note", [], [trashed], null, null],
+  ])("%s", (_case, active, inactive, chosen, want) => {
+    expect(taskTarget(known(...active, ...inactive), active, chosen)?.id ?? null).toBe(want);
   });
 
   it("offers only the lists of the five capture types, in their order", () => {

@@ -17,15 +17,15 @@ export function captureLists(active: readonly List[]): List[] {
 }
 
 /**
- * The active list a captured task goes to, or null when there is none (it becomes a note). No
- * list chosen: the first active list. A chosen list that was moved to the trash or removed since
- * the box opened: the first list the box would offer, else the first active list, so a capture
- * never lands where the user cannot see it.
+ * The list a captured task goes to, or null when there is none (it becomes a note). No list
+ * chosen: the first active list. The chosen list while the data holds its record, even when it
+ * was moved to the trash after the box opened (the user picked it, and it can be restored with
+ * the task in it). A chosen list whose record is gone: the first list the box would offer, else
+ * the first active list.
  */
-export function taskTarget(active: readonly List[], listId: string | null): List | null {
-  const chosen = listId === null ? undefined : active.find((l) => l.id === listId);
-  if (chosen) return chosen;
+export function taskTarget(lists: Readonly<Record<string, List>>, active: readonly List[], listId: string | null): List | null {
   if (listId === null) return active[0] ?? null;
+  if (Object.prototype.hasOwnProperty.call(lists, listId)) return lists[listId];
   return captureLists(active)[0] ?? active[0] ?? null;
 }
 

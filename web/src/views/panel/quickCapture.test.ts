@@ -46,9 +46,16 @@ describe("saving a capture", () => {
     expect(items()).toEqual([expect.objectContaining({ listId: "comidas", title: "Pan" })]);
   });
 
-  it("a list moved to the trash after the box opened: the task goes to the first capture list, and the toast names it", () => {
+  it("a list moved to the trash after the box opened: the task is still stored in it, and the toast names it", () => {
     lists(["comidas", "alimentacion"], ["borrada", "tareas", true], ["cobros", "cobros"]);
     saveQuickCapture({ kind: "task", text: "Pagar", listId: "borrada" });
+    expect(items()).toEqual([expect.objectContaining({ listId: "borrada", title: "Pagar", due: "2026-03-05" })]);
+    expect(lastToast()).toMatchObject({ title: "Guardado en Lista borrada", body: "Pagar" });
+  });
+
+  it("a list removed from the data after the box opened: the task goes to the first capture list", () => {
+    lists(["comidas", "alimentacion"], ["cobros", "cobros"]);
+    saveQuickCapture({ kind: "task", text: "Pagar", listId: "gone" });
     expect(items()).toEqual([expect.objectContaining({ listId: "cobros", title: "Pagar", due: "2026-03-05" })]);
     expect(lastToast()).toMatchObject({ title: "Guardado en Lista cobros" });
   });

@@ -42,8 +42,8 @@ function saveAsNote(text: string, toast: { title: string; body: string }): void 
 
 /**
  * Stores a capture (null: the box closed empty). A note keeps the text as its body and its first
- * 60 characters as its title. A task goes to the chosen list while it is active, else to the list
- * `taskTarget` picks, else it is kept as a note; tasks of most task-like lists are due today.
+ * 60 characters as its title. A task goes to the list `taskTarget` picks (the chosen one while
+ * the data holds it), else it is kept as a note; tasks of most task-like lists are due today.
  */
 export function saveQuickCapture(capture: QuickCapturePayload | null): void {
   const s = useStore.getState();
@@ -54,7 +54,7 @@ export function saveQuickCapture(capture: QuickCapturePayload | null): void {
     saveAsNote(text, { title: "Nota guardada", body: text });
     return;
   }
-  const list = taskTarget(selectActiveLists(s), capture.listId);
+  const list = taskTarget(s.data.lists, selectActiveLists(s), capture.listId);
   if (!list) {
     saveAsNote(text, { title: "Guardado como nota", body: "Creá una lista para guardar tareas." });
     return;
