@@ -2,7 +2,8 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import type { ListType } from "../../data/constants";
-import type { Item } from "../../data/records";
+import { mergeData } from "../../data/dataHelpers";
+import type { AppData, Item } from "../../data/records";
 import { useStore } from "../../store";
 import { seedPageStore } from "../../store/testing";
 import { PanelToasts } from "../overlays/PanelToasts";
@@ -154,5 +155,21 @@ describe("trash", () => {
     expect(screen.getByRole("dialog", { name: "Detalle de Regar las plantas" })).toBeTruthy();
     act(() => useStore.getState().deleteItem("i1"));
     expect(container.querySelector(".sheet")).toBeNull();
+  });
+
+  it.each<[string, (data: AppData) => AppData]>([
+    ["moved to the trash here", (d) => d],
+    ["moved to the trash on another machine", (d) => mergeData(d, { ...d, lists: { l1: { ...d.lists.l1, deleted: true, updatedAt: d.lists.l1.updatedAt + 1000 } } })],
+    ["gone from the data", (d) => ({ ...d, lists: {} })],
+  ])("closes when its list is %s", (how, change) => {
+    const { container } = open("tareas");
+    expect(screen.getByRole("dialog", { name: "Detalle de Regar las plantas" })).toBeTruthy();
+    act(() => {
+      const s = useStore.getState();
+      if (how === "moved to the trash here") s.deleteList("l1");
+      else s.adoptData(change(s.data));
+    });
+    expect(container.querySelector(".sheet")).toBeNull();
+    expect(useStore.getState().taskOpen).toBeNull();
   });
 });

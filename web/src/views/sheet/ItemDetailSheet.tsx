@@ -1,7 +1,7 @@
 // The sheet that edits one item over its list: header with back, trash and close; the title with
 // its check; the property rows of the list's type; subtasks, description and linked files; and a
 // footer. Every control writes the item at once through the store; there is no save button.
-import { useLayoutEffect, useRef } from "react";
+import { useEffect, useLayoutEffect, useRef } from "react";
 import { relativeTime } from "../../data/dates";
 import type { Item, List } from "../../data/records";
 import { LinkedFilesSection } from "../../editor/LinkAttachments";
@@ -12,13 +12,21 @@ import { Subtasks } from "./Subtasks";
 
 const close = () => useStore.getState().setTaskOpen(null);
 
+const isActive = (list: List | undefined): boolean => list !== undefined && !list.deleted;
+
 /**
  * The sheet of the open item (`taskOpen`) of the shown list: nothing while that item is missing,
- * deleted or in another list, so deleting it anywhere takes the sheet away.
+ * deleted or in another list, so deleting it anywhere takes the sheet away. A list deleted under
+ * it (here, from the palette, or by a sync from another machine) closes the sheet, as the list's
+ * own view goes away: restoring the list later shows the list, not a sheet left open over it.
  */
 export function ItemSheetSlot({ listId }: { listId: string }) {
   const it = useStore((s) => (s.taskOpen === null ? undefined : selectItem(s, s.taskOpen)));
-  if (!it || it.deleted || it.listId !== listId) return null;
+  const listGone = useStore((s) => !isActive(selectList(s, listId)));
+  useEffect(() => {
+    if (listGone && useStore.getState().taskOpen !== null) close();
+  }, [listGone]);
+  if (listGone || !it || it.deleted || it.listId !== listId) return null;
   // Another item gets a sheet of its own: no half-typed subtask carries over.
   return <ItemDetailSheet key={it.id} it={it} />;
 }
