@@ -54,7 +54,7 @@ export const tests = {
       assert.equal(await page.locator("#detail .eyebrow").textContent(), "4 notas");
       assert.deepEqual(await titles(page), ["Lista del súper", "Viaje", "Canción para Sofi", "Sin título"]);
       const viaje = page.locator(".note-card", { hasText: "Viaje" });
-      assert.equal(await viaje.locator(".nc-meta").textContent(), "hace 1 min · PC con LinuxCasa1");
+      assert.equal(await viaje.locator(".nc-meta").textContent(), "hace 1 min · PC con WindowsCasa1");
 
       const search = page.getByRole("searchbox", { name: "Buscar en tus notas" });
       for (const [q, want] of [

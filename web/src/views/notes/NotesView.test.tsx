@@ -35,7 +35,7 @@ describe("NotesView", () => {
     expect(pinned.querySelector(".nc-top")!.textContent).toBe("Plan");
     expect(pinned.querySelector(".nc-top .ic")).not.toBeNull();
     expect(pinned.querySelector("p")!.textContent).toHaveLength(160);
-    expect(pinned.querySelector(".nc-meta")!.textContent).toBe("hace 1 s · PC con Linux1");
+    expect(pinned.querySelector(".nc-meta")!.textContent).toBe("hace 1 s · PC con Windows1");
     expect(plain.querySelector(".nc-top")!.textContent).toBe("Sin título");
     expect(plain.querySelector("p")!.textContent).toBe("Nota vacía");
     expect(plain.querySelector(".nc-meta")!.textContent).toBe("hace 5 min · MacCasa");
