@@ -39,6 +39,8 @@ export interface UpdaterStore extends UpdaterState {
   checkFoundNone(): void;
   checkFound(version: string): void;
   checkFailed(error: string): void;
+  /** The user put off a known update after a failure: it is on offer again, with its version. */
+  offerKept(version: string): void;
   /** Lays the fields over the state (the installation's steps and failures). */
   patch(patch: UpdaterPatch): void;
 }
@@ -63,6 +65,7 @@ function initializer(enabled: boolean) {
     checkFoundNone: () => set((s) => ({ ...without(s, "next"), phase: "latest" }), true),
     checkFound: (version) => set({ phase: "available", next: version, progress: 0 }),
     checkFailed: (error) => set((s) => ({ ...without(s, "next"), phase: "error", error }), true),
+    offerKept: (version) => set({ phase: "available", next: version }),
     patch: (p) => set(p),
   });
 }

@@ -116,6 +116,16 @@ describe("checking", () => {
     await settle();
     expect(t.fake.callsOf("updater.download")).toHaveLength(1);
   });
+
+  it("after an offer and a failed check, later offers the known version again with its number", async () => {
+    let fail = false;
+    const t = await setup({ answers: { "updater.check": () => { if (fail) throw new Error("sin red"); return OFFER; } } });
+    await t.mod.checkForUpdate();
+    fail = true;
+    await t.mod.checkForUpdate({ manual: true });
+    t.mod.handleUpdateChoice("later");
+    expect(t.state()).toMatchObject({ phase: "available", next: "0.1.6" });
+  });
 });
 
 describe("installing", () => {

@@ -141,7 +141,9 @@ function answerNow(): void {
 export function handleUpdateChoice(choice: UpdateChoice): void {
   if (choice === "now") answerNow();
   else if (choice === "check") void checkForUpdate({ manual: true });
-  else if (known && updater().phase === "error") updater().patch({ phase: "available" });
+  // A failed check cleared the version on offer while the update stayed known: it comes back
+  // with the phase, or the box would offer a version without its number.
+  else if (known && updater().phase === "error") updater().offerKept(known.version);
 }
 
 /**
