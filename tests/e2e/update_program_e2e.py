@@ -7,7 +7,7 @@
    it; "Actualizar ahora" shows the download's progress; the executable is replaced and the
    process, started again in place, is the new file.
 2. Another copy is offered a tampered package (the same signature over other bytes): the popup
-   says the update failed, the executable is byte for byte the old one and the program still runs.
+   says the package failed its signature check (not the connection), the executable is byte for byte the old one and the program still runs.
 3. That copy's data tab saves the JSON export twice in the download folder: "vindle.json", then
    "vindle (2).json", and both parse. An export that cannot be saved is told to the user.
 
@@ -38,7 +38,8 @@ NEXT = "0.1.6"
 RATE = 48_000
 OFFER = "Hay una versión nueva de Vindle"
 DOWNLOADING = "Bajando la versión nueva…"
-FAILED = "No se pudo actualizar. Revisá tu conexión y probá de nuevo."
+# A package refused for its signature is not a connection problem, and the popup says which it was.
+REFUSED = "No se pudo actualizar. La actualización no pasó la verificación de su firma: no se instaló nada."
 
 
 def sha256(path):
@@ -161,7 +162,7 @@ def check_tampered_update_refused(copy, artefacts):
     copy.start_program(state=STATE)
     copy.wait_text(OFFER, seconds=40)
     copy.click("Actualizar ahora")
-    copy.wait_text(FAILED, seconds=60)
+    copy.wait_text(REFUSED, seconds=60)
     shoot(artefacts, "e2e-update-refused.png")
     if sha256(copy.exe) != copy.original:
         raise Failure("the refused update changed the executable")

@@ -217,6 +217,8 @@ export const tests = {
       assert.equal(await page.locator(".update-bar > span").evaluate((el) => el.style.width), "100%");
       await win.send("update-progress", { phase: "error", progress: 1 });
       await page.getByRole("alert").filter({ hasText: "No se pudo actualizar. Revisá tu conexión y probá de nuevo." }).waitFor();
+      await win.send("update-progress", { phase: "error", progress: 1, failure: "signature" });
+      await page.getByRole("alert").filter({ hasText: "No se pudo actualizar. La actualización no pasó la verificación de su firma: no se instaló nada." }).waitFor();
       await page.getByRole("button", { name: "Reintentar" }).click();
       assert.equal(await win.emitted("update-choice", 3), "now");
     });
@@ -246,9 +248,9 @@ export const tests = {
       assert.equal(await win.emitted("update-choice"), "check");
       await page.getByText("Buscando…").waitFor();
       assert.equal(await retry.isDisabled(), true);
-      await win.send("popup-open", { kind: "update", dark: true, state: "check-error", current: "0.1.5" });
+      await win.send("popup-open", { kind: "update", dark: true, state: "check-error", current: "0.1.5", failure: "release" });
       await win.invoked("show_popup", 3);
-      await page.getByText("Revisá tu conexión y probá de nuevo.").waitFor();
+      await page.getByText("La versión publicada no es válida.").waitFor();
       assert.equal(await retry.isDisabled(), false, "the next result ends the check");
       await page.getByRole("button", { name: "Cerrar" }).click();
       await win.invoked("hide_popup", 2);

@@ -3,6 +3,7 @@
 // their own; the panel sends them what to show and they answer with events. Both sides import
 // the names and types from here and read every payload through floatingPayloads.ts.
 import type { OsKind } from "../bridge/host";
+import type { UpdateFailure } from "./updateFailure";
 
 /** Events between the pages (and "popup-closed", which the program emits). */
 export const EV = {
@@ -111,6 +112,8 @@ export interface UpdatePayload extends PopupBase {
   current: string;
   /** The offered version (state "available"). */
   next: string;
+  /** Why the check failed (state "check-error"); absent: the connection. */
+  failure?: UpdateFailure;
 }
 
 /** The payload of "popup-open". */
@@ -126,6 +129,8 @@ export type UpdatePhase = "downloading" | "installing" | "error";
 export interface UpdateProgress {
   phase: UpdatePhase;
   progress: number;
+  /** Why the installation failed (phase "error"); absent: the connection. */
+  failure?: UpdateFailure;
 }
 
 /** The payload of "update-choice". */

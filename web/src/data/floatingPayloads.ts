@@ -3,9 +3,10 @@
 // cannot be used at all gives null. None of them throws.
 import type {
   IslandModel, IslandOpen, MenuAccount, MenuPayload, PaletteRow, PopupPayload, QuickCapturePayload,
-  QuickList, QuickOpenPayload, ToastActionMsg, ToastsPayload, ToastView, UpdateChoice, UpdateProgress,
-  UpdateState,
+  QuickList, QuickOpenPayload, ToastActionMsg, ToastsPayload, ToastView, UpdateChoice, UpdatePayload,
+  UpdateProgress, UpdateState,
 } from "./floatingMessages";
+import { readUpdateFailure } from "./updateFailure";
 
 type Obj = Record<string, unknown>;
 
@@ -111,8 +112,12 @@ export function readPopupPayload(v: unknown): PopupPayload | null {
       };
       return menu;
     }
-    case "update":
-      return { kind: "update", dark, state: updateState(o.state), current: text(o.current), next: text(o.next) };
+    case "update": {
+      const update: UpdatePayload = { kind: "update", dark, state: updateState(o.state), current: text(o.current), next: text(o.next) };
+      const failure = readUpdateFailure(o.failure);
+      if (failure) update.failure = failure;
+      return update;
+    }
     default:
       return null;
   }
@@ -122,7 +127,10 @@ export function readPopupPayload(v: unknown): PopupPayload | null {
 export function readUpdateProgress(v: unknown): UpdateProgress | null {
   const o = obj(v);
   if (!o || (o.phase !== "downloading" && o.phase !== "installing" && o.phase !== "error")) return null;
-  return { phase: o.phase, progress: clamp01(finite(o.progress) ?? 0) };
+  const progress: UpdateProgress = { phase: o.phase, progress: clamp01(finite(o.progress) ?? 0) };
+  const failure = o.phase === "error" ? readUpdateFailure(o.failure) : null;
+  if (failure) progress.failure = failure;
+  return progress;
 }
 
 /** The payload of "update-choice": anything but "now" and "check" means "later". */

@@ -4,11 +4,14 @@
 import { emit } from "../bridge";
 import { EV } from "../data/floatingMessages";
 import type { UpdateProgress, UpdateState } from "../data/floatingMessages";
+import type { UpdateFailure } from "../data/updateFailure";
 
 export interface UpdateDialogInfo {
   state: UpdateState;
   current: string;
   next?: string;
+  /** Why a check failed (state "check-error"). */
+  failure?: UpdateFailure;
 }
 
 export type UpdateDialogOpener = (info: UpdateDialogInfo) => Promise<void>;

@@ -51,7 +51,9 @@ describe("checking", () => {
     ["a failure, automatic", () => { throw new Error("no se pudo buscar actualizaciones: se agotó el tiempo de espera"); }, false,
       { phase: "error", error: "no se pudo buscar actualizaciones: se agotó el tiempo de espera" }, []],
     ["a failure, manual", () => { throw new Error("el servidor respondió 404"); }, true,
-      { phase: "error", error: "el servidor respondió 404" }, [{ state: "check-error" }]],
+      { phase: "error", error: "el servidor respondió 404" }, [{ state: "check-error", failure: "connection" }]],
+    ["a release it cannot use, manual", () => { throw new Error("el manifiesto de actualización no es válido: \"9\" no es una versión semántica"); }, true,
+      { phase: "error" }, [{ state: "check-error", failure: "release" }]],
     ["an answer without a version", () => ({ date: "x" }), false, { phase: "error" }, []],
   ])("%s", async (_name, check, manual, expected, dialogs) => {
     const t = await setup({ answers: { "updater.check": check } });
@@ -178,7 +180,7 @@ describe("installing", () => {
     t.mod.handleUpdateChoice("now");
     await settle();
     expect(t.state()).toMatchObject({ phase: "error", next: "0.1.6", error: expect.stringContaining("verificación") });
-    expect(t.progress().slice(-1)[0]).toEqual({ phase: "error", progress: 0 });
+    expect(t.progress().slice(-1)[0]).toEqual({ phase: "error", progress: 0, failure: "signature" });
     expect(t.fake.callsOf("updater.install")).toHaveLength(0);
     t.mod.handleUpdateChoice("later");
     expect(t.state().phase).toBe("available");

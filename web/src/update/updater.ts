@@ -12,6 +12,7 @@ import type { UpdateChoice } from "../data/floatingMessages";
 import { readUpdateChoice } from "../data/floatingPayloads";
 import { failureText, isNotConfigured, readCheckAnswer, readDownloadChunk, readVersion } from "../data/updates";
 import type { UpdateOffer } from "../data/updates";
+import { updateFailureOf } from "../data/updateFailure";
 import { useUpdater } from "../store/updaterStore";
 import type { UpdaterPatch } from "../store/updaterStore";
 import { progressTracker } from "./downloadProgress";
@@ -35,7 +36,9 @@ const updater = () => useUpdater.getState();
 export function setUpdaterState(patch: UpdaterPatch): void {
   updater().patch(patch);
   const { phase } = patch;
-  if (phase === "downloading" || phase === "installing" || phase === "error") {
+  if (phase === "error") {
+    sendUpdateProgress({ phase, progress: updater().progress ?? 0, failure: updateFailureOf(updater().error) });
+  } else if (phase === "downloading" || phase === "installing") {
     sendUpdateProgress({ phase, progress: updater().progress ?? 0 });
   }
 }
@@ -71,7 +74,7 @@ export async function checkForUpdate({ manual = false }: { manual?: boolean } = 
       updater().disable();
     } else {
       updater().checkFailed(failureText(e));
-      if (manual) void openUpdateDialog({ state: "check-error", current: updater().current });
+      if (manual) void openUpdateDialog({ state: "check-error", current: updater().current, failure: updateFailureOf(updater().error) });
     }
   } finally {
     busy = false;

@@ -147,7 +147,8 @@ export function openMenuPopup(menu: PopupMenuKind, el: Element): void {
 // are heard). The updater itself hears the dialog's answers and sends its progress.
 
 export function openUpdatePopup(info: UpdateDialogInfo): Promise<void> {
-  return openPopupWindow({ kind: "update", dark: rootIsDark(), state: info.state, current: info.current, next: info.next ?? "" }, {});
+  const { state, current, next = "", failure } = info;
+  return openPopupWindow({ kind: "update", dark: rootIsDark(), state, current, next, ...(failure ? { failure } : {}) }, {});
 }
 
 // ---------------------------------------------------------------------------------------------

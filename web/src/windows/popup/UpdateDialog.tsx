@@ -4,6 +4,7 @@
 import { useId } from "react";
 import type { ReactNode } from "react";
 import type { UpdatePayload, UpdateProgress } from "../../data/floatingMessages";
+import { updateFailureAdvice } from "../../data/updateFailure";
 import { APP_ICON } from "../../views/icons/icons";
 import { Icon } from "../../views/icons/Icon";
 import { barPercent } from "./popupState";
@@ -65,7 +66,11 @@ function Offer({ payload: p, progress, busy, onLater, onNow }: UpdateDialogProps
       );
     }
     if (progress?.phase === "error") {
-      return <p id={descId} className="upd-err" role="alert">No se pudo actualizar. Revisá tu conexión y probá de nuevo.</p>;
+      return (
+        <p id={descId} className="upd-err" role="alert">
+          {"No se pudo actualizar. " + updateFailureAdvice(progress.failure ?? "connection", true)}
+        </p>
+      );
     }
     return (
       <p id={descId} className="upd-txt">
@@ -97,7 +102,7 @@ export function UpdateDialog(props: UpdateDialogProps) {
   return (
     <Frame
       title="No se pudo buscar actualizaciones"
-      text={checking ? "Buscando…" : "Revisá tu conexión y probá de nuevo."}
+      text={checking ? "Buscando…" : updateFailureAdvice(p.failure ?? "connection", true)}
       foot={
         <>
           <button type="button" className="btn ghost" onClick={onClose}>Cerrar</button>

@@ -26,6 +26,10 @@ describe("UpdateBox", () => {
     [{ phase: "installing", next: "0.1.6", progress: 1 }, "Instalando… Vindle se cierra un momento y vuelve a abrir.", null, null],
     [{ phase: "error", next: "0.1.6", error: "x" }, "No se pudo actualizar. Revisá tu conexión y probá de nuevo.", "Reintentar", "offer"],
     [{ phase: "error", error: "x" }, "No se pudo buscar actualizaciones. Revisá tu conexión.", "Buscar actualizaciones", "check"],
+    [{ phase: "error", next: "0.1.6", error: "la actualización no pasó la verificación: la firma no corresponde al paquete descargado" },
+      "No se pudo actualizar. La actualización no pasó la verificación de su firma: no se instaló nada.", "Reintentar", "offer"],
+    [{ phase: "error", error: "el manifiesto de actualización no es válido: \"9\" no es una versión semántica" },
+      "No se pudo buscar actualizaciones. La versión publicada no es válida.", "Buscar actualizaciones", "check"],
   ])("%j", (state, text, button, action) => {
     useUpdater.setState({ next: undefined, progress: undefined, error: undefined, ...state });
     const { container } = render(<UpdateBox />);

@@ -1,5 +1,6 @@
 // The update box of the about page: where the updater stands, a bar during a download and the one
 // button that moves it on. It reads the updater store itself.
+import { updateFailureAdvice, updateFailureOf } from "../../../data/updateFailure";
 import { checkForUpdate, offerUpdate, useUpdater } from "../../../update";
 import type { UpdaterPhase } from "../../../update";
 import { Icon } from "../../icons/Icon";
@@ -13,7 +14,7 @@ interface BoxView {
 }
 
 /** What the box says and offers in a phase. */
-export function updateBoxView(phase: UpdaterPhase, next: string | undefined, percent: number): BoxView {
+export function updateBoxView(phase: UpdaterPhase, next: string | undefined, percent: number, error?: string): BoxView {
   switch (phase) {
     case "checking":
       return { text: "Buscando actualizaciones…", action: null };
@@ -25,10 +26,12 @@ export function updateBoxView(phase: UpdaterPhase, next: string | undefined, per
       return { text: `Bajando la versión ${next ?? ""}… ${percent} %`, action: null };
     case "installing":
       return { text: "Instalando… Vindle se cierra un momento y vuelve a abrir.", action: null };
-    case "error":
+    case "error": {
+      const cause = updateFailureOf(error);
       return next
-        ? { text: "No se pudo actualizar. Revisá tu conexión y probá de nuevo.", action: "offer", label: "Reintentar" }
-        : { text: "No se pudo buscar actualizaciones. Revisá tu conexión.", action: "check", label: "Buscar actualizaciones" };
+        ? { text: "No se pudo actualizar. " + updateFailureAdvice(cause, true), action: "offer", label: "Reintentar" }
+        : { text: "No se pudo buscar actualizaciones. " + updateFailureAdvice(cause, false), action: "check", label: "Buscar actualizaciones" };
+    }
     default:
       return {
         text: "Cuando hay una versión nueva, Vindle te pregunta al abrirse si querés actualizar.",
@@ -42,7 +45,8 @@ export function UpdateBox() {
   const phase = useUpdater((s) => s.phase);
   const next = useUpdater((s) => s.next);
   const percent = useUpdater((s) => Math.round((s.progress ?? 0) * 100));
-  const view = updateBoxView(phase, next, percent);
+  const error = useUpdater((s) => s.error);
+  const view = updateBoxView(phase, next, percent, error);
   return (
     <div className="update-box">
       <p>{view.text}</p>
