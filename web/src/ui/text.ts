@@ -29,3 +29,23 @@ export function htmlToText(html: string): string {
   t.innerHTML = html;
   return t.content.textContent ?? "";
 }
+
+// The elements that end a line for a reader: the note editor's blocks (paragraphs, headings,
+// lists and their items, task items, quotes, code blocks, rules) and its line break.
+const LINE_ENDS = "p, h1, h2, h3, h4, h5, h6, li, ul, ol, blockquote, pre, div, br, hr, table, tr, td, th";
+
+/**
+ * The plain text of note HTML as a line of reading: like `htmlToText`, but where a block ends the
+ * words stay apart ("<p>sábado.</p><p>Comprar</p>" reads "sábado. Comprar"), runs of white space
+ * are one space and the ends are trimmed. Marks inside a word (bold, a link) add nothing.
+ */
+export function htmlToReadingText(html: string): string {
+  if (!html) return "";
+  const t = document.createElement("template");
+  t.innerHTML = html;
+  for (const el of t.content.querySelectorAll(LINE_ENDS)) {
+    el.before(" ");
+    el.after(" ");
+  }
+  return (t.content.textContent ?? "").replace(/\s+/g, " ").trim();
+}

@@ -44,6 +44,11 @@ describe("NotesView", () => {
     expect(useStore.getState().view).toBe("note:n1");
   });
 
+  it("a card's excerpt keeps the words of separate blocks apart", () => {
+    const { container } = show([makeNote({ id: "n1", title: "Finde", html: "<p>sabado.</p><p>Comprar pochoclos</p><h2>Titulo grande</h2><ul><li><p>uno</p></li></ul>" })]);
+    expect(cards(container)[0].querySelector("p")!.textContent).toBe("sabado. Comprar pochoclos Titulo grande uno");
+  });
+
   it("keeps the query in the store and tells when nothing matches", () => {
     const { container } = show([makeNote({ id: "n1", title: "Canción" }), makeNote({ id: "n2", title: "Otra" })]);
     const search = screen.getByRole("searchbox", { name: "Buscar en tus notas" });

@@ -3,10 +3,10 @@
 // A note's plain text is worked out once per stored version of the note: records are replaced on
 // every change, so a version seen before needs no new parse.
 import type { Note } from "../../data/records";
-import { foldText, htmlToText } from "../../ui/text";
+import { foldText, htmlToReadingText } from "../../ui/text";
 
 interface NoteText {
-  /** The body as plain text. */
+  /** The body as plain text, its blocks apart: a card's excerpt reads it. */
   text: string;
   /** The folded title, a space and the folded text: what a query is looked for in. */
   key: string;
@@ -17,7 +17,7 @@ const texts = new WeakMap<Note, NoteText>();
 function textOf(n: Note): NoteText {
   let t = texts.get(n);
   if (!t) {
-    const text = htmlToText(n.html);
+    const text = htmlToReadingText(n.html);
     t = { text, key: foldText(n.title + " " + text) };
     texts.set(n, t);
   }
