@@ -63,7 +63,7 @@ describe("property rows", () => {
     expect(item().kind).toBe("in");
     fireEvent.change(screen.getByRole("combobox", { name: "Categoría" }), { target: { value: "Salud" } });
     expect(item().cat).toBe("Salud");
-    fireEvent.change(screen.getByLabelText("Fecha"), { target: { value: "2026-03-09" } });
+    fireEvent.change(screen.getByLabelText("Fecha"), { target: { value: "09/03/2026" } });
     expect(item().due).toBe("2026-03-09");
     fireEvent.change(screen.getByLabelText("Fecha"), { target: { value: "" } });
     expect(item().due).toBeNull();

@@ -4,6 +4,8 @@ import { Fragment } from "react";
 import type { ReactNode } from "react";
 import { ECON_CATS, MEALS, REMIND, REPEAT, STATUS } from "../../data/constants";
 import type { List, Item } from "../../data/records";
+import { DateField } from "../../ui/dateField/DateField";
+import { TimeField } from "../../ui/dateField/TimeField";
 import { Segmented } from "../../ui/Segmented";
 import type { SegmentedOption } from "../../ui/Segmented";
 import { amountFromInput, goalFromInput, NUDGE_CHOICES, peopleFromInput, sheetRows } from "./sheetFields";
@@ -39,13 +41,13 @@ function row(key: PropKey, it: Item, list: List, update: Update): ReactNode {
     case "due":
       return (
         <PropRow icon="calendar" label="Fecha">
-          <input type="date" aria-label="Fecha" value={it.due ?? ""} onChange={(e) => update({ due: e.target.value || null })} />
+          <DateField label="Fecha" value={it.due} onChange={(due) => update({ due })} />
         </PropRow>
       );
     case "time":
       return (
         <PropRow icon="clock" label="Hora">
-          <input type="time" aria-label="Hora" value={it.time} onChange={(e) => update({ time: e.target.value })} />
+          <TimeField label="Hora" value={it.time} onChange={(time) => update({ time })} />
         </PropRow>
       );
     case "prio":
