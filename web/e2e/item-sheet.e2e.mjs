@@ -24,6 +24,15 @@ const state = () =>
     ],
   });
 
+// Polls a condition in real time: the page's clock stands still, CSS transitions do not.
+async function until(check, what) {
+  for (let i = 0; i < 50; i++) {
+    if (await check()) return;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  assert.fail(`never: ${what}`);
+}
+
 async function openSheet(page, listId, itemId, title) {
   await page.evaluate(([l, i]) => window.vindle.openItem(l, i), [listId, itemId]);
   await page.getByRole("dialog", { name: `Detalle de ${title}` }).waitFor();
@@ -47,7 +56,7 @@ export const tests = {
       assert.equal((await itemNow(page, "i1")).title, "Preparar la demo ", "kept as typed, untrimmed");
       await sheet.getByRole("radio", { name: "Alta" }).click();
       await sheet.getByLabel("Hora").fill("16:30");
-      await sheet.getByLabel("Fecha").fill("2026-03-10");
+      await sheet.getByLabel("Fecha").fill("10/03/2026");
       await sheet.getByRole("combobox", { name: "Aviso" }).selectOption("1 hora antes");
       await sheet.getByRole("combobox", { name: "Repetir" }).selectOption("Semanal");
       await sheet.getByLabel("Descripción").fill("Para el jueves.\nLlevar el adaptador.");
@@ -133,6 +142,53 @@ export const tests = {
       await page.clock.runFor(300);
       assert.equal((await stored()).data.items.i1.deleted, false);
     }),
+
+  "dates read day/month/year with a Spanish calendar in an English browser, and empty fields look empty": ({ browser, baseUrl, artefacts }) =>
+    Promise.all(
+      ["light", "dark"].map((mode) =>
+        withPanel(browser, baseUrl, state(), { harness: true, colorScheme: mode, locale: "en-US" }, async ({ page }) => {
+          const sheet = await openSheet(page, "l1", "i1", "Preparar la presentación");
+          const date = sheet.getByLabel("Fecha");
+          const time = sheet.getByLabel("Hora");
+          assert.equal(await date.inputValue(), "06/03/2026");
+          assert.deepEqual([await time.inputValue(), await time.getAttribute("placeholder")], ["", "hh:mm"]);
+          const [value, placeholder] = await time.evaluate((el) => [getComputedStyle(el).color, getComputedStyle(el, "::placeholder").color]);
+          assert.notEqual(placeholder, value, "an empty time is lighter than a value");
+          await sheet.getByRole("button", { name: "Abrir calendario" }).click();
+          const grid = sheet.getByRole("grid", { name: "marzo de 2026" });
+          assert.deepEqual(await grid.locator("th").allInnerTexts(), ["lu", "ma", "mi", "ju", "vi", "sá", "do"]);
+          assert.equal(await page.evaluate(() => document.activeElement?.getAttribute("aria-label")), "viernes 6 de marzo de 2026");
+          await page.keyboard.press("ArrowRight");
+          await page.keyboard.press("ArrowDown");
+          await page.clock.runFor(300);
+          await shoot(page, artefacts, `item-sheet-calendar-${mode}.png`);
+          await page.keyboard.press("Enter");
+          assert.equal(await date.inputValue(), "14/03/2026");
+          assert.equal((await itemNow(page, "i1")).due, "2026-03-14");
+          assert.equal(await grid.count(), 0);
+        }),
+      ),
+    ),
+
+  "a sheet over a board hides the board and its scrollbar; closing it shows them again": ({ browser, baseUrl, artefacts }) =>
+    Promise.all(
+      ["light", "dark"].map((mode) => {
+        const wide = { ...state(), listMode: { l1: "board" } };
+        wide.data.items = Object.fromEntries(
+          ["todo", "doing", "done", "todo", "doing"].map((status, i) => [`b${i}`, item(`b${i}`, "l1", `Tarea ${i}`, { status, done: status === "done" })]),
+        );
+        wide.data.items.i1 = state().data.items.i1;
+        return withPanel(browser, baseUrl, wide, { harness: true, colorScheme: mode, viewport: { width: 760, height: 640 } }, async ({ page }) => {
+          await openSheet(page, "l1", "i1", "Preparar la presentación");
+          const board = page.locator(".board");
+          await until(() => board.evaluate((b) => !b.checkVisibility({ visibilityProperty: true })), "the board hides under the sheet");
+          await shoot(page, artefacts, `board-sheet-${mode}.png`);
+          await page.locator(".sheet").getByRole("button", { name: "Cerrar" }).click();
+          await until(() => board.evaluate((b) => b.checkVisibility({ visibilityProperty: true })), "the board shows again");
+          assert.ok(await board.evaluate((b) => b.scrollWidth > b.clientWidth), "the board scrolls sideways");
+        });
+      }),
+    ),
 
   "screenshots of an item sheet, light and dark": ({ browser, baseUrl, artefacts }) =>
     Promise.all(

@@ -56,9 +56,9 @@ export async function openPanel(
   browser,
   baseUrl,
   state,
-  { harness = false, colorScheme = "light", viewport = { width: 1100, height: 780 }, clock = true } = {},
+  { harness = false, colorScheme = "light", viewport = { width: 1100, height: 780 }, clock = true, locale = undefined } = {},
 ) {
-  const context = await browser.newContext({ viewport, colorScheme });
+  const context = await browser.newContext({ viewport, colorScheme, locale });
   if (harness) await serveHarnessPages(context, await (pages ??= buildHarnessPages()));
   const page = await context.newPage();
   const errors = [];
