@@ -78,6 +78,31 @@ export const tests = {
     await p.close();
   },
 
+  "the add menu's Captura rápida fits on one line at every text size": async ({ browser, baseUrl, artefacts }) => {
+    for (const textSize of ["s", "m", "l"]) {
+      const p = await openPanel(browser, baseUrl, seededState({ settings: { textSize, shortcuts: { quick: "Ctrl+Alt+Shift+N" } } }));
+      const { page } = p;
+      await page.getByRole("button", { name: "Crear", exact: true }).click();
+      const label = page.getByRole("menuitem", { name: /Captura rápida/ }).locator("span").first();
+      const [height, lineHeight] = await label.evaluate((el) => [el.getBoundingClientRect().height, parseFloat(getComputedStyle(el).lineHeight) || 0]);
+      const lines = await label.evaluate((el) => {
+        const range = document.createRange();
+        range.selectNodeContents(el);
+        return new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size;
+      });
+      assert.equal(lines, 1, `text size ${textSize}: "Captura rápida" spans ${lines} lines (${height} px, line ${lineHeight} px)`);
+      const item = page.getByRole("menuitem", { name: /Captura rápida/ });
+      const [labelEnd, keysStart, itemEnd, keysEnd] = await item.evaluate((el) => {
+        const text = el.querySelector("span").getBoundingClientRect();
+        const keys = el.querySelector(".pop-keys").getBoundingClientRect();
+        return [text.left + el.querySelector("span").scrollWidth, keys.left, el.getBoundingClientRect().right, keys.right];
+      });
+      assert.ok(labelEnd <= keysStart && keysEnd <= itemEnd, `text size ${textSize}: the label or the keys do not fit (${labelEnd}, ${keysStart}, ${keysEnd}, ${itemEnd})`);
+      if (textSize === "l") await shoot(page, artefacts, "panel-popover-add-text-l.png");
+      await p.close();
+    }
+  },
+
   "a popover opened near the window's edge stays 8 px inside it": async ({ browser, baseUrl, artefacts }) => {
     const p = await open(browser, baseUrl, { viewport: { width: 900, height: 640 } });
     const { page } = p;
