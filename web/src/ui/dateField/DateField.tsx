@@ -57,7 +57,7 @@ export function DateField({ value, onChange, label }: DateFieldProps) {
     <div className="date-field" ref={box}>
       <input type="text" inputMode="numeric" autoComplete="off" aria-label={label} placeholder="dd/mm/aaaa" value={draft}
         onChange={(e) => type(e.target.value)} onBlur={() => setDraft(dayText(value))} />
-      <button type="button" ref={toggle} className="icon-btn" aria-label="Abrir calendario" aria-haspopup="dialog"
+      <button type="button" ref={toggle} className="icon-btn" aria-label="Abrir calendario"
         aria-expanded={open} onClick={() => setOpen((o) => !o)}>
         <Icon name="calendar" size={15} />
       </button>
