@@ -281,6 +281,7 @@ void invoke_handler(App& app, const Invocation& invocation, Reply reply) {
   };
   ctx.apply_glass = [&app](platform::Window& window, bool dark, bool reduce) {
     app.state<Glass>().apply_glass(app.platform().backdrop(), window.label(), dark, reduce);
+    app.platform().desktop().set_dark_controls(dark);
   };
   CommandCall call{invocation.cmd, invocation.args, invocation.label, Responder(reply)};
   if (!route_command(ctx, call))

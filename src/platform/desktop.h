@@ -56,6 +56,10 @@ class Desktop {
   virtual Window* window(std::string_view label) const = 0;
   // In creation order.
   virtual std::vector<Window*> windows() const = 0;
+
+  // The look of the controls the toolkit draws for the pages (a select's open list, a file
+  // dialog), which no page style reaches: dark or light, as the panel's theme is.
+  virtual void set_dark_controls(bool dark) = 0;
 };
 
 }  // namespace vindle::platform

@@ -20,6 +20,7 @@ class MonitorsOnly final : public platform::Desktop {
   std::optional<Monitor> current_monitor(const platform::Window&) const override { return {}; }
   void set_page_host(platform::PageHost*) override {}
   void set_event_handler(platform::WindowEventHandler) override {}
+  void set_dark_controls(bool) override {}
   Result<platform::Window*> create_window(const platform::WindowOptions&) override {
     return Error{"no windows here"};
   }

@@ -103,6 +103,14 @@ std::vector<Monitor> GtkDesktop::monitors() const {
   return out;
 }
 
+// WebKitGTK opens a select's list as a toolkit menu, drawn in the toolkit's theme whatever the
+// page's color-scheme says: the application's dark variant follows the panel's theme.
+void GtkDesktop::set_dark_controls(bool dark) {
+  if (GtkSettings* settings = gtk_settings_get_default()) {
+    g_object_set(settings, "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
+  }
+}
+
 std::optional<Monitor> GtkDesktop::primary_monitor() const {
   GdkMonitor* primary = gdk_display_get_primary_monitor(display_);
   const std::vector<Monitor> all = monitors();

@@ -135,6 +135,7 @@ class GtkDesktop final : public Desktop {
   Result<Window*> create_window(const WindowOptions& options) override;
   Window* window(std::string_view label) const override;
   std::vector<Window*> windows() const override;
+  void set_dark_controls(bool dark) override;
 
   PageHost* host() const { return host_; }
   MainLoop& loop() const { return loop_; }

@@ -166,6 +166,7 @@ class FaultPlatform final : public FaultInjectingPlatform, public Desktop, publi
     return inner_.desktop().current_monitor(wrapped ? wrapped->inner() : window);
   }
   void set_page_host(PageHost* host) override { inner_.desktop().set_page_host(host); }
+  void set_dark_controls(bool dark) override { inner_.desktop().set_dark_controls(dark); }
   void set_event_handler(WindowEventHandler handler) override {
     handler_ = std::move(handler);
     inner_.desktop().set_event_handler([this](Window& window, WindowEvent& event) {

@@ -199,6 +199,7 @@ class SimPlatformImpl final : public SimPlatform, public MainLoop, public Deskto
     return monitor_for_rect(sim_window->rect());
   }
   void set_page_host(PageHost* host) override { host_ = host; }
+  void set_dark_controls(bool dark) override { log(dark ? "dark controls" : "light controls"); }
   void set_event_handler(WindowEventHandler handler) override { handler_ = std::move(handler); }
   Result<Window*> create_window(const WindowOptions& options) override {
     if (find(options.label)) {
