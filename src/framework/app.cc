@@ -26,7 +26,8 @@ Result<json> answer(const Result<T>& result, F&& to_json) {
   return to_json(result.value());
 }
 
-platform::WindowOptions window_options(const WindowDefinition& d, const json& page_config) {
+platform::WindowOptions window_options(const WindowDefinition& d, const json& page_config,
+                                       const std::optional<RgbaImage>& icon) {
   platform::WindowOptions o;
   o.label = d.label;
   o.url = d.url;
@@ -42,6 +43,11 @@ platform::WindowOptions window_options(const WindowDefinition& d, const json& pa
   o.transparent = d.transparent;
   o.decorations = d.decorations;
   o.resizable = d.resizable;
+  if (icon && icon->width > 0 && icon->height > 0 &&
+      icon->rgba.size() == std::size_t{icon->width} * icon->height * 4) {
+    o.icon = platform::WindowIcon{static_cast<int>(icon->width), static_cast<int>(icon->height),
+                                  icon->rgba};
+  }
   o.host_config = to_json_text(page_config);
   return o;
 }
@@ -182,7 +188,7 @@ Status App::create_windows() {
   for (const WindowDefinition& definition : context_.windows) {
     if (!definition.create) continue;
     events_.add_view(definition.label);
-    platform::WindowOptions options = window_options(definition, page_config_);
+    platform::WindowOptions options = window_options(definition, page_config_, context_.default_window_icon);
     if (deferred_ && !definition.visible && definition.label != deferred_->after) {
       waiting_pages_.emplace_back(definition.label, std::move(options.url));
       options.url.clear();

@@ -117,7 +117,8 @@ CommandPermissionTable::CommandPermissionTable(std::vector<std::string> labels,
     : labels_(sorted_strings(std::move(labels))), granted_(sorted_strings(std::move(granted))) {}
 
 bool CommandPermissionTable::allows(std::string_view label, std::string_view command) const {
-  if (!is_framework_operation(command)) return true;
+  // Stricter than routing: any dotted name is held to the grants, known family or not.
+  if (command.find('.') == std::string_view::npos) return true;
   return contains(labels_, label) && contains(granted_, command);
 }
 
@@ -133,7 +134,12 @@ CommandPermissionTable make_command_permission_table() {
 }
 
 bool is_framework_operation(std::string_view command) {
-  return command.find('.') != std::string_view::npos;
+  // The framework's own families and those of its services; a dot alone makes no operation.
+  constexpr std::array<std::string_view, 9> kFamilies = {
+      "app", "autostart", "event", "opener", "process", "shortcut", "store", "updater", "window"};
+  const std::size_t dot = command.find('.');
+  if (dot == std::string_view::npos) return false;
+  return std::find(kFamilies.begin(), kFamilies.end(), command.substr(0, dot)) != kFamilies.end();
 }
 
 bool opener_url_allowed(std::string_view url) {

@@ -33,9 +33,9 @@ Result<Bounds> popup_bounds(const CommandContext& ctx, const PopupReq& req,
                             platform::Window& main) {
   const platform::Desktop& desktop = ctx.platform.desktop();
   const bool dialog = req.kind == "update" || req.kind == "notice";
-  // Dialogs open on the monitor holding the screen's origin, the primary one.
+  // Dialogs open on the primary monitor, wherever it lies on the virtual screen.
   std::optional<platform::Monitor> monitor;
-  if (dialog) monitor = desktop.monitor_from_point({0, 0});
+  if (dialog) monitor = desktop.primary_monitor();
   if (!monitor) monitor = desktop.current_monitor(main);
   if (!monitor) return Error{kNoMonitor};
   const Area work = work_area_of(*monitor);

@@ -8,14 +8,23 @@
 // Thread rules: main thread only. Fallible calls return the backend's error text.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/result.h"
 #include "platform/geometry.h"
 
 namespace vindle::platform {
+
+// Straight (not premultiplied) 8-bit RGBA, row after row, no padding.
+struct WindowIcon {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+};
 
 // How a window is made. Sizes are inner sizes in logical pixels.
 struct WindowOptions {
@@ -34,6 +43,7 @@ struct WindowOptions {
   bool transparent = false;     // the page's transparent areas show what lies behind
   bool decorations = true;      // false: frameless, no title bar and no system frame
   bool resizable = true;        // by the user; the program can always set the size
+  std::optional<WindowIcon> icon;  // what the desktop shows for the window; none: its default
   // JSON text of the object the page reads as window.__VINDLE_HOST__.config (frozen).
   std::string host_config = "{}";
 };

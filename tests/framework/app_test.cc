@@ -64,9 +64,36 @@ TEST_F(AppTest, CreatesTheFiveWindowsInOrderWithOnlyMainVisible) {
   EXPECT_EQ(sim_->page_url("quick"), "index.html?w=quick");
 }
 
+TEST_F(AppTest, EveryWindowCarriesTheDefaultIcon) {
+  // A 2 x 1 icon: one red pixel, one half-transparent blue one.
+  static constexpr char kPixels[] = "\xff\x00\x00\xff\x00\x00\xff\x80";
+  static const EmbeddedAssetTable kIconOnly{
+      .entries = {}, .script_hashes = {}, .window_icon = {2, 1, std::string_view(kPixels, 8)}};
+  app_ = std::move(AppBuilder()
+                       .build(*sim_, build_app_context(AssetProvider(kIconOnly)))
+                       .value());
+  ASSERT_EQ(app_->run().value(), platform::SimPlatform::kStillRunning);
+  for (const char* label : {"main", "quick", "popup", "island", "toasts"}) {
+    const platform::WindowOptions& options = sim_->window_options(label);
+    ASSERT_TRUE(options.icon.has_value()) << label;
+    EXPECT_EQ(options.icon->width, 2);
+    EXPECT_EQ(options.icon->height, 1);
+    EXPECT_EQ(std::string(options.icon->rgba.begin(), options.icon->rgba.end()),
+              std::string(kPixels, 8));
+    EXPECT_FALSE(options.resizable) << label;
+  }
+}
+
 TEST_F(AppTest, UnknownProgramCommandsAreNotFound) {
   start();
-  EXPECT_EQ(invoke("main", "list_monitors").error(), "Command list_monitors not found");
+  // Whatever the name holds: a dot makes no framework operation of a name nothing serves.
+  for (const char* name : {"list_monitors", "quit_app.x", ".", "x.y.z", "plugin:store|set",
+                           "windows.show", "store"}) {
+    EXPECT_EQ(invoke("main", name).error(), "Command " + std::string(name) + " not found");
+  }
+  // A name the framework serves is still checked against the table.
+  EXPECT_EQ(invoke("main", "window.close").error(),
+            make_command_permission_table().check("main", "window.close").error());
 }
 
 TEST_F(AppTest, ErrorTextsOfCommandsTravelUnchanged) {

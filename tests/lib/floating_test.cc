@@ -69,6 +69,22 @@ TEST_F(FloatingTest, DialogsOpenOnThePrimaryMonitorAndOnlyAnUpdateOfferStays) {
   EXPECT_EQ(rect("popup"), (Rect{-1110, 125, 300, 200}));
 }
 
+// The primary monitor need not hold the screen's origin: here it lies left of it.
+class FloatingPrimaryLeftTest : public testing::CommandTest {
+ protected:
+  FloatingPrimaryLeftTest()
+      : CommandTest({platform::Monitor{2, "HDMI-1", {-1920, 0, 1920, 1080}, {-1920, 0, 1920, 1050}, 1.0},
+                     platform::Monitor{1, "DP-1", {0, 0, 2560, 1440}, {0, 0, 2560, 1400}, 1.5}}) {}
+};
+
+TEST_F(FloatingPrimaryLeftTest, DialogsCentreOnThePrimaryMonitorNotTheOneAtTheOrigin) {
+  sim_->user_move("main", {100, 100});  // the panel on the monitor at the origin
+  for (const char* kind : {"update", "notice"}) {
+    ASSERT_TRUE(show_popup(ctx_, request(kind)).ok()) << kind;
+    EXPECT_EQ(rect("popup"), (Rect{-1110, 425, 300, 200})) << kind;
+  }
+}
+
 TEST_F(FloatingTest, ShowPopupFailures) {
   PopupReq menu = request("menu");
   menu.anchor = std::array<double, 4>{0, 0, 10, 10};
