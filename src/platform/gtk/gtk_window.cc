@@ -196,8 +196,12 @@ void GtkWindowImpl::hold_size(Size size) {
   }
   hints.min_width = hints.max_width = std::max(1, size.width);
   hints.min_height = hints.max_height = std::max(1, size.height);
-  gtk_window_set_geometry_hints(window_, nullptr, &hints,
-                                static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+  const auto mask = static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE);
+  gtk_window_set_geometry_hints(window_, nullptr, &hints, mask);
+  // GTK hands its hints to X only when it maps the window; a window manager may read them before.
+  if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_))) {
+    gdk_window_set_geometry_hints(gdk, &hints, mask);
+  }
 }
 
 void GtkWindowImpl::set_icon(const WindowIcon& icon) {
@@ -217,7 +221,6 @@ void GtkWindowImpl::place_initially() {
   scale_ = monitor ? monitor->scale_factor : 1.0;
   webkit_web_view_set_zoom_level(view_, scale_);
   const Size size = physical_of(options_.width, options_.height);
-  hold_size(size);
   gtk_window_set_default_size(window_, std::max(1, size.width), std::max(1, size.height));
   Point position = area.position();
   if (options_.center) {
@@ -226,6 +229,7 @@ void GtkWindowImpl::place_initially() {
   gtk_window_move(window_, position.x, position.y);
   // Every window exists on the display from its creation on, mapped or not.
   gtk_widget_realize(GTK_WIDGET(window_));
+  hold_size(size);
   last_position_ = position;
   last_size_ = size;
 }
