@@ -337,7 +337,10 @@ class SimPlatformImpl final : public SimPlatform, public MainLoop, public Deskto
     if (path.ok()) {
       std::ofstream out(path.value(), std::ios::binary | std::ios::trunc);
       out << bytes;
-      if (out.flush()) return;
+      if (out.flush()) {
+        if (host_) host_->download_saved(w->label(), path.value().string());
+        return;
+      }
       std::filesystem::remove(path.value());
     }
     if (host_) host_->download_failed(w->label(), name);
