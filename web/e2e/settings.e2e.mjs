@@ -166,7 +166,7 @@ export const tests = {
     }
   },
 
-  async "both exports download and parse; a download the program could not save is told"({ browser, baseUrl }) {
+  async "both exports download and parse; where the program saved one, or that it could not, is told"({ browser, baseUrl }) {
     const { context, page, errors } = await openPanel(browser, baseUrl);
     try {
       await page.locator(".set-link", { hasText: "Datos" }).click();
