@@ -1,4 +1,5 @@
-"""Notices are never under the panel. The real program without a window manager:
+"""Notices are never under the panel. The real program, without a window manager and then with
+one (openbox):
 1. In the top placement a countdown ends while the panel is hidden: the panel shows itself and the
    notice hangs below the island's pill, over the panel, and the island stays above the panel in
    the stacking order when the panel is shown again (Ctrl+Alt+T twice).
@@ -15,6 +16,7 @@ import sys
 import time
 
 from program_harness import Failure, Program, Run, shoot, wait_for
+from program_harness import start as start_process
 from x11_windows import above, geometry, shown_island, shown_panel, shown_titled
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -47,8 +49,8 @@ def must_be_above(upper, lower, what):
         raise Failure(f"{what} lies under the panel")
 
 
-def top_placement(run, binary, artefacts):
-    program = start(run, "top", binary, {"place": "top", "islandMode": "always", "theme": "light"}, {})
+def top_placement(run, binary, artefacts, name="top", shot="e2e-toast-above-top-panel-light.png"):
+    program = start(run, name, binary, {"place": "top", "islandMode": "always", "theme": "light"}, {})
     island = wait_for(20, "the island", shown_island)
     pill_height = geometry(island)[3]
     program.wait_text("¡Té!", seconds=ENDS_IN_MS / 1000 + 20)
@@ -57,7 +59,7 @@ def top_placement(run, binary, artefacts):
     if geometry(island)[1] + geometry(island)[3] <= geometry(panel)[1]:
         raise Failure("the notice does not reach over the panel: nothing to check")
     must_be_above(island, panel, "the island with the notice")
-    shoot(artefacts, "e2e-toast-above-top-panel-light.png")
+    shoot(artefacts, shot)
     must_be_above(island, toggle_panel(), "the island, after the panel was shown again,")
     program.program.terminate()
     program.ended(10)
@@ -70,6 +72,16 @@ def rail(run, binary, artefacts):
     must_be_above(toasts, panel, "the toasts window")
     must_be_above(toasts, toggle_panel(), "the toasts window, after the panel was shown again,")
     shoot(artefacts, "e2e-toast-above-rail-dark.png")
+    program.program.terminate()
+    program.ended(10)
+
+
+def with_window_manager(run, binary, artefacts):
+    start_process("openbox", ["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait_for(20, "openbox to manage the display",
+             lambda: "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                                   capture_output=True, text=True).stdout)
+    top_placement(run, binary, artefacts, "top-wm", "e2e-toast-above-top-panel-openbox-light.png")
 
 
 def main():
@@ -78,6 +90,7 @@ def main():
         run.steps([
             ("the top placement's notice hangs over the panel", lambda: top_placement(run, binary, artefacts)),
             ("the toasts window stays above the rail", lambda: rail(run, binary, artefacts)),
+            ("under a window manager too", lambda: with_window_manager(run, binary, artefacts)),
         ])
 
 

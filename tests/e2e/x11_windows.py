@@ -6,8 +6,9 @@ import subprocess
 
 
 def top_levels():
-    """(id, title) of the root's children, from the top of the stacking order down."""
-    out = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True, check=True).stdout
+    """(id, title) of our windows, from the top of the stacking order down when no window manager
+    puts them in frames of its own."""
+    out = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True, check=True).stdout
     return re.findall(r'^\s+(0x[0-9a-f]+) "(.*?)": \("vindle" "Vindle"\)', out, re.M)
 
 
@@ -35,9 +36,19 @@ def shown_titled(title):
     return [w for w in windows_titled(title) if viewable(w)]
 
 
+def stacking():
+    """Our windows' ids from the top of the stacking order down: as a window manager keeps it
+    (_NET_CLIENT_LIST_STACKING, its frames being the root's children), else as the root's children
+    stand."""
+    out = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], capture_output=True, text=True).stdout
+    if "window id" in out:
+        return [f"0x{int(w, 16):x}" for w in reversed(re.findall(r"0x[0-9a-f]+", out))]
+    return [w for w, _ in top_levels()]
+
+
 def above(upper, lower):
     """Whether `upper` lies above `lower` in the stacking order."""
-    order = [w for w, _ in top_levels()]
+    order = stacking()
     return upper in order and lower in order and order.index(upper) < order.index(lower)
 
 
