@@ -99,6 +99,7 @@ def top_panel(run, binary, artefacts):
     open_panel_settings(program)
     program.wait_text("Abrir al pasar el mouse")
     shoot(artefacts, "e2e-panel-width-top-dark.png")
+    program.click("Volver")
     program.click("Apariencia", prefix=True)
     glass = lambda: round(program.state()["settings"]["glass"] * 100)  # noqa: E731
     check_drags(program, GLASS, 15, 97, glass, 60)

@@ -21,7 +21,8 @@ from x11_windows import above, geometry, shown_island, shown_panel, shown_titled
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOASTS = "Avisos de Vindle"
-ENDS_IN_MS = 12000
+# Long enough for the program to be up, under load, before the countdown ends.
+ENDS_IN_MS = 30000
 
 
 def start(run, name, binary, settings, state):
@@ -52,6 +53,8 @@ def must_be_above(upper, lower, what):
 def top_placement(run, binary, artefacts, name="top", shot="e2e-toast-above-top-panel-light.png"):
     program = start(run, name, binary, {"place": "top", "islandMode": "always", "theme": "light"}, {})
     island = wait_for(20, "the island", shown_island)
+    if program.showing("¡Té!"):
+        raise Failure("the program took so long to start that the countdown had ended")
     pill_height = geometry(island)[3]
     program.wait_text("¡Té!", seconds=ENDS_IN_MS / 1000 + 20)
     panel = wait_for(10, "the panel shown at the countdown's end", shown_panel)
@@ -59,6 +62,7 @@ def top_placement(run, binary, artefacts, name="top", shot="e2e-toast-above-top-
     if geometry(island)[1] + geometry(island)[3] <= geometry(panel)[1]:
         raise Failure("the notice does not reach over the panel: nothing to check")
     must_be_above(island, panel, "the island with the notice")
+    time.sleep(1.5)  # the panel paints once it is mapped
     shoot(artefacts, shot)
     must_be_above(island, toggle_panel(), "the island, after the panel was shown again,")
     program.program.terminate()
@@ -68,6 +72,8 @@ def top_placement(run, binary, artefacts, name="top", shot="e2e-toast-above-top-
 def rail(run, binary, artefacts):
     program = start(run, "rail", binary, {"side": "right", "mode": "docked", "theme": "dark"}, {"collapsed": True})
     panel = wait_for(20, "the panel", shown_panel)
+    if shown_titled(TOASTS):
+        raise Failure("the program took so long to start that the countdown had ended")
     toasts = wait_for(ENDS_IN_MS / 1000 + 20, "the notice in the toasts window", lambda: next(iter(shown_titled(TOASTS)), None))
     must_be_above(toasts, panel, "the toasts window")
     must_be_above(toasts, toggle_panel(), "the toasts window, after the panel was shown again,")
