@@ -2,6 +2,8 @@
 // and the framework operations that need no service of their own (window, app, event).
 #include "framework/app.h"
 
+#include <filesystem>
+
 #include "base/log.h"
 #include "framework/app_builder.h"
 #include "framework/args.h"
@@ -114,14 +116,22 @@ class App::Bridge final : public platform::PageHost {
     if (!opened.ok()) log_warning("cannot open a link: " + opened.error());
   }
 
+  void download_saved(std::string_view label, std::string path) override {
+    const std::filesystem::path saved(path);
+    tell_download(label, "download-saved",
+                  {{"name", saved.filename().string()}, {"folder", saved.parent_path().string()}});
+  }
+
   void download_failed(std::string_view label, std::string name) override {
-    const json payload{{"name", std::move(name)}};
-    if (label.empty() || !app_.emit_to(label, "download-failed", payload)) {
-      app_.emit("download-failed", payload);
-    }
+    tell_download(label, "download-failed", {{"name", std::move(name)}});
   }
 
  private:
+  // To the page that started the download; to every page when that one is unknown or gone.
+  void tell_download(std::string_view label, std::string_view event, const json& payload) {
+    if (label.empty() || !app_.emit_to(label, event, payload)) app_.emit(event, payload);
+  }
+
   App& app_;
 };
 

@@ -95,6 +95,9 @@ class Window {
   // Fails for a window made with focusable = false, and for a hidden window (show it first).
   virtual Status set_focus() = 0;
   virtual Status unminimize() = 0;
+  // Puts a shown window above the others (with a window manager: above the others of its layer,
+  // so it stays below a window kept on top when it is not). A hidden window stays as it is.
+  virtual Status raise() = 0;
 
   virtual Result<bool> is_visible() const = 0;
   virtual Result<bool> is_focused() const = 0;

@@ -282,17 +282,18 @@ TEST_F(AppTest, ArgumentsReachTheHandlerWhateverTheirType) {
               ElementsAre(json::array({1, 2}), json("text"), json(7), json(), json::object()));
 }
 
-TEST_F(AppTest, ADownloadThatCannotBeSavedIsToldToItsPage) {
+TEST_F(AppTest, ADownloadIsToldToItsPageWithWhereItWentOrThatItFailed) {
   start();
   ready("main");
   ready("quick");
-  auto failures = [&](const std::string& label) {
+  auto told = [&](const std::string& label, const std::string& kind) {
     Events out;
     for (const auto& event : sim_->page_events(label)) {
-      if (event.first == "download-failed") out.push_back(event);
+      if (event.first == kind) out.push_back(event);
     }
     return out;
   };
+  auto failures = [&](const std::string& label) { return told(label, "download-failed"); };
   // A regular file where the download folder should be: nothing can be saved there, not even by
   // the superuser.
   const std::filesystem::path blocked = temp_.path() / "not-a-folder";
@@ -306,6 +307,11 @@ TEST_F(AppTest, ADownloadThatCannotBeSavedIsToldToItsPage) {
   sim_->page_download("main", "vindle.json", "{}");
   sim_->page_download("main", "vindle.json", "[]");
   EXPECT_EQ(failures("main").size(), 1u);
+  const std::string folder = (temp_.path() / "Downloads").string();
+  EXPECT_EQ(told("main", "download-saved"),
+            (Events{{"download-saved", json{{"name", "vindle.json"}, {"folder", folder}}.dump()},
+                    {"download-saved", json{{"name", "vindle (2).json"}, {"folder", folder}}.dump()}}));
+  EXPECT_EQ(told("quick", "download-saved"), Events{});
   EXPECT_TRUE(std::filesystem::exists(temp_.path() / "Downloads/vindle.json"));
   EXPECT_TRUE(std::filesystem::exists(temp_.path() / "Downloads/vindle (2).json"));
 }

@@ -169,8 +169,9 @@ TEST_F(FloatingTest, IslandOnTheChosenMonitorWithoutTakingFocus) {
   EXPECT_EQ(rect("island"), (Rect{986, 0, 588, 114}));
   EXPECT_THAT(take_calls(), ElementsAre("island.set_position -1156,0", "island.set_size 392x76",
                                         "island.set_position -1156,0", "island.show_inactive",
-                                        "island.set_position 986,0", "island.set_size 588x114",
-                                        "island.set_position 986,0", "island.show_inactive"));
+                                        "island.raise", "island.set_position 986,0",
+                                        "island.set_size 588x114", "island.set_position 986,0",
+                                        "island.show_inactive", "island.raise"));
   ASSERT_TRUE(hide_island(ctx_).ok());
   EXPECT_FALSE(visible("island"));
   faults_->fail_next("island.hide", "x");
@@ -197,11 +198,11 @@ TEST_F(FloatingTest, ToastsStandBesideThePanel) {
   EXPECT_TRUE(visible("toasts"));
   EXPECT_TRUE(focused("main"));
   take_calls();
-  // Already shown: placed again, not shown again. "left" would lie off screen: clamped.
+  // Already shown: placed again and raised, not shown again. "left" would lie off screen: clamped.
   ASSERT_TRUE(show_toasts(ctx_, 384, 160, 22, "left").ok());
   EXPECT_EQ(rect("toasts"), (Rect{2017, 1157, 576, 240}));
   EXPECT_THAT(take_calls(), ElementsAre("toasts.set_position 2017,1157", "toasts.set_size 576x240",
-                                        "toasts.set_position 2017,1157"));
+                                        "toasts.set_position 2017,1157", "toasts.raise"));
   ASSERT_TRUE(hide_toasts(ctx_).ok());
   EXPECT_FALSE(visible("toasts"));
 }

@@ -74,6 +74,7 @@ class GtkWindowImpl final : public Window {
   Status hide() override;
   Status set_focus() override;
   Status unminimize() override;
+  Status raise() override;
   Result<bool> is_visible() const override;
   Result<bool> is_focused() const override;
   Status set_always_on_top(bool on) override;

@@ -320,6 +320,12 @@ Status GtkWindowImpl::set_focus() {
   return ok_status();
 }
 
+Status GtkWindowImpl::raise() {
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
+  if (gdk && gtk_widget_get_mapped(GTK_WIDGET(window_))) gdk_window_raise(gdk);
+  return ok_status();
+}
+
 Status GtkWindowImpl::unminimize() {
   gtk_window_deiconify(window_);
   return ok_status();
