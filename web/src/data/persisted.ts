@@ -33,11 +33,17 @@ export interface PersistedState {
   focus: FocusState;
   timers: Timer[];
   focusLog: Record<string, number>;
+  /**
+   * The e-mail of the Google account whose data document stays on this machine without its
+   * session (a logout that could not upload, a sign-in no longer stored), or null. The next
+   * sign-in of another account keeps that data apart instead of merging it.
+   */
+  dataOwner: string | null;
 }
 
 /** The persisted keys, in the order they are written. */
 export const PERSISTED_KEYS = [
-  "data", "settings", "account", "stage", "localOnly", "collapsed", "listMode", "focus", "timers", "focusLog",
+  "data", "settings", "account", "stage", "localOnly", "collapsed", "listMode", "focus", "timers", "focusLog", "dataOwner",
 ] as const satisfies readonly (keyof PersistedState)[];
 
 const ACCOUNT: Shape = { name: fields.text(), email: fields.text(), picture: fields.optional(fields.text()) };
@@ -155,6 +161,7 @@ function readState(stored: unknown): PersistedState | null {
     focus: { ...defaultFocus(), ...orFallback(raw.focus, normalizeWith(focusShape(), raw.focus), () => ({})) } as FocusState,
     timers: orFallback(raw.timers, fields.list(timer).fix(raw.timers), () => []),
     focusLog: orFallback(raw.focusLog, fields.map(() => true, (v) => (typeof v === "number" && Number.isFinite(v) ? v : INVALID)).fix(raw.focusLog), () => ({})),
+    dataOwner: typeof raw.dataOwner === "string" && raw.dataOwner !== "" ? raw.dataOwner : null,
   };
 }
 

@@ -49,6 +49,8 @@ describe("loading the saved state", () => {
     expect(s.stage).toBe(want);
     expect(s.account).toEqual(keepsAccount ? account : null);
     expect(src.hasSession).toHaveBeenCalledTimes(asked ? 1 : 0);
+    // Data left without its session stays that account's.
+    expect(s.dataOwner).toBe(keepsAccount ? null : account.email);
     expect(Object.keys(s.data.notes)).toEqual(["n1"]);
     expect(s.index.activeNoteCount).toBe(1);
   });

@@ -34,6 +34,7 @@ export function persistedState(s: AppStore): PersistedState {
     focus: s.focus,
     timers: s.timers,
     focusLog: s.focusLog,
+    dataOwner: s.dataOwner,
   };
 }
 
