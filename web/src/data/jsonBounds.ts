@@ -21,8 +21,12 @@ interface Tally {
   numbers: number;
 }
 
+// The engine's own check where it has one: it is far quicker than the expression on every text.
+const nativeCheck = (String.prototype as { isWellFormed?: (this: string) => boolean }).isWellFormed;
+const wellFormed: (s: string) => boolean = nativeCheck ? (s) => nativeCheck.call(s) : (s) => !LONE_SURROGATE.test(s);
+
 function text(s: string, tally: Tally): string {
-  if (!LONE_SURROGATE.test(s)) return s;
+  if (wellFormed(s)) return s;
   tally.texts++;
   return s.replace(LONE_SURROGATES, "\uFFFD");
 }
