@@ -140,15 +140,21 @@ function orFallback<T>(raw: unknown, fixed: unknown, fallback: () => T): T {
   return fallback();
 }
 
+// A value parsed here passes the same bounds as the stored value itself.
+function parsedText(v: unknown, what: string): unknown {
+  const parsed = unwrapText(v);
+  if (parsed === v) return v;
+  noteLoss();
+  return withinBounds(parsed, what);
+}
+
 function readState(stored: unknown): PersistedState | null {
-  const raw = unwrapText(stored);
+  const raw = parsedText(withinBounds(stored, "estado guardado"), "estado guardado");
   if (!isObj(raw)) {
     if (raw !== undefined && raw !== null) noteLoss();
     return null;
   }
-  if (raw !== stored) noteLoss();
-  const data = unwrapText(raw.data);
-  if (data !== raw.data) noteLoss();
+  const data = parsedText(raw.data, "datos guardados");
   if (raw.settings !== undefined && !isObj(raw.settings)) noteLoss();
   return {
     data: normalizeData(data),
@@ -178,7 +184,7 @@ export interface StoredState {
 
 /** A stored state read over fresh defaults, and whether it was usable as it stands. */
 export function readPersisted(stored: unknown): StoredState {
-  const { value, lost } = countingLosses(() => readState(withinBounds(stored, "estado guardado")));
+  const { value, lost } = countingLosses(() => readState(stored));
   return { state: value, asStored: !lost };
 }
 
