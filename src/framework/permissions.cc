@@ -15,7 +15,7 @@ constexpr std::string_view kLabels[] = {"island", "main", "popup", "quick", "toa
 // Every framework operation a page may call. The same set for every window; anything missing is
 // refused. Names follow the page host's operation names.
 constexpr std::string_view kGranted[] = {
-    // settings store: all fourteen, and the two that carry values as JSON text
+    // settings store: all fourteen, the two that carry values as JSON text, and keeping a copy
     "store.load",
     "store.get_store",
     "store.set",
@@ -32,6 +32,7 @@ constexpr std::string_view kGranted[] = {
     "store.length",
     "store.reload",
     "store.save",
+    "store.copy_aside",
     // updater
     "updater.check",
     "updater.download",

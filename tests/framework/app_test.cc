@@ -160,11 +160,36 @@ TEST_F(AppTest, StoreOperationsReachTheFile) {
   EXPECT_THAT(invoke("main", "store.load", {{"name", "../x"}}).error(), ::testing::HasSubstr("invalid store name"));
 }
 
+// A page that could not use the stored file as it stands keeps it before its first save.
+TEST_F(AppTest, AStoreFileCopiedAsideOutlivesTheNextSave) {
+  start();
+  const json file = {{"name", "vindle.json"}};
+  EXPECT_THAT(invoke("main", "store.copy_aside", file).error(), ::testing::HasSubstr("vindle.json"));
+  {
+    std::ofstream out(temp_.path() / "vindle.json");
+    out << R"({"state": {"data": {"items": [{"id": "i1"}]}}})";
+  }
+  EXPECT_TRUE(invoke("main", "store.load", {{"name", "vindle.json"}, {"autoSave", false}}).ok());
+  const Result<json> copy = invoke("main", "store.copy_aside", file);
+  ASSERT_TRUE(copy.ok()) << copy.error();
+  const std::filesystem::path aside = copy.value().get<std::string>();
+  EXPECT_EQ(aside.parent_path(), temp_.path());
+  EXPECT_THAT(aside.filename().string(), ::testing::StartsWith("vindle.json.copy-"));
+  EXPECT_TRUE(invoke("main", "store.set_text", {{"name", "vindle.json"}, {"key", "state"}, {"text", "{}"}}).ok());
+  EXPECT_TRUE(invoke("main", "store.save", file).ok());
+  std::ifstream in(aside);
+  std::stringstream kept;
+  kept << in.rdbuf();
+  EXPECT_EQ(kept.str(), R"({"state": {"data": {"items": [{"id": "i1"}]}}})");
+  // A second copy in the same second gets a name of its own.
+  EXPECT_NE(invoke("main", "store.copy_aside", file).value(), copy.value());
+}
+
 TEST_F(AppTest, StoreValuesTravelAsTextKeptAsGiven) {
   start();
   const json file = {{"name", "vindle.json"}};
   EXPECT_EQ(invoke("main", "store.load", {{"name", "vindle.json"}, {"autoSave", false}}).value(),
-            (json{{"movedAside", nullptr}}));
+            (json{{"movedAside", nullptr}, {"file", (temp_.path() / "vindle.json").string()}}));
   const std::string text = R"({"z":1,"a":[1.50,"\u00f1"],"m":{}})";
   EXPECT_TRUE(invoke("main", "store.set_text", {{"name", "vindle.json"}, {"key", "state"}, {"text", text}})
                   .value().is_null());

@@ -31,6 +31,7 @@ constexpr Row kTable[] = {
     {"store.reset", true},
     {"store.reload", true},
     {"store.save", true},
+    {"store.copy_aside", true},
     {"store.keys", true},
     {"store.values", true},
     {"store.entries", true},

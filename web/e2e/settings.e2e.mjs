@@ -53,7 +53,12 @@ function fakeHost({ stored }) {
   window.__emitted = [];
   window.__VINDLE_HOST__ = {
     label: "main",
-    config: { updaterConfigured: true },
+    config: {
+      updaterConfigured: true,
+      // A Google client, so the stored sign-in counts.
+      googleClientId: "123456789012-abcdefghijklmnopqrstuvwxyz012345.apps.googleusercontent.com",
+      googleClientSecret: "GOCSPX-abcdefghijklmnopqrstuvwxyz12",
+    },
     invoke(cmd, args) {
       if (cmd === "store.load") return Promise.resolve({ movedAside: null });
       if (cmd === "store.get_text") return Promise.resolve(args?.key === "state" ? JSON.stringify(stored) : null);
