@@ -159,5 +159,7 @@ describe("the items a check looks at", () => {
       found += want.length;
     }
     expect(found).toBeGreaterThan(50);
-  });
+    // A pass every 7 minutes over three days, each against the whole document: seconds of work on a
+    // busy machine.
+  }, 60_000);
 });
