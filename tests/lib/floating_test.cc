@@ -155,8 +155,17 @@ TEST_F(FloatingTest, IslandOnTheChosenMonitorWithoutTakingFocus) {
                                         "island.set_position -1156,0", "island.show_inactive",
                                         "island.set_position 986,0", "island.set_size 588x114",
                                         "island.set_position 986,0", "island.show_inactive"));
+  // Asked again for the same place while shown: left alone. Hidden, or asked elsewhere: placed.
+  ASSERT_TRUE(show_island(ctx_, 392, 76, 3).ok());
+  EXPECT_THAT(take_calls(), ElementsAre());
+  ASSERT_TRUE(show_island(ctx_, 392, 80, 3).ok());
+  EXPECT_THAT(take_calls(), ElementsAre("island.set_position 986,0", "island.set_size 588x120",
+                                        "island.set_position 986,0", "island.show_inactive"));
   ASSERT_TRUE(hide_island(ctx_).ok());
   EXPECT_FALSE(visible("island"));
+  ASSERT_TRUE(show_island(ctx_, 392, 80, 3).ok());
+  EXPECT_TRUE(visible("island"));
+  ASSERT_TRUE(hide_island(ctx_).ok());
   faults_->fail_next("island.hide", "x");
   EXPECT_TRUE(hide_island(ctx_).ok());
 }
