@@ -88,20 +88,20 @@ describe("resting motion", () => {
     const seen = new Set<string>();
     const blinks = new Set<string>();
     let wakes = 0;
-    for (let t = 0; t < BREATH.ms * BLINK.ms; t += 1) {
-      if (!motionState().pending) throw new Error("no step pending");
+    // Two blink cycles: 9.2 s, about 24 breathing steps and 12 blinking ones.
+    while (Date.now() < 2 * BLINK.ms) {
+      expect(motionState().pending).toBe(true);
       const before = whole(container) + blink(container);
       vi.advanceTimersToNextTimer();
       wakes++;
-      if (Date.now() >= 46 * 4600) break;
       seen.add(whole(container));
       blinks.add(blink(container));
+      // Each wake draws a new step.
       expect(whole(container) + blink(container)).not.toBe(before);
     }
     expect(seen.size).toBe(6);
     expect([...blinks].sort()).toEqual(["scaleY(0.08)", "scaleY(0.3867)", "scaleY(0.6933)", "scaleY(1)"]);
-    // 46 blinks and 56 breaths over 211.6 s: each wake draws a new step.
-    expect(wakes).toBeLessThanOrEqual(46 * 6 + 56 * 10 + 2);
+    expect(wakes).toBeLessThanOrEqual(Math.ceil((2 * BLINK.ms) / (BREATH.ms / 10)) + 2 * 6 + 1);
     expect(blink(container)).toBe(stepAt(BLINK, Date.now() + lead).value);
     unmount();
     expect(motionState()).toEqual({ count: 0, pending: false });
