@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Idle cost: CPU time (user + system) over SECONDS of every process the program starts (the UI
 # process, every WebKitWebProcess, the network process) and of the X server it draws on, each state
-# in a desktop session of its own (bench/idle_one.sh), in one run:
+# in a desktop session of its own (bench/idle_measure.bash), in one run:
 #   hidden-side   the side panel a new user gets from the setup wizard, hidden, nothing running
 #   hidden-top    the top placement, panel hidden: the island and its mascot stay on screen
 #   shown         the side panel shown, default settings (animated mascot)
@@ -37,19 +37,20 @@ echo "machine load before: $(uptime | sed 's/.*load average/load average/')"
 for run in "${runs[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
   state=${run%%:*} items=${run##*:}
-  (env -u VINDLE_SESSION_INNER scripts/with-session.sh bash bench/idle_one.sh "$binary" "$reference" \
+  (env -u VINDLE_SESSION_INNER scripts/with-session.sh bash bench/idle_measure.bash "$binary" "$reference" \
      "$out/page" "$state" "$items" "$seconds" >"$out/$state.$items" 2>"$out/$state.$items.err" ||
    echo "failed: $(tail -3 "$out/$state.$items.err" | tr '\n' ' ')" >"$out/$state.$items") &
 done
 wait
 echo "machine load after: $(uptime | sed 's/.*load average/load average/')"
 
-total() { awk -F'[ =]' '/^ui=/ { print $2 + $4 + $6 + $8 + $10 }' "$out/$1"; }
+figures() { grep -E '^(ui=|failed)' "$out/$1" | tail -1; }
+total() { figures "$1" | awk -F'[ =]' '/^ui=/ { print $2 + $4 + $6 + $8 + $10 }'; }
 echo "idle CPU over $seconds s, ms (every process of the program or reference, and its X server)"
 for run in "${runs[@]}"; do
   state=${run%%:*} items=${run##*:}
   label=$state; [ "$items" -gt 0 ] && label="$state ($items items)"
-  printf "  %-26s total %6s   %s\n" "$label" "$(total "$state.$items" || echo '?')" "$(cat "$out/$state.$items")"
+  printf "  %-26s total %6s   %s\n" "$label" "$(total "$state.$items")" "$(figures "$state.$items")"
 done
 
 ratio() {  # ratio LABEL A B TARGET

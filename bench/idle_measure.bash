@@ -5,7 +5,8 @@
 #   ui=MS web=MS net=MS other=MS x=MS
 # counting every process it started (the UI process, every WebKitWebProcess, the network process,
 # anything else) and the session's X server, whose drawing the windows cause.
-#   idle_one.sh BINARY REFERENCE REFERENCE_PAGE STATE ITEMS SECONDS
+#   idle_measure.bash BINARY REFERENCE REFERENCE_PAGE STATE ITEMS SECONDS
+# (not named .sh: scripts/run-benchmarks.sh runs every bench/*.sh on its own)
 # STATE: hidden-side, hidden-top, shown, still, block-side, block-top, view, reference.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -67,8 +68,13 @@ open_focus_view() {
   wait_for 20 test "$(window_width "$win")" -eq 76 || { echo "the rail did not come up" >&2; return 1; }
   x=$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {print $NF}')
   y=$(xwininfo -id "$win" | awk '/Absolute upper-left Y/ {print $NF}')
-  xdotool mousemove $((x + 38)) $((y + 75)) click 1
-  wait_for 10 test "$(window_width "$win")" -eq 516 || { echo "the focus view did not open" >&2; return 1; }
+  # A loaded machine may take a while to give the rail its handlers: click until the view opens.
+  local until=$((SECONDS + 60))
+  until [ "$(window_width "$win")" -eq 516 ]; do
+    [ $SECONDS -lt $until ] || { echo "the focus view did not open" >&2; return 1; }
+    xdotool mousemove $((x + 38)) $((y + 75)) click 1
+    sleep 2
+  done
 }
 
 work=$(mktemp -d)
