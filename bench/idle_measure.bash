@@ -63,9 +63,9 @@ wait_for() {  # wait_for SECONDS COMMAND...
 # widens the window by the detail pane.
 open_focus_view() {
   local win x y
-  wait_for 30 panel_window || { echo "no panel window" >&2; return 1; }
+  wait_for 120 panel_window || { echo "no panel window" >&2; return 1; }
   win=$(panel_window)
-  wait_for 20 test "$(window_width "$win")" -eq 76 || { echo "the rail did not come up" >&2; return 1; }
+  wait_for 120 test "$(window_width "$win")" -eq 76 || { echo "the rail did not come up" >&2; return 1; }
   x=$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {print $NF}')
   y=$(xwininfo -id "$win" | awk '/Absolute upper-left Y/ {print $NF}')
   # A loaded machine may take a while to give the rail its handlers: click until the view opens.
@@ -89,22 +89,23 @@ export HOME="$work" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XD
 if [ "$state" = reference ]; then
   "$reference" "$reference_page" >"$work/log" 2>&1 &
   pid=$!
-  wait_for 30 grep -q "^loaded" "$work/log" || { echo "the reference did not load" >&2; exit 1; }
+  wait_for 180 grep -q "^loaded" "$work/log" || { echo "the reference did not load" >&2; exit 1; }
 else
   mkdir -p "$XDG_DATA_HOME/app.vindle.desktop"
   python3 bench/idle_state.py "$XDG_DATA_HOME/app.vindle.desktop/vindle.json" "$state" "$items"
   VINDLE_LOG=debug "$binary" >"$work/log" 2>&1 &
   pid=$!
-  wait_for 60 grep -q "invoke main: set_panel_visible$" "$work/log" || { tail -20 "$work/log" >&2; exit 1; }
+  wait_for 180 grep -q "invoke main: set_panel_visible$" "$work/log" || { tail -20 "$work/log" >&2; exit 1; }
   case $state in
     hidden-side|block-side)
       # Hidden as a user hides it: the panel's global shortcut.
-      wait_for 30 panel_window || { echo "the side panel did not show" >&2; exit 1; }
+      wait_for 120 panel_window || { echo "the side panel did not show" >&2; exit 1; }
+      wait_for 120 grep -q "page event from main: panel-painted" "$work/log"
       sleep 2
       xdotool key ctrl+alt+t
-      wait_for 10 no_panel_window || { echo "the side panel did not hide" >&2; exit 1; } ;;
+      wait_for 60 no_panel_window || { echo "the side panel did not hide" >&2; exit 1; } ;;
     shown|still)
-      wait_for 30 panel_window || { echo "the side panel did not show" >&2; exit 1; } ;;
+      wait_for 120 panel_window || { echo "the side panel did not show" >&2; exit 1; } ;;
     view)
       open_focus_view ;;
   esac

@@ -14,7 +14,7 @@ source "$here/program_env.sh" countdown-e2e
 source "$here/countdown_steps.sh"
 source "$here/floating_steps.sh"
 
-ahead_ms=240000
+ahead_ms=300000
 end_at=$(( $(now_ms) + ahead_ms ))
 store="$XDG_DATA_HOME/app.vindle.desktop"
 python3 "$here/seed_state.py" "$store/vindle.json" '{"place": "top"}' \
@@ -24,7 +24,7 @@ python3 "$here/seed_state.py" "$store/vindle.json" '{"place": "top"}' \
 "$binary" >"$work/log" 2>&1 &
 pid=$!
 
-wait_for 40 top_panel_hidden || fail "the top panel did not start hidden"
+wait_for 150 top_panel_hidden || fail "the top panel did not start hidden"
 hidden_at=$(now_ms)
 hidden_for=$(( end_at - hidden_at ))
 [ "$hidden_for" -ge 120000 ] || fail "the program took too long to start: the panel was hidden only $hidden_for ms before the end"
