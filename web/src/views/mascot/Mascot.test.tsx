@@ -80,7 +80,7 @@ describe("resting motion", () => {
   const whole = (c: HTMLElement) => (c.querySelector(".vdl-whole") as SVGGElement).style.transform;
   const blink = (c: HTMLElement) => (c.querySelector(".vdl-blink") as SVGGElement).style.transform;
 
-  it("breathes in ten steps of six looks and blinks in six, waking only when a step is due", () => {
+  it("breathes in two steps and blinks in three, waking only when a step is due", () => {
     vi.useFakeTimers();
     vi.setSystemTime(0);
     const { container, unmount } = render(<Mascot />);
@@ -88,7 +88,7 @@ describe("resting motion", () => {
     const seen = new Set<string>();
     const blinks = new Set<string>();
     let wakes = 0;
-    // Two blink cycles: 9.2 s, about 24 breathing steps and 12 blinking ones.
+    // Two blink cycles: 9.2 s, about 5 breathing steps and 6 blinking ones.
     while (Date.now() < 2 * BLINK.ms) {
       expect(motionState().pending).toBe(true);
       const before = whole(container) + blink(container);
@@ -99,9 +99,9 @@ describe("resting motion", () => {
       // Each wake draws a new step.
       expect(whole(container) + blink(container)).not.toBe(before);
     }
-    expect(seen.size).toBe(6);
-    expect([...blinks].sort()).toEqual(["scaleY(0.08)", "scaleY(0.3867)", "scaleY(0.6933)", "scaleY(1)"]);
-    expect(wakes).toBeLessThanOrEqual(Math.ceil((2 * BLINK.ms) / (BREATH.ms / 10)) + 2 * 6 + 1);
+    expect([...seen].sort()).toEqual(["scale(1, 1)", "scale(1.012, 0.992)"]);
+    expect([...blinks].sort()).toEqual(["scaleY(0.08)", "scaleY(0.54)", "scaleY(1)"]);
+    expect(wakes).toBeLessThanOrEqual(Math.ceil((2 * BLINK.ms) / (BREATH.ms / 2)) + 2 * 3 + 1);
     expect(blink(container)).toBe(stepAt(BLINK, Date.now() + lead).value);
     unmount();
     expect(motionState()).toEqual({ count: 0, pending: false });

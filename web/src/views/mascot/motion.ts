@@ -1,11 +1,12 @@
 // The mascot's resting motion, breathing and blinking, drawn in steps from one shared timer that
 // wakes only when some mascot's next step is due. A CSS animation, even a stepped one, keeps the
 // page's frame loop running at display rate for as long as it runs, and the island shows a mascot
-// all day; here a page redraws a few times a second while breathing and a few times per blink.
-// Breathing moves the body by under a pixel at island size and about a pixel at the largest, so
-// five steps per half breath look the same as a smooth one; a blink holds still for most of its
-// cycle and steps only while the eye closes and opens. Nothing moves, and the timer sleeps, while
-// the page is hidden, the root says `data-still="true"` or the system asks for reduced motion.
+// all day. Each step is a frame of the whole window (on a machine without a GPU, with the glass
+// behind it), so the steps are few: breathing moves the body by under a pixel at every size the
+// program draws it (about 0.3 px on the island, 0.45 px at the largest), so it rests and swells
+// once per breath; a blink holds still for most of its cycle and then shuts, half opens and opens.
+// Nothing moves, and the timer sleeps, while the page is hidden, the root says `data-still="true"`
+// or the system asks for reduced motion.
 
 /** One step of a cycle: from `at` ms into the cycle on, the drawn value is `value`. */
 interface Step {
@@ -18,36 +19,26 @@ interface Cycle {
   steps: Step[];
 }
 
-/** `count` equal steps over [start, end) ms of a cycle, from the value at `from` towards `to`. */
-function stepped(start: number, end: number, count: number, from: number[], to: number[], draw: (v: number[]) => string): Step[] {
-  return Array.from({ length: count }, (_, k) => ({
-    at: start + ((end - start) * k) / count,
-    value: draw(from.map((f, i) => f + ((to[i] - f) * k) / count)),
-  }));
-}
-
 const BREATH_MS = 3800;
-const BREATH_PEAK = [1.012, 0.992];
 const scale = ([x, y]: number[]) => `scale(${+x.toFixed(4)}, ${+y.toFixed(4)})`;
-/** In and out in five steps each. */
+/** At rest for half a breath, then swollen for the other half. */
 export const BREATH: Cycle = {
   ms: BREATH_MS,
   steps: [
-    ...stepped(0, BREATH_MS / 2, 5, [1, 1], BREATH_PEAK, scale),
-    ...stepped(BREATH_MS / 2, BREATH_MS, 5, BREATH_PEAK, [1, 1], scale),
+    { at: 0, value: scale([1, 1]) },
+    { at: BREATH_MS / 2, value: scale([1.012, 0.992]) },
   ],
 };
 
 const BLINK_MS = 4600;
-const BLINK_SHUT = 0.08;
 const scaleY = ([y]: number[]) => `scaleY(${+y.toFixed(4)})`;
-/** Open for 93 % of the cycle, then shut in three steps and open in three. */
+/** Open for 93 % of the cycle, then shut, half open, and open again as the next cycle starts. */
 export const BLINK: Cycle = {
   ms: BLINK_MS,
   steps: [
     { at: 0, value: scaleY([1]) },
-    ...stepped(BLINK_MS * 0.93, BLINK_MS * 0.955, 3, [1], [BLINK_SHUT], scaleY).slice(1),
-    ...stepped(BLINK_MS * 0.955, BLINK_MS, 3, [BLINK_SHUT], [1], scaleY),
+    { at: BLINK_MS * 0.93, value: scaleY([0.08]) },
+    { at: BLINK_MS * 0.965, value: scaleY([0.54]) },
   ],
 };
 
