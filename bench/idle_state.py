@@ -2,9 +2,11 @@
 onboarding with an empty document or one of ITEMS items, in one of the idle bench's states.
 
     idle_state.py PATH STATE ITEMS
-    STATE: "hidden" (top panel, hidden, nothing running), "block" (the same with a focus block
-    running), "view" (a left side panel collapsed to the rail, a focus block running; the bench then
-    opens the focus view from the rail's clock)
+    STATE: "hidden-top" (top panel, hidden behind the island, nothing running), "hidden-side" (the
+    side panel with the settings the setup wizard leaves; the bench hides it), "shown" (that panel
+    shown), "still" (the same with the mascot still), "block-top" and "block-side" (hidden with a
+    focus block running), "view" (a left side panel collapsed to the rail, a focus block running;
+    the bench then opens the focus view from the rail's clock)
 """
 import datetime
 import json
@@ -41,11 +43,16 @@ def item(i, lists):
 lists = [lst(i) for i in range(20)] if count else []
 items = {f"i{i}": item(i, lists) for i in range(count)}
 focus = {"phase": "idle", "endAt": 0, "left": None, "len": 25, "brk": 5, "longBrk": 15, "block": 1, "taskId": None}
-if state in ("block", "view"):
+if state in ("block-top", "block-side", "view"):
     focus.update({"phase": "focus", "endAt": now + 25 * 60_000})
-settings = {"place": "top", "autostart": False}
+# The wizard's defaults: the right side, floating, the animated mascot.
+settings = {"autostart": False}
+if state in ("hidden-top", "block-top"):
+    settings["place"] = "top"
+if state == "still":
+    settings["mascotAnim"] = False
 if state == "view":
-    settings = {"place": "side", "side": "left", "mode": "floating", "autostart": False, "startCollapsed": True}
+    settings.update({"place": "side", "side": "left", "mode": "floating", "startCollapsed": True})
 doc = {
     "data": {"folders": {}, "lists": {l["id"]: l for l in lists}, "items": items, "notes": {}},
     "settings": settings, "account": None, "stage": "app", "localOnly": True,

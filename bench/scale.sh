@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Scale benchmark, native figures side by side with their references, each ratio printed:
 # 1. bench_scale: one save of generated states of 1,000, 10,000 and 50,000 items against a plain
-#    write and fsync of the same bytes, and one load (bench/scale_bench.cc).
+#    write and fsync of the same bytes (the store's own file, read back after each save, so the
+#    reference follows whatever layout the store writes), and against a write of the page's text
+#    alone, and one load (bench/scale_bench.cc).
 # 2. Start-up to the navigation shown (the panel's first paint as its page reports it, the event
 #    "panel-painted") with a generated state of 10,000 items, against the same build started in
 #    the stage "app" with an empty document.

@@ -158,7 +158,8 @@ class DirectStore {
 };
 
 struct Figures {
-  double plain, store, bridge, load;
+  // plain: the store's own file bytes written and flushed; page: the page's text written likewise.
+  double plain, page, store, bridge, load;
 };
 
 Figures measure(int items, const fs::path& dir) {
@@ -170,7 +171,7 @@ Figures measure(int items, const fs::path& dir) {
   const std::string load_body = invoke_body("store.load", {{"name", "vindle.json"}, {"autoSave", false}});
   const std::string get_body = invoke_body("store.get_text", {{"name", "vindle.json"}, {"key", "state"}});
 
-  std::vector<double> plains, stores, bridges, loads;
+  std::vector<double> plains, pages, stores, bridges, loads;
   DirectStore store(dir / "direct");
   Panel panel(dir / "bridge");
   panel.invoke(load_body);
@@ -182,7 +183,9 @@ Figures measure(int items, const fs::path& dir) {
     panel.invoke(set_body);
     panel.invoke(save_body);
     bridges.push_back(ms_since(start));
+    // Whatever layout the store gives its file, the reference writes exactly those bytes.
     plains.push_back(plain_write(dir / "plain.json", read_file(dir / "direct" / "vindle.json")));
+    pages.push_back(plain_write(dir / "page.json", state));
   }
   for (int r = 0; r < runs; ++r) {
     Panel fresh(dir / "bridge");
@@ -192,15 +195,18 @@ Figures measure(int items, const fs::path& dir) {
     loads.push_back(ms_since(start));
     if (text.size() < state.size()) std::exit(1);
   }
-  return {median(plains), median(stores), median(bridges), median(loads)};
+  return {median(plains), median(pages), median(stores), median(bridges), median(loads)};
 }
 
 void report(int items, const fs::path& dir) {
   const Figures f = measure(items, dir);
   const double kib = static_cast<double>(fs::file_size(dir / "direct" / "vindle.json")) / 1024;
+  const double page_kib = static_cast<double>(fs::file_size(dir / "page.json")) / 1024;
   std::printf("%6d items, file %8.0f KiB: plain write+fsync %6.1f ms | store save %6.1f ms = %5.2fx "
               "(target <= 3x) | through the bridge %6.1f ms = %5.2fx | load + get_text %6.1f ms\n",
               items, kib, f.plain, f.store, f.store / f.plain, f.bridge, f.bridge / f.plain, f.load);
+  std::printf("%35s the page's text alone, %8.0f KiB: plain write+fsync %6.1f ms; store save = %5.2fx "
+              "of it\n", "", page_kib, f.page, f.store / f.page);
   if (items <= 10000) {
     const std::string state = vindle::bench::generated_state(items);
     const Clock::time_point start = Clock::now();

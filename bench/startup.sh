@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Start-up benchmark, like with like: the program against a fair reference
 # (bench/startup_reference.c: one bare WebKitGTK window showing the same built pages through the
-# same scheme, with a host object that answers at once). Both start with nothing stored, so the
-# panel shows onboarding, and both are timed from process start to the panel's first paint as the
-# page reports it (the event "panel-painted"). Three seconds later the resident (RSS) and
-# proportional (PSS) memory of each with all its processes is taken. What the four floating
-# windows add is measured on the reference: with four hidden windows whose pages load after the
-# first paint, as the program's do, against the reference alone. Prints every ratio.
+# same scheme, with a host object that answers at once). Both are timed from process start to the
+# panel's first paint two ways: as the page reports it (the event "panel-painted", sent when the
+# page has rendered, possibly before a frame reached the screen), and as the screen shows it
+# (bench/first_paint.c reads the window's pixels back every 5 ms until it holds the page's
+# drawing). Two starts each: with nothing stored (onboarding) and with a stored state past
+# onboarding (the loaded panel, the same settings file for both). Three seconds after the
+# onboarding start the resident (RSS) and proportional (PSS) memory of each with all its
+# processes is taken. What the four floating windows add is measured on the reference: with four
+# hidden windows whose pages load after the first paint, as the program's do, against the
+# reference alone. Prints every ratio.
 #   bench/startup.sh BUILD_DIR [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,6 +22,11 @@ fi
 
 reference="$build_dir/startup_reference"
 cc -O2 -o "$reference" bench/startup_reference.c $(pkg-config --cflags --libs webkit2gtk-4.1)
+first_paint="$build_dir/first_paint"
+cc -O2 -o "$first_paint" bench/first_paint.c -lX11
+state_file=$(mktemp)
+trap 'rm -f "$state_file"' EXIT
+python3 bench/idle_state.py "$state_file" shown 100
 dist=$(pwd)/web/dist
 [ -f "$dist/index.html" ] || { echo "web/dist is missing: build first"; exit 1; }
 
@@ -37,47 +46,72 @@ tree_memory() {
   echo "$rss $pss"
 }
 
-# measure PATTERN COMMAND...: prints "MS RSS PSS" for one start with nothing stored, or "none"
-# when the first paint was not reported.
+# measure CLASS STORED PATTERN COMMAND...: prints "EVENT_MS SCREEN_MS RSS PSS" for one start (with
+# the settings file STORED in place, or nothing stored when it is "-"), or "none" when the first
+# paint was not reported; SCREEN_MS is "none" when the screen never showed it.
 measure() {
+  local cls=$1 stored=$2; shift 2
   local work; work=$(mktemp -d)
   private_home "$work"
+  if [ "$stored" != - ]; then
+    mkdir -p "$XDG_DATA_HOME/app.vindle.desktop"
+    cp "$stored" "$XDG_DATA_HOME/app.vindle.desktop/vindle.json"
+  fi
+  "$first_paint" "$cls" >"$work/screen" &
+  local poller=$!
   start_until "$work" "$@"
   local result=none
   if [ -n "$elapsed" ]; then
+    wait "$poller" || true
     sleep 3
-    result="$elapsed $(tree_memory "$started")"
+    result="$elapsed $(cat "$work/screen") $(tree_memory "$started")"
+  else
+    kill "$poller" 2>/dev/null || true; wait "$poller" 2>/dev/null || true
   fi
   stop_started "$work"
   echo "$result"
 }
 
 declare -A figures
+whos=(program reference alone program-loaded reference-loaded)
 for i in $(seq "$runs"); do
-  for who in program reference alone; do
+  for who in "${whos[@]}"; do
     case $who in
-      program) line=$(measure "page event from main: panel-painted" "$build_dir/vindle") ;;
-      reference) line=$(measure "^painted" "$reference" "$dist" 4) ;;
-      alone) line=$(measure "^painted" "$reference" "$dist" 0) ;;
+      program) line=$(measure vindle - "page event from main: panel-painted" "$build_dir/vindle") ;;
+      reference) line=$(measure startup_reference - "^painted" "$reference" "$dist" 4) ;;
+      alone) line=$(measure startup_reference - "^painted" "$reference" "$dist" 0) ;;
+      program-loaded) line=$(measure vindle "$state_file" "page event from main: panel-painted" "$build_dir/vindle") ;;
+      reference-loaded) line=$(measure startup_reference "$state_file" "^painted" "$reference" "$dist" 4 "$state_file") ;;
     esac
     if [ "$line" = none ]; then
       echo "startup: the $who's panel page never reported its first paint (\"panel-painted\")"
       exit 1
     fi
-    read -r t r p <<<"$line"
-    figures[$who.t]+="$t "; figures[$who.r]+="$r "; figures[$who.p]+="$p "
+    read -r t s r p <<<"$line"
+    figures[$who.t]+="$t "; figures[$who.s]+="$s "; figures[$who.r]+="$r "; figures[$who.p]+="$p "
   done
 done
-value() { tr ' ' '\n' <<<"${figures[$1]}" | grep . | median; }
+value() { tr ' ' '\n' <<<"${figures[$1]}" | grep -E '^[0-9]+$' | median; }
 
-echo "startup, first paint and memory 3 s later (median of $runs runs)"
-for who in program reference alone; do
-  label=$who; [ "$who" = reference ] && label="reference (4 hidden windows)"; [ "$who" = alone ] && label="reference (panel alone)"
-  printf '  %-30s first paint %5d ms   resident %7d KiB   proportional %7d KiB\n' \
-    "$label" "$(value "$who.t")" "$(value "$who.r")" "$(value "$who.p")"
+echo "startup: first paint as the page reports it and as the screen shows it, and memory 3 s later (median of $runs runs)"
+for who in "${whos[@]}"; do
+  case $who in
+    reference) label="reference (4 hidden windows)" ;;
+    alone) label="reference (panel alone)" ;;
+    program-loaded) label="program, loaded panel" ;;
+    reference-loaded) label="reference, loaded panel" ;;
+    *) label=$who ;;
+  esac
+  printf '  %-30s reported %5s ms   on screen %5s ms   resident %7s KiB   proportional %7s KiB\n' \
+    "$label" "$(value "$who.t")" "$(value "$who.s")" "$(value "$who.r")" "$(value "$who.p")"
 done
 awk -v pt="$(value program.t)" -v rt="$(value reference.t)" -v at="$(value alone.t)" \
-    -v pr="$(value program.r)" -v rr="$(value reference.r)" -v pp="$(value program.p)" -v rp="$(value reference.p)" 'BEGIN {
-  printf "  program / reference: first paint %.2fx (target <= 1.15x), resident %.2fx (target <= 1.05x), proportional %.2fx\n", pt/rt, pr/rr, pp/rp
-  printf "  what the hidden windows add to the first paint: %+.1f%% (target <= 5%%)\n", (rt/at - 1) * 100
+    -v ps="$(value program.s)" -v rs="$(value reference.s)" -v as="$(value alone.s)" \
+    -v pls="$(value program-loaded.s)" -v rls="$(value reference-loaded.s)" \
+    -v pr="$(value program.r)" -v rr="$(value reference.r)" -v pp="$(value program.p)" -v rp="$(value reference.p)" '
+  function r(a, b) { return (a > 0 && b > 0) ? sprintf("%.2fx", a / b) : "n/a" }
+  BEGIN {
+  printf "  program / reference, onboarding: on screen %s (target <= 1.15x), reported %s, resident %s (target <= 1.05x), proportional %s\n", r(ps, rs), r(pt, rt), r(pr, rr), r(pp, rp)
+  printf "  program / reference, loaded panel: on screen %s (target <= 1.15x)\n", r(pls, rls)
+  printf "  what the hidden windows add to the first paint on screen: %s (target <= 5%%)\n", (as > 0 ? sprintf("%+.1f%%", (rs/as - 1) * 100) : "n/a")
 }'

@@ -6,8 +6,9 @@
  * the page reports its first paint (the event "panel-painted") it prints "painted" on standard
  * output ("loaded" when the panel's document has loaded). With HIDDEN > 0 it also makes that many hidden windows from the start, related to the
  * first view as the program's are, and loads their pages ("index.html?w=quick", ...) only then.
- * It runs until it is killed.
- *   startup_reference DIST [HIDDEN] */
+ * With STORE_FILE (a settings file as the program keeps it) the store answers its entries, so the
+ * page opens that state instead of onboarding. It runs until it is killed.
+ *   startup_reference DIST [HIDDEN [STORE_FILE]] */
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 #include <stdio.h>
@@ -31,7 +32,13 @@ static const char* kHostScript =
     "  };"
     "  const host = {"
     "    label,"
-    "    invoke(cmd) { return Promise.resolve(cmd in answers ? answers[cmd] : null); },"
+    "    invoke(cmd, args) {"
+    "      if (cmd === 'store.get_text') {"
+    "        const v = (window.__VINDLE_BENCH_STORE__ || {})[args && args.key];"
+    "        return Promise.resolve(v === undefined || v === null ? null : JSON.stringify(v));"
+    "      }"
+    "      return Promise.resolve(cmd in answers ? answers[cmd] : null);"
+    "    },"
     "    listen() { return () => {}; },"
     "    emit(event) {"
     "      if (event === 'panel-painted' && label === 'main') window.webkit.messageHandlers.bench.postMessage('painted');"
@@ -104,8 +111,17 @@ static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer
   }
 }
 
+static char* store_script;
+
 static GtkWidget* make_view(WebKitWebView* related) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
+  if (store_script) {
+    WebKitUserScript* store =
+        webkit_user_script_new(store_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, NULL, NULL);
+    webkit_user_content_manager_add_script(content, store);
+    webkit_user_script_unref(store);
+  }
   WebKitUserScript* script =
       webkit_user_script_new(kHostScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, NULL, NULL);
@@ -123,13 +139,22 @@ static GtkWidget* make_view(WebKitWebView* related) {
 }
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 3) {
-    fprintf(stderr, "usage: %s DIST_DIRECTORY [HIDDEN_WINDOWS]\n", argv[0]);
+  if (argc < 2 || argc > 4) {
+    fprintf(stderr, "usage: %s DIST_DIRECTORY [HIDDEN_WINDOWS [STORE_FILE]]\n", argv[0]);
     return 2;
   }
   gtk_init(&argc, &argv);
   dist = argv[1];
-  const int hidden = argc == 3 ? atoi(argv[2]) : 0;
+  const int hidden = argc >= 3 ? atoi(argv[2]) : 0;
+  if (argc == 4) {
+    gchar* text = NULL;
+    if (!g_file_get_contents(argv[3], &text, NULL, NULL)) {
+      fprintf(stderr, "cannot read %s\n", argv[3]);
+      return 1;
+    }
+    store_script = g_strdup_printf("window.__VINDLE_BENCH_STORE__ = %s;", text);
+    g_free(text);
+  }
   /* As the program sets its context up: its own, with the document viewer's small caches. */
   context = webkit_web_context_new();
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);

@@ -106,6 +106,14 @@ Answer show_island(const CommandContext& ctx, double width, double height,
   }
   if (!monitor) return Error{kNoMonitor};
   const Bounds bounds = island_bounds(work_area_of(*monitor), monitor->scale_factor, width, height);
+  // The island's page asks again with every model it draws (each second while a clock runs);
+  // an island already shown where it was asked to be is not placed and checked anew, only kept
+  // above the panel.
+  const Result<bool> visible = island->is_visible();
+  if (visible.ok() && visible.value() && ctx.placements != nullptr &&
+      ctx.placements->find("island") == bounds) {
+    return from(island->raise());
+  }
   if (Status s = place_window(ctx.platform, ctx.placements, *island, bounds); !s.ok()) {
     return Error{s.error()};
   }

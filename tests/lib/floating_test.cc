@@ -172,8 +172,18 @@ TEST_F(FloatingTest, IslandOnTheChosenMonitorWithoutTakingFocus) {
                                         "island.raise", "island.set_position 986,0",
                                         "island.set_size 588x114", "island.set_position 986,0",
                                         "island.show_inactive", "island.raise"));
+  // Asked again for the same place while shown: only kept above. Hidden, or asked elsewhere: placed.
+  ASSERT_TRUE(show_island(ctx_, 392, 76, 3).ok());
+  EXPECT_THAT(take_calls(), ElementsAre("island.raise"));
+  ASSERT_TRUE(show_island(ctx_, 392, 80, 3).ok());
+  EXPECT_THAT(take_calls(), ElementsAre("island.set_position 986,0", "island.set_size 588x120",
+                                        "island.set_position 986,0", "island.show_inactive",
+                                        "island.raise"));
   ASSERT_TRUE(hide_island(ctx_).ok());
   EXPECT_FALSE(visible("island"));
+  ASSERT_TRUE(show_island(ctx_, 392, 80, 3).ok());
+  EXPECT_TRUE(visible("island"));
+  ASSERT_TRUE(hide_island(ctx_).ok());
   faults_->fail_next("island.hide", "x");
   EXPECT_TRUE(hide_island(ctx_).ok());
 }

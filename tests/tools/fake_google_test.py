@@ -192,6 +192,11 @@ class FakeGoogleTest(unittest.TestCase):
                                   {"Content-Type": "application/json"})
         self.assertEqual(status, 200)
         self.assertEqual(self.drive("GET", f"/drive/v3/files/{file_id}?alt=media")[2], b'{"b":2}')
+        # An update answers the fields asked for: the new modified time, later than the listed one.
+        _, _, body = self.drive("PATCH", f"/upload/drive/v3/files/{file_id}?uploadType=media&fields=modifiedTime",
+                                b'{"b":3}', {"Content-Type": "application/json"})
+        self.assertEqual(list(json.loads(body)), ["modifiedTime"])
+        self.assertGreater(json.loads(body)["modifiedTime"], files[0]["modifiedTime"])
         self.assertEqual(self.drive("DELETE", f"/drive/v3/files/{file_id}")[0], 204)
         self.assertEqual(self.drive("GET", f"/drive/v3/files/{file_id}?alt=media")[0], 404)
 

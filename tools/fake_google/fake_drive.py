@@ -294,4 +294,5 @@ class Drive:
         f = self._get(file_id)
         f["content"] = body
         f["modifiedTime"] = _rfc3339(self._now_ms())
-        return json_reply(200, self._view(f, DEFAULT_FILE_FIELDS))
+        _, keys = parse_fields(f"files({params['fields']})" if "fields" in params else "files")
+        return json_reply(200, self._view(f, keys))

@@ -103,16 +103,17 @@ export function createDriveFile(content: string, name: string = DRIVE_FILE_NAME)
   });
 }
 
-/** Replaces a file's content. */
-export function updateDriveFile(id: string, content: string): Promise<void> {
+/** Replaces a file's content; resolves with its new modified time ("" when Drive did not say). */
+export function updateDriveFile(id: string, content: string): Promise<string> {
   return withDriveTimeLimit(async (signal) => {
-    const response = await driveFetch(fileAddress(hostConfig.googleUploadUrl, id, "?uploadType=media"), {
+    const response = await driveFetch(fileAddress(hostConfig.googleUploadUrl, id, "?uploadType=media&fields=modifiedTime"), {
       method: "PATCH",
       headers: { "Content-Type": JSON_TYPE },
       body: content,
       signal,
     });
-    await response.text();
+    const time = (JSON.parse((await response.text()) || "null") as { modifiedTime?: unknown } | null)?.modifiedTime;
+    return typeof time === "string" ? time : "";
   });
 }
 

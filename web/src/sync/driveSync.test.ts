@@ -190,6 +190,51 @@ describe("several files of the name", () => {
   });
 });
 
+describe("a cycle at rest", () => {
+  it("downloads nothing while no copy was modified, its own writes included", async () => {
+    const sync = await loadSync();
+    const local = doc({ lists: byId(list("l1", NOW)) });
+    await seedDrive({ content: envelope(local) });
+    await sync.syncCycle(local, "win");
+    await sync.syncCycle(local, "win");
+    expect(await driveCalls()).toEqual(["GET /drive/v3/files", "GET /drive/v3/files/ID", "GET /drive/v3/files"]);
+
+    // A local change is written; Drive's new modified time is the one the page wrote.
+    const changed = doc({ lists: byId(list("l1", NOW + 1, { name: "Otra" })) });
+    expect(await sync.syncCycle(changed, "win")).toMatchObject({ remoteChanged: true });
+    expect(await sync.syncCycle(changed, "win")).toMatchObject({ remoteChanged: false, incoming: 0 });
+    expect((await driveCalls()).slice(3)).toEqual(["GET /drive/v3/files", "PATCH /upload/drive/v3/files/ID", "GET /drive/v3/files"]);
+  });
+
+  it("downloads a copy another machine modified since, and one it has not seen", async () => {
+    const sync = await loadSync();
+    const local = doc({ lists: byId(list("l1", NOW)) });
+    await sync.syncCycle(local, "win");
+    // The other machine: a page of its own with the same account, writing the same file.
+    const other = await loadSync();
+    await other.syncCycle(doc({ lists: byId(list("l1", NOW), list("l2", NOW)) }), "mac");
+    const before = (await driveCalls()).length;
+    const result = await sync.syncCycle(local, "win");
+    expect(Object.keys(result.merged.lists)).toEqual(["l1", "l2"]);
+    expect(result.incoming).toBe(1);
+    expect((await driveCalls()).slice(before)).toEqual(["GET /drive/v3/files", "GET /drive/v3/files/ID"]);
+
+    await seedDrive({ content: envelope(doc({ lists: byId(list("l3", NOW)) })), modifiedTime: "2020-01-01T00:00:00.000Z" });
+    const withNew = await sync.syncCycle(result.merged, "win");
+    expect(Object.keys(withNew.merged.lists).sort()).toEqual(["l1", "l2", "l3"]);
+  });
+
+  it("reads every copy again after the file was forgotten", async () => {
+    const sync = await loadSync();
+    const local = doc({ lists: byId(list("l1", NOW)) });
+    await seedDrive({ content: envelope(local) });
+    await sync.syncCycle(local, "win");
+    sync.forgetDriveFile();
+    await sync.syncCycle(local, "win");
+    expect(await driveCalls()).toEqual(["GET /drive/v3/files", "GET /drive/v3/files/ID", "GET /drive/v3/files", "GET /drive/v3/files/ID"]);
+  });
+});
+
 describe("a remembered file that is gone", () => {
   it("is forgotten and searched again within the same cycle", async () => {
     const sync = await loadSync();

@@ -7,13 +7,17 @@
 //
 // Module state, in memory only: the id of the file this page last wrote or read (`driveFileId`).
 // Drive's listing can lag behind a file just created, so a remembered file is read even when the
-// listing leaves it out; one that answers 404 is forgotten and the search runs again.
+// listing leaves it out; one that answers 404 is forgotten and the search runs again. And the
+// copies last read or written with the modified time Drive gave them then (`knownCopies`): a file
+// whose modified time has not moved holds the same content, so a cycle at rest (every 20 s, for as
+// long as the program runs) lists the files and downloads nothing.
 import { emptyData, mergeData, purgeOld } from "../data/dataHelpers";
 import type { AppData } from "../data/records";
 import { COLLECTIONS } from "../data/records";
 import { compareVersions, incomingCount } from "../data/versions";
 import { isDriveNotFound } from "./driveFetch";
 import { createDriveFile, deleteDriveFile, findDriveFiles, readDriveFile, updateDriveFile } from "./driveFiles";
+import type { DriveFile } from "./driveFiles";
 import { readSyncDocument, syncDocumentText } from "./syncDocument";
 
 export interface CycleResult {
@@ -34,10 +38,18 @@ interface DriveCopy {
 const WRITE_ATTEMPTS = 3;
 
 let driveFileId: string | null = null;
+let knownCopies = new Map<string, { modifiedTime: string; data: AppData }>();
 
-/** Forgets the remembered file (after a sign-in and at logout). */
+/** Forgets the remembered file and the copies read (after a sign-in and at logout). */
 export function forgetDriveFile(): void {
   driveFileId = null;
+  knownCopies = new Map();
+}
+
+/** A copy as this page last saw it, when Drive says it has not been modified since. */
+function unchangedCopy(file: DriveFile): AppData | null {
+  const seen = knownCopies.get(file.id);
+  return seen && file.modifiedTime !== "" && seen.modifiedTime === file.modifiedTime ? seen.data : null;
 }
 
 /**
@@ -46,18 +58,23 @@ export function forgetDriveFile(): void {
  * merged into it or written over it.
  */
 async function readCopies(known?: AppData): Promise<DriveCopy[]> {
-  const ids = (await findDriveFiles()).map((f) => f.id);
+  const files = await findDriveFiles();
   const remembered = driveFileId;
-  if (remembered !== null && !ids.includes(remembered)) ids.unshift(remembered);
+  if (remembered !== null && !files.some((f) => f.id === remembered)) files.unshift({ id: remembered, modifiedTime: "" });
   const copies: DriveCopy[] = [];
-  for (const id of ids) {
+  const seen = new Map<string, { modifiedTime: string; data: AppData }>();
+  for (const file of files) {
+    const { id, modifiedTime } = file;
     try {
-      copies.push({ id, data: readSyncDocument(await readDriveFile(id), known) });
+      const data = unchangedCopy(file) ?? readSyncDocument(await readDriveFile(id), known);
+      copies.push({ id, data });
+      if (modifiedTime !== "") seen.set(id, { modifiedTime, data });
     } catch (e) {
       if (!isDriveNotFound(e)) throw e;
       if (id === driveFileId) driveFileId = null;
     }
   }
+  knownCopies = seen;
   if (remembered !== null && driveFileId === null) return readCopies(known);
   return copies;
 }
@@ -113,8 +130,13 @@ export async function syncCycle(local: AppData, device: string): Promise<CycleRe
     try {
       if (remoteChanged) {
         const text = syncDocumentText(merged, device, Date.now());
-        if (kept) await updateDriveFile(kept.id, text);
-        else driveFileId = await createDriveFile(text);
+        if (kept) {
+          const modifiedTime = await updateDriveFile(kept.id, text);
+          if (modifiedTime !== "") knownCopies.set(kept.id, { modifiedTime, data: merged });
+          else knownCopies.delete(kept.id);
+        } else {
+          driveFileId = await createDriveFile(text);
+        }
       }
     } catch (e) {
       if (!kept || !isDriveNotFound(e) || attempt >= WRITE_ATTEMPTS) throw e;

@@ -86,3 +86,16 @@ export function breakEndNotice(): Notice {
 export function timerDoneNotice(timer: Timer): Notice {
   return { title: "¡" + timer.name + "!", body: "Terminó el temporizador.", action: "Listo" };
 }
+
+/**
+ * The next moment at which a tick has something to do: the end of a running phase or countdown,
+ * or the first moment after the mood flash is over. Null when nothing is due at all (idle, or
+ * everything paused or done, and no flash).
+ */
+export function nextDueAt(state: { focus: FocusState; timers: Timer[]; moodFlash: { until: number } | null }): number | null {
+  let next = Infinity;
+  if (state.focus.phase !== "idle" && isRunning(state.focus)) next = state.focus.endAt;
+  for (const t of state.timers) if (!t.done && isRunning(t)) next = Math.min(next, t.endAt);
+  if (state.moodFlash) next = Math.min(next, state.moodFlash.until + 1);
+  return next === Infinity ? null : next;
+}

@@ -3,7 +3,7 @@
 import { describe, expect, it, vi } from "vitest";
 import { byId, makeItem, makeList } from "../views/testing/fixtures";
 import { focusState, M, makeEngine, NOW, timer, TODAY, useFixedClock } from "./testing";
-import { runTick, startFocusTicker } from "./ticker";
+import { MAX_TICK_WAIT_MS, runTick, startFocusTicker } from "./ticker";
 
 useFixedClock();
 
@@ -182,5 +182,68 @@ describe("a quiet tick", () => {
     startFocusTicker(e.env)();
     vi.advanceTimersByTime(5000);
     expect(e.s().timers[0].done).toBe(false);
+  });
+});
+
+describe("when the ticker wakes", () => {
+  /** The engine with a clock that counts how often the ticker reads it: a wake reads it twice. */
+  function counted() {
+    const e = makeEngine();
+    const reads = vi.fn(() => Date.now());
+    const env = { ...e.env, now: reads };
+    return { e, env, ticks: () => reads.mock.calls.length };
+  }
+
+  it("never while nothing runs, nor while everything is paused", () => {
+    const { e, env, ticks } = counted();
+    e.seed({ timers: [timer({ id: "p", endAt: NOW - M, left: M })], focus: focusState({ phase: "focus", endAt: NOW - M, left: 5 * M }) });
+    const stop = startFocusTicker(env);
+    const first = ticks();
+    vi.advanceTimersByTime(30 * M);
+    expect(ticks()).toBe(first);
+    expect(vi.getTimerCount()).toBe(0);
+    stop();
+  });
+
+  it("ends a block at its end time, waking rarely before it", () => {
+    const { e, env, ticks } = counted();
+    e.seed({ focus: focusState({ phase: "focus", endAt: NOW + 10 * M + 500 }) });
+    const stop = startFocusTicker(env);
+    vi.advanceTimersByTime(10 * M + 499);
+    expect(e.s().focus.phase).toBe("focus");
+    // A wake at most every MAX_TICK_WAIT_MS (a one-second ticker would read the clock 600 times).
+    expect(ticks()).toBeLessThanOrEqual(2 * (2 + (10 * M) / MAX_TICK_WAIT_MS));
+    vi.advanceTimersByTime(1);
+    expect(e.s().focus).toMatchObject({ phase: "break", endAt: NOW + 10 * M + 500 + 5 * M });
+    stop();
+  });
+
+  it("follows clocks started, paused and resumed after it started", () => {
+    const { e, env } = counted();
+    const stop = startFocusTicker(env);
+    e.timers.add(1.5);
+    vi.advanceTimersByTime(40_000);
+    e.timers.toggle(e.s().timers[0].id);
+    vi.advanceTimersByTime(10 * M);
+    expect(e.s().timers[0].done).toBe(false);
+    e.timers.toggle(e.s().timers[0].id);
+    vi.advanceTimersByTime(50_000 - 1);
+    expect(e.s().timers[0].done).toBe(false);
+    vi.advanceTimersByTime(1);
+    expect(e.s().timers[0].done).toBe(true);
+    expect(e.toastTitles()).toEqual(["¡Temporizador de 1.5 min!"]);
+    stop();
+  });
+
+  it("clears a mood flash raised elsewhere once it is over, then sleeps", () => {
+    const { e, env } = counted();
+    const stop = startFocusTicker(env);
+    e.s().flashMood("feliz", 2000);
+    vi.advanceTimersByTime(2000);
+    expect(e.s().moodFlash).not.toBeNull();
+    vi.advanceTimersByTime(1);
+    expect(e.s().moodFlash).toBeNull();
+    expect(vi.getTimerCount()).toBe(0);
+    stop();
   });
 });

@@ -1,6 +1,8 @@
-// The one-second ticker of the focus timer and the countdown timers. Each tick compares the stored
-// end times with the clock: a phase or timer ends at the first tick at or after its end, so one
-// that ended while the program was closed ends at the first tick after the next start. What ends
+// The ticker of the focus timer and the countdown timers. Each tick compares the stored end times
+// with the clock: a phase or timer ends at the first tick at or after its end, so one that ended
+// while the program was closed ends at the first tick after the next start. The page is woken
+// only when something is due (an end, a mood flash running out), never while everything is idle
+// or paused: an always-on panel must cost nothing when no clock runs. What ends
 // shows the panel, flashes the mascot's mood, chimes when sounds are on and raises a notice whose
 // button acts only on the state the notice was raised for. A tick in which nothing ends changes
 // nothing in the store. The panel root owns the ticker (`startFocusTicker` returns its stop).
@@ -8,9 +10,14 @@ import { selectItem } from "../store";
 import { makeTimerControl } from "./controls";
 import { pageEngineEnv, raiseNotice, type EngineEnv } from "./engineEnv";
 import { skipBreakOf, startIfIdle } from "./focusMachine";
-import { blockEndNotice, breakEndNotice, tickOutcome, timerDoneNotice } from "./tick";
+import { blockEndNotice, breakEndNotice, nextDueAt, tickOutcome, timerDoneNotice } from "./tick";
 
-export const TICK_MS = 1000;
+/**
+ * The longest the ticker sleeps while a clock runs. A page timer does not count time the machine
+ * spent suspended, so a wait to an end far ahead could come that much late; waking at least this
+ * often bounds the lateness after a resume.
+ */
+export const MAX_TICK_WAIT_MS = 30_000;
 const BLOCK_END_MOOD_MS = 4000;
 const NOTICE_MOOD_MS = 3000;
 
@@ -53,9 +60,36 @@ export function runTick(env: EngineEnv): void {
   store.getState().clearExpiredMood(now);
 }
 
-/** Runs one tick at once and then one a second until the returned function is called. */
+/**
+ * Runs one tick at once, then one at each moment something is due (and at least every
+ * `MAX_TICK_WAIT_MS` while a clock runs), following the store's changes, until the returned
+ * function is called.
+ */
 export function startFocusTicker(env: EngineEnv = pageEngineEnv): () => void {
+  let timer: ReturnType<typeof setTimeout> | null = null;
+  let armedFor: number | null = null;
+
+  const arm = () => {
+    const due = nextDueAt(env.store.getState());
+    if (timer !== null && due === armedFor) return;
+    if (timer !== null) clearTimeout(timer);
+    timer = null;
+    armedFor = due;
+    if (due === null) return;
+    const wait = Math.min(Math.max(0, due - env.now()), MAX_TICK_WAIT_MS);
+    timer = setTimeout(() => {
+      timer = null;
+      runTick(env);
+      arm();
+    }, wait);
+  };
+
   runTick(env);
-  const id = setInterval(() => runTick(env), TICK_MS);
-  return () => clearInterval(id);
+  const unsubscribe = env.store.subscribe(arm);
+  arm();
+  return () => {
+    unsubscribe();
+    if (timer !== null) clearTimeout(timer);
+    timer = null;
+  };
 }

@@ -2,6 +2,7 @@
 // whose lightning-bolt pupils follow the pointer, and a mood extra at larger sizes.
 import { useEffect, useRef, useState } from "react";
 import { EXTRA_MIN_SIZE, moodFor } from "./moods";
+import { animateMascot } from "./motion";
 import { Extra, Mouth } from "./parts";
 import { trackPupils } from "./pupils";
 
@@ -20,7 +21,9 @@ export interface MascotProps {
 
 export function Mascot({ mood = "contento", size = 40, follow = true, className }: MascotProps) {
   const [clipId] = useState(() => `vdl-eye-${++instances}`);
-  const [blinkDelay] = useState(() => `-${(Math.random() * 3).toFixed(2)}s`);
+  // How far into its blink cycle this mascot starts (0 to 3 s, in hundredths), so that several
+  // mascots never blink together.
+  const [blinkLead] = useState(() => Math.round(Math.random() * 300) * 10);
   const ref = useRef<SVGSVGElement>(null);
   const { name, face } = moodFor(mood);
 
@@ -28,6 +31,8 @@ export function Mascot({ mood = "contento", size = 40, follow = true, className 
     if (!follow || !ref.current) return;
     return trackPupils(ref.current);
   }, [follow]);
+
+  useEffect(() => (ref.current ? animateMascot(ref.current, blinkLead) : undefined), [blinkLead]);
 
   const [lx, ly] = face.look;
   const cls = ["vdl", `m-${name}`, className].filter(Boolean).join(" ");
@@ -51,7 +56,7 @@ export function Mascot({ mood = "contento", size = 40, follow = true, className 
               stroke="#FFFFFF" strokeWidth={17} strokeLinecap="round" />
           ) : (
             <g key={x} className="vdl-eye" transform={`translate(${x} ${217.5 + face.dy}) scale(${face.sx} ${face.sy})`}>
-              <g className="vdl-blink" style={{ animationDelay: blinkDelay }}>
+              <g className="vdl-blink" data-lead={blinkLead}>
                 <rect x={-42} y={-94} width={84} height={188} rx={42} fill="#FCFCFC" />
                 <g clipPath={`url(#${clipId})`}>
                   <g className="vdl-pupil" data-lx={lx} data-ly={ly} style={{ transform: `translate(${lx}px, ${ly}px)` }}>

@@ -2,6 +2,7 @@
 // The panel's sides of the floating windows inside the program: a host object stands in for it,
 // so events and commands go where the program would take them.
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { dayKey } from "../../data/dates";
 import { makeFakeHost } from "../../sync/testing/fakeHost";
 import type { Answer } from "../../sync/testing/fakeHost";
 
@@ -245,21 +246,25 @@ describe("island: the panel's side", () => {
   }
   const updates = (p: Program) => p.fake.emitsOf("island-update").length;
 
-  it("resends on every data change and on what it shows, not on other changes", async () => {
+  it("resends when what it shows changes, not on other changes", async () => {
     const p = await islandProgram();
-    const before = updates(p);
     p.st().addNote({ title: "x" });
-    expect(updates(p)).toBe(before + 1);
+    const before = updates(p);
+    p.st().addNote({ title: "y" });
     p.st().openPaletteInPanel();
     p.st().setNoteQuery("algo");
     p.st().patchFocus({});
+    expect(updates(p)).toBe(before);
+    const list = p.st().addList({ name: "A", type: "tareas", icon: "bell", color: "azul", folderId: null });
+    p.st().addItem(list, "hoy", { due: dayKey(new Date()) });
     expect(updates(p)).toBe(before + 1);
+    expect(lastOf(p, "island-update")).toMatchObject({ right: "Hoy · 1" });
     p.st().toast("Hola");
     expect(updates(p)).toBe(before + 2);
     expect(lastOf(p, "island-update")).toMatchObject({ show: true, toasts: [{ title: "Hola" }] });
   });
 
-  it("resends every second while a clock runs, and answers island-ready", async () => {
+  it("resends every second while a clock runs, never while it is paused; answers island-ready", async () => {
     const p = await islandProgram();
     const before = updates(p);
     await vi.advanceTimersByTimeAsync(3000);
@@ -268,8 +273,13 @@ describe("island: the panel's side", () => {
     const started = updates(p);
     await vi.advanceTimersByTimeAsync(3000);
     expect(updates(p)).toBe(started + 3);
+    p.st().updateTimers((ts) => ts.map((t) => ({ ...t, left: 170_000 })));
+    const paused = updates(p);
+    expect(lastOf(p, "island-update")).toMatchObject({ right: "02:50", ticking: false });
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(updates(p)).toBe(paused);
     p.fake.dispatch("island-ready", null);
-    expect(updates(p)).toBe(started + 4);
+    expect(updates(p)).toBe(paused + 1);
   });
 
   it("pointing opens the panel quietly when allowed; it hides 700 ms after the pointer left", async () => {

@@ -3,8 +3,10 @@
 // it in the top placement, and what pointing at it and clicking it do to the panel. A panel
 // opened by pointing hides again 700 ms after the pointer leaves the pill and the panel.
 //
-// Module state of the panel page: the last mood handed over and the hide timer. The bridge owns
-// its subscription, its one-second resend and its listeners, and stops them.
+// Module state of the panel page: the last mood handed over, the last model sent and the hide
+// timer. The bridge owns its subscription, its one-second resend and its listeners, and stops them.
+// A model equal to the last one sent is not sent again: each send wakes the island's page and the
+// program, and an unchanged pill has nothing to redraw.
 import { isNativeShell, osKind } from "../../bridge";
 import { dayKey } from "../../data/dates";
 import { CMD, EV, toToastView } from "../../data/floatingMessages";
@@ -75,11 +77,16 @@ export function islandModel(s: AppStore, mood: string, look: { dark: boolean; to
 }
 
 let lastMood = "contento";
+let lastSent = "";
 
-export function sendIslandUpdate(store: ReadonlyStore = useStore): void {
+/** Sends the island its model when it differs from the last one sent, or always with `force`. */
+export function sendIslandUpdate(store: ReadonlyStore = useStore, force = false): void {
   if (!isNativeShell) return;
   const root = document.documentElement;
   const model = islandModel(store.getState(), lastMood, { dark: rootIsDark(), tone: root.style.getPropertyValue("--g-tone").trim() });
+  const text = JSON.stringify(model);
+  if (text === lastSent && !force) return;
+  lastSent = text;
   emitQuietly(EV.islandUpdate, model);
   if (!model.show) invokeQuietly(CMD.hideIsland);
 }
@@ -134,27 +141,40 @@ function sameKey(a: readonly unknown[], b: readonly unknown[]): boolean {
   return a.length === b.length && a.every((v, i) => v === b[i]);
 }
 
+/** A clock whose text moves on: a running focus phase or countdown, in the top placement. */
+function clockMoves(s: AppStore): boolean {
+  if (!isTopPlacement(s)) return false;
+  return (s.focus.phase !== "idle" && isRunning(s.focus)) || s.timers.some((t) => !t.done && isRunning(t));
+}
+
 /**
- * Sends the island a new model whenever what it shows may have changed, and once a second while a
- * clock runs or waits in the top placement; answers "island-ready"; opens the panel when the pill
- * is pointed at (if allowed) or clicked, and hides a quietly opened panel after the pointer left.
- * Outside the program it does nothing. The stop function also hides the island.
+ * Sends the island a new model whenever what it shows may have changed, checking once a second
+ * only while a clock's text moves in the top placement; answers "island-ready"; opens the panel
+ * when the pill is pointed at (if allowed) or clicked, and hides a quietly opened panel after the
+ * pointer left. Outside the program it does nothing. The stop function also hides the island.
  */
 export function startIslandBridge(store: ReadonlyStore = useStore): () => void {
   if (!isNativeShell) return () => {};
   let last: readonly unknown[] = [];
+  let ticker: ReturnType<typeof setInterval> | null = null;
+  const followClock = (s: AppStore) => {
+    const moves = clockMoves(s);
+    if (moves && ticker === null) ticker = setInterval(() => sendIslandUpdate(store), ISLAND_RESEND_MS);
+    if (!moves && ticker !== null) {
+      clearInterval(ticker);
+      ticker = null;
+    }
+  };
   const unsubscribe = store.subscribe((s) => {
+    followClock(s);
     const key = changeKey(s);
     if (sameKey(key, last)) return;
     last = key;
     sendIslandUpdate(store);
   });
-  const ticker = setInterval(() => {
-    const s = store.getState();
-    if (isTopPlacement(s) && (s.focus.phase !== "idle" || s.timers.some((t) => !t.done))) sendIslandUpdate(store);
-  }, ISLAND_RESEND_MS);
+  followClock(store.getState());
   const stop = listenAll({
-    [EV.islandReady]: () => sendIslandUpdate(store),
+    [EV.islandReady]: () => sendIslandUpdate(store, true),
     [EV.islandOpen]: (raw) => {
       const { focus } = readIslandOpen(raw);
       const s = store.getState();
@@ -166,9 +186,10 @@ export function startIslandBridge(store: ReadonlyStore = useStore): () => void {
   });
   return () => {
     unsubscribe();
-    clearInterval(ticker);
+    if (ticker !== null) clearInterval(ticker);
     stop();
     islandHideTimer.cancel();
     invokeQuietly(CMD.hideIsland);
+    lastSent = "";
   };
 }
