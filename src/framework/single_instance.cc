@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -114,10 +115,16 @@ std::optional<CommandLine> parse_hand_over(std::string_view line) {
   return command;
 }
 
+size_t descriptor_limit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1024;
+  return static_cast<size_t>(limit.rlim_cur);
+}
+
 // Serves the socket on the main loop: every connection is watched on its own with a deadline, so
 // a client that sends nothing, or junk, holds up nobody. No number of silent clients can keep a
 // later copy out either: every connection is taken from the backlog at once, and when
-// kMaxConnections are open the oldest one gives its place up (a real copy sends its line as soon
+// max_connections_ are open the oldest one gives its place up (a real copy sends its line as soon
 // as it connects, so the oldest is the one that has been silent longest).
 class Server final : public InstanceServer {
  public:
@@ -165,7 +172,7 @@ class Server final : public InstanceServer {
         ::close(fd);
         continue;
       }
-      if (connections_.size() >= kMaxConnections) {
+      if (connections_.size() >= max_connections_) {
         if (!crowded_) log_warning("single instance: too many connections; the oldest are closed");
         crowded_ = true;
         close_connection(connections_.begin()->first);
@@ -226,7 +233,6 @@ class Server final : public InstanceServer {
     if (connections_.empty()) crowded_ = false;
   }
 
-  static constexpr size_t kMaxConnections = 256;
   static constexpr std::chrono::seconds kConnectionTime{2};
   static constexpr std::chrono::milliseconds kAcceptRest{100};
 
@@ -237,6 +243,8 @@ class Server final : public InstanceServer {
   platform::WatchId listener_watch_ = 0;
   platform::TimerId rest_timer_ = 0;
   std::uint64_t last_connection_ = 0;
+  // A quarter of what the process may open, so a crowd never starves the rest of the program.
+  const size_t max_connections_ = std::clamp<size_t>(descriptor_limit() / 4, 64, 1024);
   std::map<std::uint64_t, Connection> connections_;  // the oldest first
   bool crowded_ = false;  // told once per crowd
 };

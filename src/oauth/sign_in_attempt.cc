@@ -22,8 +22,8 @@ using Clock = std::chrono::steady_clock;
 // Past this many open connections the oldest makes room for each new one, so silent clients,
 // however many, cannot keep the browser's redirect waiting: a connection is read in the round of
 // the loop after the one that accepted it, and one round accepts at most kAcceptsPerRound.
-constexpr std::size_t kMaxConnections = 128;
-constexpr std::size_t kAcceptsPerRound = 64;
+constexpr std::size_t kMaxConnections = 256;
+constexpr std::size_t kAcceptsPerRound = 128;
 // After an answer, how long a connection may take to close its end.
 constexpr std::chrono::milliseconds kClosingTime{1000};
 // How long the listener rests when the process is short of descriptors or memory.

@@ -25,8 +25,9 @@ handed_over=0
 for launch in $(seq 20); do
   python3 "$here/close_window.py" "$panel"
   wait_for 5 unmapped "$panel" || fail "closing did not hide the panel (launch $launch)"
-  code=0
+  code=0 began=$SECONDS
   timeout 20 "$binary" >"$work/second.log" 2>&1 || code=$?
+  echo "launch $launch: exit $code after $((SECONDS - began)) s"
   if [ "$code" -eq 0 ] && wait_for 5 viewable "$panel"; then
     handed_over=$((handed_over + 1))
   else

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -162,6 +163,12 @@ TEST(SingleInstanceTest, ACrowdOfSilentConnectionsDoesNotKeepLaterCopiesOut) {
   testing::TempDir temp;
   const fs::path dir = temp.path() / "run";
   auto sim = platform::make_sim_platform();
+  // The usual desktop limit, under which the first copy keeps 256 connections open.
+  rlimit saved{};
+  getrlimit(RLIMIT_NOFILE, &saved);
+  rlimit desktop = saved;
+  desktop.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 1024);
+  setrlimit(RLIMIT_NOFILE, &desktop);
   int handed_over = 0;
   auto app = build_with_single_instance(*sim, dir, [&](App&, CommandLine) { ++handed_over; });
   ASSERT_TRUE(app.ok()) << app.error();
@@ -196,6 +203,7 @@ TEST(SingleInstanceTest, ACrowdOfSilentConnectionsDoesNotKeepLaterCopiesOut) {
   EXPECT_EQ(errno, EAGAIN);
   for (const int fd : silent) close(fd);
   EXPECT_THAT(warnings, ::testing::HasSubstr("too many connections"));
+  setrlimit(RLIMIT_NOFILE, &saved);
 }
 
 TEST(SingleInstanceTest, TheLockIsFreeAgainOnceTheFirstCopyIsGone) {
