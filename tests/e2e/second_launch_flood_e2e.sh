@@ -14,7 +14,8 @@ source "$here/floating_steps.sh"
 "$binary" >"$work/log" 2>&1 &
 pid=$!
 wait_for 40 grep -q "page ready: main$" "$work/log" || fail "the panel page did not say ready"
-panel=$(mapped_vindle_except) || fail "no mapped panel window"
+wait_for 10 mapped_vindle_except >/dev/null || fail "no mapped panel window"
+panel=$(mapped_vindle_except)
 
 python3 "$here/silent_clients.py" unix "$XDG_RUNTIME_DIR/app.vindle.desktop/instance.sock" 300 150 \
   >"$work/crowd.log" 2>&1 &

@@ -333,7 +333,7 @@ TEST_F(SettingsStoreTest, ValuesNoTreeCanHoldAreKeptAsText) {
   store.load("vindle.json", false, [&](auto r) { loaded.emplace(std::move(r)); });
   answers.run_until([&] { return loaded.has_value(); });
   ASSERT_TRUE(loaded->ok());
-  EXPECT_EQ(loaded->value(), std::nullopt);
+  ASSERT_EQ(loaded->value(), std::nullopt);
   EXPECT_EQ(*store.get("vindle.json", "state").value(), state);
   EXPECT_THAT(names_in(dir_), ElementsAre("vindle.json"));
 }
