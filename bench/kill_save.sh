@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Probe, not a timing: the settings store killed (SIGKILL) while it saves a generated state of
-# 10,000 items, ROUNDS times, each after a random 50 to 1500 ms (bench/kill_save_driver.cc). After
-# each kill the file must hold the last save that was answered, or a later one, and parse; the
-# temporary files that kills leave are counted, then one more start must clear them all away.
+# 10,000 items over and over, ROUNDS times, each a random 0 to 1000 ms after its first save was
+# answered (bench/kill_save_driver.cc). After each kill the file must hold the last save that was
+# answered, or a later one, and parse; the temporary files that kills leave are counted, then one
+# more start must clear them all away.
 # Prints the counts.
 #   bench/kill_save.sh BUILD_DIR [ROUNDS]
 set -euo pipefail
@@ -24,7 +25,9 @@ acked_total=0 lost=0 broken=0 temps_after_kill=0 no_ack=0
 for round in $(seq "$rounds"); do
   "$driver" "$dir" 10000 >"$work/out" 2>"$work/err" &
   driver_pid=$!
-  sleep "$(awk -v r="$RANDOM" 'BEGIN { printf "%.3f", 0.05 + (r % 1450) / 1000 }')"
+  # Killed a random 0 to 1000 ms after its first answer, most often in the middle of a save.
+  for _ in $(seq 200); do grep -q '^acked ' "$work/out" && break; sleep 0.1; done
+  sleep "$(awk -v r="$RANDOM" 'BEGIN { printf "%.3f", (r % 1000) / 1000 }')"
   kill -KILL "$driver_pid"
   wait "$driver_pid" 2>/dev/null || true
   acked=$(awk '/^acked / {n=$2} END {print n+0}' "$work/out")
