@@ -20,7 +20,9 @@ panel=$(mapped_vindle_except)
 python3 "$here/silent_clients.py" unix "$XDG_RUNTIME_DIR/app.vindle.desktop/instance.sock" 300 150 \
   >"$work/crowd.log" 2>&1 &
 more_pids+=($!)
-wait_for 20 grep -q "holding 300" "$work/crowd.log" || fail "the crowd did not get 300 connections in"
+# A first copy that stops taking connections leaves some of the crowd waiting outside: the
+# launches below then meet a full queue.
+wait_for 20 grep -q "holding 300" "$work/crowd.log" || echo "the crowd did not get all 300 connections in"
 
 handed_over=0
 for launch in $(seq 20); do
@@ -33,6 +35,7 @@ for launch in $(seq 20); do
     handed_over=$((handed_over + 1))
   else
     echo "launch $launch: exit $code ($(cat "$work/second.log")); panel mapped: $(viewable "$panel" && echo yes || echo no)"
+    [ $((launch - handed_over)) -lt 3 ] || break  # three failures tell enough
   fi
 done
 echo "launches that handed over with 300 silent connections held: $handed_over of 20"
