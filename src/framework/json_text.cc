@@ -1,6 +1,7 @@
 // One scanner over validated JSON text serves the layout and the member split: it knows where a
 // string, a scalar or a container ends, and nothing else. simdjson does the reading that must be
-// fast (validation, minifying, trees); nlohmann answers what simdjson cannot.
+// fast (validation, minifying, trees); what simdjson refuses is checked again by the grammar
+// alone (json_grammar.h), and nlohmann builds the trees simdjson cannot.
 #include "framework/json_text.h"
 
 #include <simdjson.h>
@@ -9,39 +10,12 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "framework/json_grammar.h"
+
 namespace vindle {
 namespace {
 
 using plain_json = nlohmann::json;
-
-// Builds nothing; remembers the first error.
-class Checker final : public nlohmann::json_sax<plain_json> {
- public:
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return true; }
-  bool key(string_t&) override { return true; }
-  bool end_object() override { return true; }
-  bool start_array(std::size_t) override { return true; }
-  bool end_array() override { return true; }
-  bool parse_error(std::size_t position, const std::string&,
-                   const nlohmann::detail::exception& error) override {
-    std::string what = error.what();
-    // "[json.exception.parse_error.101] parse error at line 1, column 5: ..." -> the reason.
-    if (const std::size_t colon = what.find(": "); colon != std::string::npos) {
-      what = what.substr(colon + 2);
-    }
-    message = "not valid JSON at byte " + std::to_string(position) + ": " + what;
-    return false;
-  }
-
-  std::string message;
-};
 
 bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
@@ -99,21 +73,25 @@ void new_line(std::string& out, int level) {
   out.append(static_cast<std::size_t>(2 * level), ' ');
 }
 
+// Indents the members of containers down to kIndentedLevels; deeper ones are written compact, so
+// no byte of the input adds more than a bounded number of bytes of white space.
 bool lay_out(std::string_view json, int depth, std::string& out, std::size_t chunk,
              const std::function<bool(std::string&)>& drain) {
   out.reserve(out.size() + std::min(chunk, json.size() + json.size() / 2) + 4096);
-  int level = depth;
+  int level = depth;  // of the members of the innermost open container
   bool just_opened = false;  // the last token opened a container
+  const auto indented = [&] { return level <= kIndentedLevels; };
   std::size_t i = 0;
   while (i < json.size()) {
+    if (out.size() >= chunk && !drain(out)) return false;
     const char c = json[i];
     if (is_space(c)) {
       ++i;
       continue;
     }
     if (c == '}' || c == ']') {
+      if (!just_opened && indented()) new_line(out, std::max(level - 1, 0));
       level = std::max(level - 1, 0);  // text not yet checked may close more than it opened
-      if (!just_opened) new_line(out, level);
       out.push_back(c);
       just_opened = false;
       ++i;
@@ -121,16 +99,16 @@ bool lay_out(std::string_view json, int depth, std::string& out, std::size_t chu
     }
     if (c == ',') {
       out.push_back(',');
-      new_line(out, level);
+      if (indented()) new_line(out, level);
       ++i;
       continue;
     }
     if (c == ':') {
-      out.append(": ");
+      out.append(indented() ? ": " : ":");
       ++i;
       continue;
     }
-    if (just_opened) new_line(out, level);
+    if (just_opened && indented()) new_line(out, level);
     just_opened = false;
     if (c == '{' || c == '[') {
       out.push_back(c);
@@ -142,7 +120,6 @@ bool lay_out(std::string_view json, int depth, std::string& out, std::size_t chu
     const std::size_t end = c == '"' ? string_end(json, i) : scalar_end(json, i);
     out.append(json.substr(i, end - i));
     i = end;
-    if (out.size() >= chunk && !drain(out)) return false;
   }
   return true;
 }
@@ -153,9 +130,7 @@ Status validate_json(std::string_view text) {
   simdjson::dom::parser parser;
   simdjson::dom::element root;
   if (parser.parse(text.data(), text.size()).get(root) == simdjson::SUCCESS) return ok_status();
-  Checker checker;
-  if (plain_json::sax_parse(text, &checker)) return ok_status();
-  return Status::failure(checker.message.empty() ? "not valid JSON" : checker.message);
+  return check_json_grammar(text);
 }
 
 namespace {

@@ -4,10 +4,11 @@
 // The settings store keeps values as the JSON text the page sent, so a document of many thousand
 // records is never built as a tree (nlohmann's insertion-ordered tree costs quadratic time in the
 // keys of one object when it is parsed). Validation runs simdjson, which reads gigabytes a second,
-// and asks nlohmann's SAX parser (which builds nothing) only for what simdjson refuses: a number
-// beyond 64 bits, or the place of an error. The layout functions take text that has been
-// validated and only move white space: strings, numbers and literals are copied byte for byte, so
-// a value keeps its escapes, its number spelling and its key order.
+// and checks the grammar alone (json_grammar.h) only for what simdjson refuses: numbers beyond 64
+// bits or beyond every double, escaped lone surrogates, nesting deeper than simdjson's limit, or
+// the place of an error. The layout functions take text that has been validated and only move
+// white space: strings, numbers and literals are copied byte for byte, so a value keeps its
+// escapes, its number spelling and its key order.
 //
 // Thread rules: pure functions, any thread.
 #pragma once
@@ -23,13 +24,18 @@
 
 namespace vindle {
 
+// How many levels of nesting the layout indents; a document of records is far shallower.
+inline constexpr int kIndentedLevels = 16;
+
 // Accepts exactly one JSON value (RFC 8259, UTF-8, surrounding white space allowed). The error
 // says what is wrong and at which byte.
 Status validate_json(std::string_view text);
 
 // Appends validated `json` laid out with two-space indentation as if it started `depth` levels
 // deep: the layout nlohmann's dump(2) writes (one member or element per line, "key": value,
-// empty containers as {} and []). Text that is not valid JSON gives some text, never a fault.
+// empty containers as {} and []) down to kIndentedLevels levels, and compact below them, so the
+// text stays linear in the input's size whatever its depth (indenting every level would make it
+// quadratic in the depth). Text that is not valid JSON gives some text, never a fault.
 void append_pretty_json(std::string_view json, int depth, std::string& out);
 
 // The same, handing `out` to `drain` whenever it holds `chunk` bytes or more, so a large value

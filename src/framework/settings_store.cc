@@ -10,6 +10,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kMaxLaidOut = 4;
+// A spare layout buffer is kept while it is at most this many times the size of the last value
+// laid out before it, or this small: one huge value must not hold its memory for good.
+constexpr std::size_t kSpareGrowth = 4;
+constexpr std::size_t kSpareFloor = 8 << 20;
 
 std::string not_loaded(std::string_view name) {
   return "store \"" + std::string(name) + "\" is not loaded";
@@ -123,11 +127,22 @@ void SettingsStore::prepare(StoreValue json) {
 }
 
 void SettingsStore::recycle_laid_out() {
+  std::size_t largest = 0;
   for (auto& [value, text] : laid_out_) {
+    largest = std::max(largest, text.size());
     if (text.capacity() > spare_layout_.capacity()) spare_layout_ = std::move(text);
   }
   laid_out_.clear();
+  if (spare_layout_.capacity() > std::max(kSpareFloor, kSpareGrowth * usual_layout_)) {
+    std::string().swap(spare_layout_);
+  }
   spare_layout_.clear();
+  if (largest > 0) usual_layout_ = largest;
+}
+
+std::size_t SettingsStore::spare_layout_capacity() {
+  writer_.drain();
+  return spare_layout_.capacity();
 }
 
 void SettingsStore::changed(std::string_view name, const Store& store, Done done) {

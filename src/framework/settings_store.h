@@ -69,6 +69,8 @@ class SettingsStore final {
 
   // Returns once every file job asked so far has run (their answers are posted, not yet run).
   void drain();
+  // drain(), then the bytes the writer keeps for the next layout (tests, diagnostics).
+  std::size_t spare_layout_capacity();
   // drain(), then ends the writer thread. Later file work is a broken expectation.
   void finish();
 
@@ -96,7 +98,8 @@ class SettingsStore final {
   Result<Store*> find(std::string_view name) const;
   void run_file_job(std::function<Outcome()> job, Finish finish);
   void changed(std::string_view name, const Store& store, Done done);
-  // Writer only: empties laid_out_, keeping its largest buffer as spare_layout_.
+  // Writer only: empties laid_out_, keeping its largest buffer as spare_layout_ unless it is far
+  // larger than usual.
   void recycle_laid_out();
 
   std::filesystem::path directory_;
@@ -104,9 +107,11 @@ class SettingsStore final {
   std::shared_ptr<State> state_ = std::make_shared<State>();
   // Values laid out ahead of their save, and the largest buffer of those already written, kept
   // for the next layout: a fresh buffer of many megabytes costs more in page faults than the
-  // layout itself. The writer's alone.
+  // layout itself. A buffer far larger than the value laid out before it (one huge value among
+  // usual ones) is given back instead. The writer's alone.
   LaidOutValues laid_out_;
   std::string spare_layout_;
+  std::size_t usual_layout_ = 0;  // the size of the largest layout of the last save
   SerialWorker writer_;
 };
 

@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -29,6 +31,11 @@ namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
 constexpr int kBacklog = 64;
+// How long a later copy keeps trying to hand over, how long it waits for one answer, and how long
+// it pauses between two tries.
+constexpr std::chrono::milliseconds kHandOverBudget{10000};
+constexpr std::chrono::milliseconds kAnswerTime{3000};
+constexpr std::chrono::milliseconds kRetryPause{50};
 
 std::string errno_text(const std::string& what) { return what + ": " + std::strerror(errno); }
 
@@ -85,8 +92,9 @@ bool send_all(int fd, const std::string& text) {
   return true;
 }
 
-void set_timeouts(int fd, int seconds) {
-  timeval timeout{seconds, 0};
+void set_timeouts(int fd, std::chrono::milliseconds time) {
+  timeval timeout{static_cast<time_t>(time.count() / 1000),
+                  static_cast<suseconds_t>(time.count() % 1000 * 1000)};
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
 }
@@ -107,17 +115,27 @@ std::optional<CommandLine> parse_hand_over(std::string_view line) {
   return command;
 }
 
+size_t descriptor_limit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1024;
+  return static_cast<size_t>(limit.rlim_cur);
+}
+
 // Serves the socket on the main loop: every connection is watched on its own with a deadline, so
-// a client that sends nothing, or junk, holds up nobody.
+// a client that sends nothing, or junk, holds up nobody. No number of silent clients can keep a
+// later copy out either: every connection is taken from the backlog at once, and when
+// max_connections_ are open the oldest one gives its place up (a real copy sends its line as soon
+// as it connects, so the oldest is the one that has been silent longest).
 class Server final : public InstanceServer {
  public:
   Server(int lock_fd, int listen_fd, platform::MainLoop& loop,
          std::function<void(CommandLine)> on_second)
       : lock_fd_(lock_fd), listen_fd_(listen_fd), loop_(loop), on_second_(std::move(on_second)) {
-    watch_listener();
+    listener_watch_ = loop_.watch_readable(listen_fd_, [this] { accept_some(); });
   }
   ~Server() override {
-    if (listener_watch_ != 0) loop_.unwatch(listener_watch_);
+    loop_.unwatch(listener_watch_);
+    if (rest_timer_ != 0) loop_.cancel_timer(rest_timer_);
     while (!connections_.empty()) close_connection(connections_.begin()->first);
     ::close(listen_fd_);
     // lock_fd_ stays open: the lock is held until the process ends.
@@ -131,15 +149,20 @@ class Server final : public InstanceServer {
     std::string received;
   };
 
-  void watch_listener() {
-    listener_watch_ = loop_.watch_readable(listen_fd_, [this] { accept_all(); });
-  }
-
-  void accept_all() {
-    while (connections_.size() < kMaxConnections) {
+  // At most one backlog's worth per turn of the loop, so the connections already open are read
+  // between two turns and a flood cannot push a real copy out before its line is read.
+  void accept_some() {
+    for (int taken = 0; taken < kBacklog; ++taken) {
       const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
       if (fd < 0) {
         if (errno == EINTR || errno == ECONNABORTED) continue;
+        // Out of descriptors: an old connection makes room, or the listener rests a moment
+        // rather than being woken again at once.
+        if ((errno == EMFILE || errno == ENFILE) && !connections_.empty()) {
+          close_connection(connections_.begin()->first);
+          continue;
+        }
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) rest();
         return;  // nothing more to accept for now
       }
       ucred peer{};
@@ -148,6 +171,11 @@ class Server final : public InstanceServer {
         log_warning("single instance: refused a connection from another user");
         ::close(fd);
         continue;
+      }
+      if (connections_.size() >= max_connections_) {
+        if (!crowded_) log_warning("single instance: too many connections; the oldest are closed");
+        crowded_ = true;
+        close_connection(connections_.begin()->first);
       }
       const std::uint64_t id = ++last_connection_;
       Connection& c = connections_[id];
@@ -159,9 +187,15 @@ class Server final : public InstanceServer {
         close_connection(id);
       });
     }
-    // Full: the next connections wait in the backlog until a slot is free.
+  }
+
+  void rest() {
     loop_.unwatch(listener_watch_);
     listener_watch_ = 0;
+    rest_timer_ = loop_.start_timer(kAcceptRest, [this] {
+      rest_timer_ = 0;
+      listener_watch_ = loop_.watch_readable(listen_fd_, [this] { accept_some(); });
+    });
   }
 
   void read(std::uint64_t id) {
@@ -196,44 +230,57 @@ class Server final : public InstanceServer {
     if (it->second.deadline != 0) loop_.cancel_timer(it->second.deadline);
     ::close(it->second.fd);
     connections_.erase(it);
-    if (listener_watch_ == 0) watch_listener();
+    if (connections_.empty()) crowded_ = false;
   }
 
-  static constexpr size_t kMaxConnections = 32;
   static constexpr std::chrono::seconds kConnectionTime{2};
+  static constexpr std::chrono::milliseconds kAcceptRest{100};
 
   int lock_fd_;
   int listen_fd_;
   platform::MainLoop& loop_;
   std::function<void(CommandLine)> on_second_;
   platform::WatchId listener_watch_ = 0;
+  platform::TimerId rest_timer_ = 0;
   std::uint64_t last_connection_ = 0;
-  std::map<std::uint64_t, Connection> connections_;
+  // A quarter of what the process may open, so a crowd never starves the rest of the program.
+  const size_t max_connections_ = std::clamp<size_t>(descriptor_limit() / 4, 64, 1024);
+  std::map<std::uint64_t, Connection> connections_;  // the oldest first
+  bool crowded_ = false;  // told once per crowd
 };
 
+// Tries again until kHandOverBudget is spent: the first copy may hold the lock a moment before it
+// listens, and a crowd of silent clients may push this connection out before it is read.
 Status hand_over(const fs::path& socket_path, const CommandLine& self) {
+  using Clock = std::chrono::steady_clock;
   const Result<sockaddr_un> address = socket_address(socket_path);
   if (!address.ok()) return Status::failure(address.error());
   json argv = json::array();
   for (const std::string& arg : self.argv) argv.push_back(arg);
   const std::string message =
       json{{"argv", argv}, {"cwd", self.cwd}}.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
-  // The first copy may hold the lock a moment before it listens: retry for a few seconds.
+  const Clock::time_point until = Clock::now() + kHandOverBudget;
   std::string last_error = "no answer";
-  for (int attempt = 0; attempt < 40; ++attempt) {
+  bool reached = false;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+    if (left <= std::chrono::milliseconds(0)) break;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return Status::failure(errno_text("socket"));
-    set_timeouts(fd, 3);
+    set_timeouts(fd, std::min(left, kAnswerTime));
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address.value()), sizeof(sockaddr_un)) == 0) {
+      reached = true;
       Result<std::string> answer = send_all(fd, message) ? read_line(fd) : Result<std::string>::failure(errno_text("send"));
       ::close(fd);
       if (answer.ok() && answer.value() == "ok") return ok_status();
-      return Status::failure("the running copy did not take the command line");
+      last_error = answer.ok() ? "closed without an answer" : answer.error();
+    } else {
+      last_error = errno_text("connect");
+      ::close(fd);
     }
-    last_error = errno_text("connect");
-    ::close(fd);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::min(left, kRetryPause));
   }
+  if (reached) return Status::failure("the running copy did not take the command line: " + last_error);
   return Status::failure("cannot reach the running copy: " + last_error);
 }
 

@@ -1,8 +1,9 @@
 // The files of the settings store: reading one into its entries, writing one atomically, and
 // clearing away what an interrupted write left behind.
 //
-// A store file holds one JSON object, laid out with two-space indentation, its keys in the order
-// they were first set. Values travel as JSON text (framework/json_text.h), never as a tree, so
+// A store file holds one JSON object, laid out with two-space indentation (compact below the
+// depth that json_text.h indents, so its size stays linear in its values' sizes), its keys in the
+// order they were first set. Values travel as JSON text (framework/json_text.h), never as a tree, so
 // reading and writing take time linear in the file's size. A write goes to a temporary file
 // ".NAME.tmp-XXXXXX" in the same directory (mode 0600), which is flushed, renamed over NAME, and
 // followed by a flush of the directory: after a crash the file holds either the old or the new

@@ -5,7 +5,8 @@
 // binds, starts the attempt's thread, which owns the socket from then on, and answers the port.
 // The thread serves its connections side by side: it reads each request until the end of its
 // head (in as many pieces as it arrives, at most kMaxRequestHead bytes, within the connection
-// timeout), so a silent or slow client holds up nobody else. A GET of "/" carrying `code` or
+// timeout), so a silent or slow client holds up nobody else; a crowd of them cannot either, since
+// past a hundred or so open connections the oldest makes room for each new one. A GET of "/" carrying `code` or
 // `error` gets one of the two pages below and ends the attempt with one "oauth-callback" event;
 // anything else gets a 404 (a head too large, a 431) and the thread keeps waiting. The emitter is
 // called at most once, from the attempt's thread, so it must be safe to call from any thread.

@@ -19,7 +19,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kMaxConnections = 64;
+// Past this many open connections the oldest makes room for each new one, so silent clients,
+// however many, cannot keep the browser's redirect waiting: a connection is read in the round of
+// the loop after the one that accepted it, and one round accepts at most kAcceptsPerRound.
+constexpr std::size_t kMaxConnections = 256;
+constexpr std::size_t kAcceptsPerRound = 128;
 // After an answer, how long a connection may take to close its end.
 constexpr std::chrono::milliseconds kClosingTime{1000};
 // How long the listener rests when the process is short of descriptors or memory.
@@ -109,8 +113,7 @@ class Attempt final {
   // One poll; false when the attempt is to end at once.
   bool wait_and_serve(Clock::time_point now) {
     std::vector<pollfd> fds{{wake_, POLLIN, 0}};
-    const bool accepting =
-        listener_ >= 0 && now >= resting_until_ && connections_.size() < kMaxConnections;
+    const bool accepting = listener_ >= 0 && now >= resting_until_;
     if (accepting) fds.push_back({listener_, POLLIN, 0});
     std::vector<Connection*> polled;
     for (Connection& c : connections_) {
@@ -119,11 +122,12 @@ class Attempt final {
     }
     if (::poll(fds.data(), fds.size(), timeout_ms(now)) < 0 && errno != EINTR) return false;
     if (fds[0].revents != 0) return false;  // asked to stop
-    std::size_t next = 1;
-    if (accepting && fds[next++].revents != 0) accept_all();
+    // What the open connections sent is read before newcomers can push them out.
+    std::size_t next = accepting ? 2 : 1;
     for (Connection* c : polled) {
       if (fds[next++].revents != 0 && c->phase != Phase::kClosed) serve(*c);
     }
+    if (accepting && fds[1].revents != 0) accept_some();
     return true;
   }
 
@@ -135,10 +139,11 @@ class Attempt final {
     return static_cast<int>(std::clamp<long long>(wait, 0, 3600 * 1000));
   }
 
-  void accept_all() {
-    while (listener_ >= 0 && connections_.size() < kMaxConnections) {
+  void accept_some() {
+    for (std::size_t taken = 0; listener_ >= 0 && taken < kAcceptsPerRound; ++taken) {
       const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
       if (fd >= 0) {
+        make_room();
         Connection connection;
         connection.fd = fd;
         connection.deadline = Clock::now() + options_.connection_timeout;
@@ -153,6 +158,15 @@ class Attempt final {
       }
       close_listener();  // the listener itself failed: the attempt ends silently
     }
+  }
+
+  // Closes the oldest connection when kMaxConnections are open. Only between poll rounds: it
+  // drops connections from the list.
+  void make_room() {
+    std::erase_if(connections_, [](const Connection& c) { return c.phase == Phase::kClosed; });
+    if (connections_.size() < kMaxConnections) return;
+    close(connections_.front());
+    connections_.pop_front();
   }
 
   void expire(Clock::time_point now) {

@@ -201,9 +201,14 @@ TEST_F(AppTest, StoreValuesTravelAsTextKeptAsGiven) {
   EXPECT_TRUE(invoke("main", "store.set_text", {{"name", "vindle.json"}, {"key", "tricky"}, {"text", tricky}}).ok());
   EXPECT_EQ(invoke("main", "store.get_text", {{"name", "vindle.json"}, {"key", "tricky"}}).value(), tricky);
   EXPECT_TRUE(invoke("main", "store.delete", {{"name", "vindle.json"}, {"key", "tricky"}}).ok());
+  // Valid JSON whose values no tree can hold is kept as the page wrote it.
+  const std::string exotic = R"({"n":1e400,"t":"\ud800"})";
+  EXPECT_TRUE(invoke("main", "store.set_text", {{"name", "vindle.json"}, {"key", "exotic"}, {"text", exotic}}).ok());
+  EXPECT_EQ(invoke("main", "store.get_text", {{"name", "vindle.json"}, {"key", "exotic"}}).value(), exotic);
+  EXPECT_TRUE(invoke("main", "store.delete", {{"name", "vindle.json"}, {"key", "exotic"}}).ok());
   EXPECT_EQ(invoke("main", "store.set_text", {{"name", "vindle.json"}, {"key", "state"}, {"text", "{\"a\":}"}}).error(),
             "invalid args for store.set_text: \"text\" must be valid JSON (not valid JSON at byte 6: "
-            "syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal)");
+            "expected a value, found '}')");
   EXPECT_EQ(invoke("main", "store.get_text", {{"name", "vindle.json"}, {"key", "state"}}).value(), text);
   EXPECT_TRUE(invoke("main", "store.save", file).ok());
   std::ifstream in(temp_.path() / "vindle.json");

@@ -24,29 +24,88 @@ std::string compact(std::string_view text) {
   return out;
 }
 
-TEST(JsonTextTest, ValidationAcceptsOneValueAndSaysWhereItFails) {
-  for (const char* good : {"{}", "[]", "null", "0", "-1.5e3", "\"ñ\"", " {\"a\" : [1, {\"b\": null}]}\n",
-                           R"({"a":1,"a":2})", R"("\u00e9\n\"")"}) {
-    EXPECT_TRUE(validate_json(good).ok()) << good;
+std::string nested(int depth, std::string_view open, std::string_view inner, std::string_view close) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += open;
+  text += inner;
+  for (int i = 0; i < depth; ++i) text += close;
+  return text;
+}
+
+// Every text RFC 8259 allows, even where a reader could not hold the value: the store keeps the
+// text and never interprets it.
+TEST(JsonTextTest, ValidationAcceptsEveryTextTheGrammarAllows) {
+  const std::vector<std::string> good = {
+      "{}", "[]", "null", "true", "false", "0", "-0", "-1.5e3", "0.0E-0", "\"ñ\"", "\"𝄞 ✓\"",
+      " {\"a\" : [1, {\"b\": null}]}\n", "\t\r\n 0 \t\r\n", R"({"a":1,"a":2})",
+      R"("\u00e9\n\"\\\/\b\f\r\t\u0000")",
+      // Numbers beyond 64 bits and beyond every floating-point range.
+      "1e400", "-1e400", "1e-400", "1E+999999999", "123456789012345678901234567890",
+      "-123456789012345678901234567890.5e-99999", R"({"n":1e400,"m":[2e308,-2e308]})",
+      // Escaped surrogates alone, in the wrong order, or doubled.
+      R"("\ud800")", R"("\udc00")", R"("\uDBFF\uDBFF")", R"("a\udfffb\ud800")", R"({"k\ud800":"\udc00\ud800"})",
+      // Deeper than any tree parser's limit.
+      nested(100000, "[", "1e400", "]"), nested(100000, R"({"a":)", R"("\ud800")", "}"),
+      nested(50000, R"([{"k":)", "[]", "}]"),
+  };
+  for (const std::string& text : good) {
+    const Status status = validate_json(text);
+    EXPECT_TRUE(status.ok()) << text.substr(0, 80) << ": " << (status.ok() ? "" : status.error());
   }
+}
+
+TEST(JsonTextTest, ValidationRefusesWhatTheGrammarDoesNotAndSaysWhere) {
   struct Bad {
     std::string text;
     std::string error;
   };
   const std::vector<Bad> bad = {
       {"", "not valid JSON at byte 1"},
+      {"  ", "not valid JSON at byte 3"},
       {"{\"a\":1} x", "not valid JSON at byte 9"},
       {"{\"a\":}", "not valid JSON at byte 6"},
       {"[1,]", "not valid JSON at byte 4"},
+      {"{\"a\":1,}", "not valid JSON at byte 8"},
+      {"[1 2]", "not valid JSON at byte 4"},
+      {"{\"a\" 1}", "not valid JSON at byte 6"},
+      {"{1:2}", "not valid JSON at byte 2"},
+      {"[1]]", "not valid JSON at byte 4"},
       {"\"\xff\"", "not valid JSON at byte 2"},
+      {"\"\xed\xa0\x80\"", "not valid JSON at byte 2"},  // a surrogate encoded, not escaped
+      {"\"\xc0\xaf\"", "not valid JSON at byte 2"},      // overlong
+      {"\"\xf4\x90\x80\x80\"", "not valid JSON at byte 2"},  // past U+10FFFF
+      {"\"\xe2\x9c\"", "not valid JSON at byte 2"},      // cut short
+      {"\"a\x01\"", "not valid JSON at byte 3"},
+      {"\"tab\there\"", "not valid JSON at byte 5"},
+      {R"("\x")", "not valid JSON at byte 3"},
+      {R"("\u12")", "not valid JSON at byte 6"},
+      {"\"open", "not valid JSON at byte 6"},
       {"{'a':1}", "not valid JSON at byte 2"},
       {"01", "not valid JSON at byte 2"},
+      {"-01", "not valid JSON at byte 3"},
+      {"+1", "not valid JSON at byte 1"},
+      {"-", "not valid JSON at byte 2"},
+      {".5", "not valid JSON at byte 1"},
+      {"1.", "not valid JSON at byte 3"},
+      {"1.e5", "not valid JSON at byte 3"},
+      {"1e", "not valid JSON at byte 3"},
+      {"1e+", "not valid JSON at byte 4"},
+      {"NaN", "not valid JSON at byte 1"},
+      {"-Infinity", "not valid JSON at byte 2"},
+      {"tru", "not valid JSON at byte 1"},
+      {"nulls", "not valid JSON at byte 5"},
+      {nested(100000, "[", "1", ""), "not valid JSON at byte 100002"},
+      {nested(3, "[", "1", "]") + "]", "not valid JSON at byte 8"},
   };
   for (const Bad& b : bad) {
     const Status status = validate_json(b.text);
-    ASSERT_FALSE(status.ok()) << b.text;
-    EXPECT_THAT(status.error(), ::testing::StartsWith(b.error + ": ")) << b.text;
+    ASSERT_FALSE(status.ok()) << b.text.substr(0, 80);
+    EXPECT_THAT(status.error(), ::testing::StartsWith(b.error + ": ")) << b.text.substr(0, 80);
   }
+  EXPECT_EQ(validate_json("[1,}").error(), "not valid JSON at byte 4: expected a value, found '}'");
+  EXPECT_EQ(validate_json("\"a\x01\"").error(),
+            "not valid JSON at byte 3: expected a control character to be escaped, found byte 0x01");
+  EXPECT_EQ(validate_json("[").error(), "not valid JSON at byte 2: expected a value, found the end of the text");
 }
 
 TEST(JsonTextTest, PrettyLayoutIsTheTreeSerialisersOwn) {
@@ -55,6 +114,31 @@ TEST(JsonTextTest, PrettyLayoutIsTheTreeSerialisersOwn) {
         "[[[]]]", R"([{},{"a":[]}])", "\"text\"", "-0.5", R"({"z":1,"a":2,"m":{"z":[],"a":{}}})"}) {
     EXPECT_EQ(pretty(text), json::parse(text).dump(2)) << text;
   }
+}
+
+// Indenting every level would make the text grow with the square of the depth (a value of 43 KB
+// nested 20,000 deep became 800 MB).
+TEST(JsonTextTest, TheLayoutStaysLinearInTheInputWhateverTheDepth) {
+  for (const std::string& text :
+       {nested(20000, "[", "", "]"), nested(20000, R"({"a":)", "1", "}"),
+        nested(10000, R"([1,{"k":)", R"("v")", "}]"), nested(3000, "[", "[1,2,3,4,5,6,7,8,9]", ",0]")}) {
+    SCOPED_TRACE(text.substr(0, 40));
+    const std::string laid_out = pretty(text, 1);
+    EXPECT_LE(laid_out.size(), 2 * text.size() + 4096);
+    EXPECT_EQ(compact(laid_out), compact(text));
+    EXPECT_TRUE(validate_json(laid_out).ok());
+  }
+  // The shallow levels keep their two-space indentation; nothing is indented past them.
+  const std::string laid_out = pretty(nested(40, "[", "1,2", "]"));
+  std::size_t lines = 0;
+  for (std::size_t at = 0; at != std::string::npos; at = laid_out.find('\n', at + 1)) {
+    const std::size_t from = at == 0 ? 0 : at + 1;
+    EXPECT_LE(laid_out.find_first_not_of(' ', from) - from, 2u * kIndentedLevels);
+    ++lines;
+  }
+  EXPECT_EQ(lines, 2u * kIndentedLevels + 1);
+  EXPECT_EQ(laid_out.substr(0, 6), "[\n  [\n");
+  EXPECT_EQ(compact(laid_out), nested(40, "[", "1,2", "]"));
 }
 
 TEST(JsonTextTest, StringsAndNumbersKeepEveryByte) {

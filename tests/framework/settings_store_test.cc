@@ -279,6 +279,65 @@ TEST_F(SettingsStoreTest, ALargeStateComesBackAsTheTextThatWasSaved) {
   EXPECT_TRUE(*again.get("vindle.json", "state").value() == text);
 }
 
+TEST_F(SettingsStoreTest, ADeeplyNestedValueMakesAFileLinearInItsSize) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += i % 2 ? R"({"k":)" : "[";
+  text += R"("fondo")";
+  for (int i = 19999; i >= 0; --i) text += i % 2 ? "}" : "]";
+  ASSERT_TRUE(load("vindle.json").ok());
+  for (const bool ahead : {false, true}) {  // laid out while saving, or ahead of the save
+    SCOPED_TRACE(ahead ? "laid out ahead" : "laid out while saving");
+    auto value = std::make_shared<const std::string>(text);
+    if (ahead) store_.prepare(value);
+    ASSERT_TRUE(await<Status>([&](auto done) { store_.set("vindle.json", "state", value, std::move(done)); }).ok());
+    ASSERT_TRUE(save("vindle.json").ok());
+    EXPECT_LE(fs::file_size(dir_ / "vindle.json"), 2 * text.size() + 4096);
+
+    Answers other_answers;
+    SettingsStore again{dir_, other_answers.post()};
+    bool loaded = false;
+    again.load("vindle.json", false, [&](auto) { loaded = true; });
+    other_answers.run_until([&] { return loaded; });
+    EXPECT_TRUE(*again.get("vindle.json", "state").value() == text);
+  }
+}
+
+// One huge value among usual ones must not hold its memory for the rest of the process's life;
+// the usual ones keep their buffer from one save to the next.
+TEST_F(SettingsStoreTest, TheWriterGivesBackABufferFarLargerThanTheUsualValue) {
+  const auto save_value = [&](std::string text) {
+    auto value = std::make_shared<const std::string>(std::move(text));
+    store_.prepare(value);
+    ASSERT_TRUE(await<Status>([&](auto done) { store_.set("vindle.json", "state", value, std::move(done)); }).ok());
+    ASSERT_TRUE(save("vindle.json").ok());
+  };
+  const std::string usual = "[\"" + std::string(200 << 10, 'u') + "\"]";
+  ASSERT_TRUE(load("vindle.json").ok());
+  save_value(usual);
+  EXPECT_GE(store_.spare_layout_capacity(), usual.size());
+  save_value("[\"" + std::string(24 << 20, 'h') + "\"]");
+  EXPECT_LT(store_.spare_layout_capacity(), std::size_t{1} << 20);
+  save_value(usual);
+  EXPECT_GE(store_.spare_layout_capacity(), usual.size());
+  EXPECT_LT(store_.spare_layout_capacity(), std::size_t{4} << 20);
+}
+
+// Valid JSON that tree parsers refuse (a number past every double, an escaped lone surrogate):
+// the file is read as it stands, not moved aside.
+TEST_F(SettingsStoreTest, ValuesNoTreeCanHoldAreKeptAsText) {
+  const std::string state = R"({"n":1e400,"t":"\ud800 a\udc00","x":{"m":-1e-400}})";
+  write(dir_ / "vindle.json", "{\"state\": " + state + "}");
+  Answers answers;
+  SettingsStore store{dir_, answers.post()};
+  std::optional<Result<std::optional<fs::path>>> loaded;
+  store.load("vindle.json", false, [&](auto r) { loaded.emplace(std::move(r)); });
+  answers.run_until([&] { return loaded.has_value(); });
+  ASSERT_TRUE(loaded->ok());
+  ASSERT_EQ(loaded->value(), std::nullopt);
+  EXPECT_EQ(*store.get("vindle.json", "state").value(), state);
+  EXPECT_THAT(names_in(dir_), ElementsAre("vindle.json"));
+}
+
 TEST_F(SettingsStoreTest, StartingRemovesTheTemporaryFilesOfInterruptedWrites) {
   testing::TempDir temp;
   const fs::path dir = temp.path() / "d";

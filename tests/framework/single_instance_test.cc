@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <csignal>
 #include <cstring>
 #include <thread>
 
@@ -68,12 +70,21 @@ pid_t start_second_copy(const fs::path& dir, const fs::path& cwd) {
   return spawned == 0 ? pid : -1;
 }
 
-// Starts the second copy and turns the first copy's loop until it has ended; its exit code.
+// Starts the second copy and turns the first copy's loop until it has ended (or is ended after
+// 20 s); its exit code.
 int run_second_copy(platform::SimPlatform& sim, const fs::path& dir, const fs::path& cwd) {
   const pid_t pid = start_second_copy(dir, cwd);
   if (pid < 0) return -1;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) sim.wait_for_io(std::chrono::milliseconds(20));
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > until) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    sim.wait_for_io(std::chrono::milliseconds(20));
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -144,6 +155,55 @@ TEST(SingleInstanceTest, SilentAndJunkConnectionsDoNotStopASecondCopy) {
   const std::string warnings = ::testing::internal::GetCapturedStderr();
   EXPECT_THAT(warnings, ::testing::HasSubstr("malformed hand-over"));
   EXPECT_THAT(warnings, ::testing::HasSubstr("no hand-over in time"));
+}
+
+// Silent clients hold their connections for good here: the simulated clock never reaches their
+// deadline. However many they are, each later copy still hands over.
+TEST(SingleInstanceTest, ACrowdOfSilentConnectionsDoesNotKeepLaterCopiesOut) {
+  testing::TempDir temp;
+  const fs::path dir = temp.path() / "run";
+  auto sim = platform::make_sim_platform();
+  // The usual desktop limit, under which the first copy keeps 256 connections open.
+  rlimit saved{};
+  getrlimit(RLIMIT_NOFILE, &saved);
+  rlimit desktop = saved;
+  desktop.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 1024);
+  setrlimit(RLIMIT_NOFILE, &desktop);
+  int handed_over = 0;
+  auto app = build_with_single_instance(*sim, dir, [&](App&, CommandLine) { ++handed_over; });
+  ASSERT_TRUE(app.ok()) << app.error();
+
+  ::testing::internal::CaptureStderr();
+  // Connected without blocking: a full backlog answers EAGAIN until the first copy takes some.
+  std::vector<int> silent;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, (dir / "instance.sock").c_str(), sizeof address.sun_path - 1);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (silent.size() < 300 && std::chrono::steady_clock::now() < until) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+      silent.push_back(fd);
+      continue;
+    }
+    close(fd);
+    sim->wait_for_io(std::chrono::milliseconds(5));
+  }
+  sim->wait_for_io(std::chrono::milliseconds(50));
+  int exited_zero = 0;
+  while (exited_zero < 20 && run_second_copy(*sim, dir, temp.path()) == 0) ++exited_zero;
+  const std::string warnings = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(silent.size(), 300u);
+  EXPECT_EQ(exited_zero, 20);
+  EXPECT_EQ(handed_over, 20);
+  // The longest silent made room; the latest are still open.
+  char byte;
+  EXPECT_EQ(recv(silent.front(), &byte, 1, MSG_DONTWAIT), 0);
+  EXPECT_EQ(recv(silent.back(), &byte, 1, MSG_DONTWAIT), -1);
+  EXPECT_EQ(errno, EAGAIN);
+  for (const int fd : silent) close(fd);
+  EXPECT_THAT(warnings, ::testing::HasSubstr("too many connections"));
+  setrlimit(RLIMIT_NOFILE, &saved);
 }
 
 TEST(SingleInstanceTest, TheLockIsFreeAgainOnceTheFirstCopyIsGone) {

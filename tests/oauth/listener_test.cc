@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -52,6 +53,9 @@ class EventSink {
 
 int connect_to(std::uint16_t port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  // A listener whose queue is full would otherwise leave the connection trying for minutes.
+  const timeval patience{.tv_sec = 5, .tv_usec = 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -254,6 +258,50 @@ TEST_F(OAuthListener, SilentAndSlowClientsDoNotHoldUpTheRedirect) {
                                    R"(oauth-callback {"code":"now","state":"s","error":null})"});
   for (int fd : idle) ::close(fd);
   ::close(slow);
+}
+
+// Opens `count` connections that never send anything, a wave at a time, each wave waited for
+// until the listener's queue has taken it (2 s at most); answers those established.
+std::vector<int> open_silent(std::uint16_t port, int count) {
+  std::vector<int> silent;
+  while (static_cast<int>(silent.size()) < count) {
+    std::vector<pollfd> wave;
+    for (int i = 0; i < 64 && static_cast<int>(silent.size() + wave.size()) < count; ++i) {
+      const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      address.sin_port = htons(port);
+      (void)::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+      wave.push_back({fd, POLLOUT, 0});
+    }
+    const auto until = std::chrono::steady_clock::now() + 2s;
+    bool all_in = true;
+    for (pollfd& p : wave) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      if (::poll(&p, 1, static_cast<int>(std::max<long long>(left.count(), 0))) == 1) {
+        silent.push_back(p.fd);
+      } else {
+        ::close(p.fd);
+        all_in = false;
+      }
+    }
+    // A listener that stops accepting leaves the kernel's queue full: nothing more gets through.
+    if (!all_in) break;
+  }
+  return silent;
+}
+
+TEST_F(OAuthListener, ACrowdOfSilentConnectionsDoesNotHoldUpTheRedirect) {
+  const std::uint16_t port = start(sink_);
+  const std::vector<int> silent = open_silent(port, 500);
+  // Each of them may stay open up to its 10 s limit; the redirect is answered at once all the
+  // same (round_trip waits at most 5 s).
+  EXPECT_EQ(silent.size(), 500u);
+  EXPECT_EQ(get(port, "/?code=now&state=s"), page_answer(kSignedInPage));
+  EXPECT_EQ(sink_.wait_for(1), std::vector<std::string>{
+                                   R"(oauth-callback {"code":"now","state":"s","error":null})"});
+  for (int fd : silent) ::close(fd);
 }
 
 TEST_F(OAuthListener, RefusesAnOversizedHeadAndKeepsWaiting) {

@@ -1,0 +1,22 @@
+// The grammar of JSON text (RFC 8259) and nothing more: whether bytes spell exactly one value.
+//
+// The store keeps values as text and never interprets them, so what it must refuse is text that
+// is not JSON, not values that some reader could not hold: a number beyond every floating-point
+// range (1e400) and an escaped lone surrogate ("\ud800") are valid JSON that the pages read, and
+// tree parsers refuse both. Strings must be UTF-8 (RFC 3629; an encoded surrogate is not). The
+// check keeps one byte per open container, so any depth costs memory linear in it and no stack.
+//
+// Thread rules: a pure function, any thread.
+#pragma once
+
+#include <string_view>
+
+#include "base/result.h"
+
+namespace vindle {
+
+// Accepts exactly one JSON value, with white space around it allowed. The error reads
+// "not valid JSON at byte N: REASON", N counting from 1 (the end of the text is its size + 1).
+Status check_json_grammar(std::string_view text);
+
+}  // namespace vindle
