@@ -176,7 +176,7 @@ describe("a long list", () => {
     };
     try {
       seed({ type: "tareas" }, ...many);
-      act(() => useStore.setState({ listMode: { l1: mode as "list" | "board" } }));
+      act(() => useStore.getState().setListMode("l1", mode as "list" | "board"));
       render(<ListView id="l1" />);
       const shown = () => [...document.querySelectorAll(title)].map((e) => e.textContent);
       expect(shown()).toEqual(many.slice(0, 30).map((i) => i.title));
