@@ -211,7 +211,7 @@ def lists(binary, poller):
                 for name, label in (("2,000", "Grande"), ("50", "Chica")):
                     row = wait_for(20, "the list's row", lambda: b.p.control(label, prefix=True))
                     x, y, w, h = row["box"]
-                    t = b.measure(pane, "click", x + w // 2, y + h // 2, timeout=5000)
+                    t = b.measure(pane, "click", x + w // 2, y + h // 2, timeout=20000)
                     if t is not None:
                         s[name].append(t)
                     time.sleep(1.0)
@@ -230,7 +230,7 @@ def lists(binary, poller):
             time.sleep(1)
             xs = []
             for _ in range(ROUNDS * 3):
-                t = b.measure(band, "key", "ctrl+k", timeout=5000)
+                t = b.measure(band, "key", "ctrl+k", timeout=20000)
                 if t is not None:
                     xs.append(t)
                 time.sleep(0.8)
