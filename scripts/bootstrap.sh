@@ -11,11 +11,11 @@ packages=(
   build-essential cmake pkg-config git python3
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev libpng-dev nlohmann-json3-dev libsimdjson-dev
   libcurl4-openssl-dev
-  libsecret-1-dev libayatana-appindicator3-dev libkeybinder-3.0-dev libsodium-dev libssl-dev
+  libsecret-1-dev libdbusmenu-glib-dev libkeybinder-3.0-dev libsodium-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   nodejs npm chromium
-  xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick trayer libx11-dev libxtst-dev
+  xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick trayer openbox libx11-dev libxtst-dev
   xserver-xorg-core xserver-xorg-video-dummy
   dbus dbus-x11 gnome-keyring libsecret-tools minisign librsvg2-bin ca-certificates openssl
   fonts-dejavu-core libglib2.0-bin

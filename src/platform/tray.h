@@ -2,8 +2,9 @@
 //
 // One icon per Tray object, put up once by show() and kept until the object goes. The menu opens
 // on the secondary button; choosing an item calls the menu handler with the item's id. Pointer
-// events on the icon itself go to the icon handler, as far as the desktop reports them (see each
-// backend). Every method and every callback runs on the main thread.
+// events on the icon itself go to the icon handler: at least a click of the primary button, its
+// press and its release; other events as far as the desktop reports them (see each backend).
+// Every method and every callback runs on the main thread.
 #pragma once
 
 #include <cstdint>

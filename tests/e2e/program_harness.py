@@ -24,7 +24,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 STORE = os.path.join("app.vindle.desktop", "vindle.json")
-TRAY_MENU = "/org/ayatana/NotificationItem/vindle/Menu"
+TRAY_MENU = "/MenuBar"
 BUTTONS = ("push button", "radio button", "toggle button", "menu item")
 # What the test's own session sets that a Program must not inherit: it gets a bus, a keyring and an
 # accessibility bus of its own, and its toolkit must join that accessibility bus.
@@ -125,6 +125,12 @@ class Program:
     def store_dir(self):
         return os.path.dirname(self.store_path)
 
+    def ensure_session(self):
+        """Brings up the computer's session bus and keyring, once: what must be on the bus before
+        the program starts is started after this."""
+        if "DBUS_SESSION_BUS_ADDRESS" not in self.env:
+            self._start_session()
+
     def _start_session(self):
         bus = start(f"{self.name} bus", ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=self.env)
@@ -151,8 +157,7 @@ class Program:
     def start_program(self, state=None, env=None):
         """Starts the program (after writing `state`, when given) and reads its pages from then on.
         The first start brings up the computer's session."""
-        if "DBUS_SESSION_BUS_ADDRESS" not in self.env:
-            self._start_session()
+        self.ensure_session()
         if state is not None:
             self.write_state(state)
         with open(self.stderr_path, "a") as log:

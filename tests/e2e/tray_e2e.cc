@@ -1,8 +1,8 @@
-// The tray on a real X display with a D-Bus session: under trayer the icon is embedded, the
-// indicator publishes id, title and our image, and each menu item, chosen through the exported
-// com.canonical.dbusmenu interface the way a StatusNotifier host does, reaches the program's menu
-// handler. Runs under scripts/with-session.sh.
-#include <gdk-pixbuf/gdk-pixbuf.h>
+// The GTK tray on a real X display with a D-Bus session and no StatusNotifierWatcher: under trayer
+// the XEmbed icon is embedded, the StatusNotifierItem publishes id, title, tooltip and our image,
+// its Activate reaches the program's handler as a left click, and each menu item, chosen through
+// the com.canonical.dbusmenu interface the way a StatusNotifier host does, reaches the program's
+// menu handler. Runs under scripts/with-session.sh.
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -22,8 +22,8 @@
 namespace vindle {
 namespace {
 
-constexpr char kMenuPath[] = "/org/ayatana/NotificationItem/vindle/Menu";
-constexpr char kItemPath[] = "/org/ayatana/NotificationItem/vindle";
+constexpr char kMenuPath[] = "/MenuBar";
+constexpr char kItemPath[] = "/StatusNotifierItem";
 
 // trayer, started for one test and ended by its PID.
 class Trayer {
@@ -114,7 +114,7 @@ GVariant* clicked(int id) {
   return g_variant_new("(isvu)", id, "clicked", g_variant_new_string(""), 0u);
 }
 
-TEST(TrayOnX11, AppearsUnderTrayerAndItsMenuAnswersOverDBus) {
+TEST(TrayOnX11, AppearsUnderTrayerAndItsItemAndMenuAnswerOverDBus) {
   Trayer trayer;
   ASSERT_TRUE(trayer.started());
   auto platform = platform::make_gtk_platform();
@@ -122,11 +122,12 @@ TEST(TrayOnX11, AppearsUnderTrayerAndItsMenuAnswersOverDBus) {
 
   std::vector<std::string> calls;
   std::unique_ptr<platform::Tray> tray = platform::make_gtk_tray();
-  ASSERT_TRUE(build_tray(*tray, {[&] { calls.push_back("show"); }, [&] { calls.push_back("quit"); },
-                                 [&](const std::string& event, const nlohmann::ordered_json& payload) {
-                                   calls.push_back(event + " " + payload.get<std::string>());
-                                 }})
-                  .ok());
+  ASSERT_TRUE(
+      build_tray(*tray, {[&] { calls.push_back("show"); }, [&] { calls.push_back("quit"); },
+                         [&](const std::string& event, const nlohmann::ordered_json& payload) {
+                           calls.push_back(event + " " + payload.get<std::string>());
+                         }})
+          .ok());
 
   GError* error = nullptr;
   GDBusConnection* own = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
@@ -139,7 +140,7 @@ TEST(TrayOnX11, AppearsUnderTrayerAndItsMenuAnswersOverDBus) {
       nullptr, nullptr, &error);
   ASSERT_NE(client, nullptr) << error->message;
 
-  PendingCall properties, layout, quick, note, quit;
+  PendingCall properties, layout, activate, quick, note, quit;
   std::map<std::string, int> items;
   ASSERT_TRUE(e2e::run_loop_steps(
       platform.value()->loop(),
@@ -156,20 +157,25 @@ TEST(TrayOnX11, AppearsUnderTrayerAndItsMenuAnswersOverDBus) {
            [&] {
              ASSERT_EQ(layout.error, "");
              items = items_by_label(layout.reply);
+             call(client, dest, kItemPath, "org.kde.StatusNotifierItem", "Activate",
+                  g_variant_new("(ii)", 0, 0), &activate);
+           }},
+          {[&] { return activate.done && calls.size() == 1; },
+           [&] {
              call(client, dest, kMenuPath, "com.canonical.dbusmenu", "Event",
                   clicked(items["Captura rápida"]), &quick);
            }},
-          {[&] { return quick.done && calls.size() == 1; },
+          {[&] { return quick.done && calls.size() == 2; },
            [&] {
              call(client, dest, kMenuPath, "com.canonical.dbusmenu", "Event",
                   clicked(items["Nueva nota"]), &note);
            }},
-          {[&] { return note.done && calls.size() == 3; },
+          {[&] { return note.done && calls.size() == 4; },
            [&] {
              call(client, dest, kMenuPath, "com.canonical.dbusmenu", "Event",
                   clicked(items["Salir de Vindle"]), &quit);
            }},
-          {[&] { return quit.done && calls.size() == 4; }, nullptr},
+          {[&] { return quit.done && calls.size() == 5; }, nullptr},
       }));
 
   std::vector<std::string> labels;
@@ -177,32 +183,40 @@ TEST(TrayOnX11, AppearsUnderTrayerAndItsMenuAnswersOverDBus) {
   EXPECT_EQ(labels, (std::vector<std::string>{
                         "Ajustes", "Captura rápida", "Mostrar u ocultar Vindle", "Nueva nota",
                         "Pausar o reanudar sincronización", "Salir de Vindle"}));
-  EXPECT_EQ(calls, (std::vector<std::string>{"tray quick", "show", "tray note", "quit"}));
+  EXPECT_EQ(activate.error, "");
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"tray toggle", "tray quick", "show", "tray note", "quit"}));
 
   ASSERT_EQ(properties.error, "");
   GVariant* props = g_variant_get_child_value(properties.reply, 0);
-  const char *id = nullptr, *title = nullptr, *icon = nullptr, *theme = nullptr;
+  const char *id = nullptr, *title = nullptr, *tooltip = nullptr;
   ASSERT_TRUE(g_variant_lookup(props, "Id", "&s", &id));
   ASSERT_TRUE(g_variant_lookup(props, "Title", "&s", &title));
-  ASSERT_TRUE(g_variant_lookup(props, "IconName", "&s", &icon));
-  ASSERT_TRUE(g_variant_lookup(props, "IconThemePath", "&s", &theme));
+  ASSERT_TRUE(
+      g_variant_lookup(props, "ToolTip", "(&s@a(iiay)&s&s)", nullptr, nullptr, &tooltip, nullptr));
   EXPECT_STREQ(id, "vindle");
   EXPECT_STREQ(title, "Vindle");
-  // The image the host loads is ours: 64 x 64 with the violet body.
-  std::string png = std::string(theme) + "/" + icon + ".png";
-  GdkPixbuf* image = gdk_pixbuf_new_from_file(png.c_str(), nullptr);
-  ASSERT_NE(image, nullptr) << png;
-  EXPECT_EQ(gdk_pixbuf_get_width(image), 64);
-  EXPECT_EQ(gdk_pixbuf_get_height(image), 64);
-  const guchar* body = gdk_pixbuf_get_pixels(image) + 40 * gdk_pixbuf_get_rowstride(image) + 32 * 4;
+  EXPECT_STREQ(tooltip, "Vindle");
+  // The image the host draws is ours: 64 x 64, ARGB, with the opaque violet body.
+  GVariant* pixmaps = g_variant_lookup_value(props, "IconPixmap", G_VARIANT_TYPE("a(iiay)"));
+  ASSERT_NE(pixmaps, nullptr);
+  ASSERT_EQ(g_variant_n_children(pixmaps), 1u);
+  int width = 0, height = 0;
+  GVariant* argb = nullptr;
+  g_variant_get_child(pixmaps, 0, "(ii@ay)", &width, &height, &argb);
+  EXPECT_EQ(width, 64);
+  EXPECT_EQ(height, 64);
+  gsize size = 0;
+  const auto* bytes = static_cast<const guint8*>(g_variant_get_fixed_array(argb, &size, 1));
+  ASSERT_EQ(size, 64u * 64 * 4);
+  const guint8* body = bytes + (40 * 64 + 32) * 4;
   EXPECT_EQ((std::vector<int>{body[0], body[1], body[2], body[3]}),
-            (std::vector<int>{106, 31, 240, 255}));
-  g_object_unref(image);
+            (std::vector<int>{255, 106, 31, 240}));
+  g_variant_unref(argb);
+  g_variant_unref(pixmaps);
   g_variant_unref(props);
 
-  // The image file goes with the icon.
   tray.reset();
-  EXPECT_FALSE(g_file_test(png.c_str(), G_FILE_TEST_EXISTS));
   g_object_unref(client);
   g_object_unref(own);
 }

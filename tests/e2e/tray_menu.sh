@@ -18,7 +18,7 @@ bus_name() {
   done
   return 1
 }
-menu=/org/ayatana/NotificationItem/vindle/Menu
+menu=/MenuBar
 layout() { gdbus call --session --dest "$name" --object-path "$menu" \
   --method com.canonical.dbusmenu.GetLayout -- 0 -1 '["label"]'; }
 name=

@@ -20,9 +20,9 @@ Result<std::unique_ptr<Platform>> make_gtk_platform();
 
 // The parts of the platform made alone, for the backend's own tests.
 
-// The tray as an application indicator (StatusNotifierItem, its menu exported over D-Bus as
-// com.canonical.dbusmenu, falling back to an XEmbed icon under hosts such as trayer). Make it
-// after the toolkit is initialised.
+// The tray: a StatusNotifierItem with its menu served over D-Bus as com.canonical.dbusmenu while
+// a StatusNotifierWatcher holds it, an XEmbed icon (shown by system trays such as trayer) while
+// none does. Make it after the toolkit is initialised.
 std::unique_ptr<Tray> make_gtk_tray();
 
 // Global keys on the X11 display (keybinder); may be made before the toolkit is initialised, but

@@ -1,123 +1,237 @@
-// The tray on Linux: an ayatana application indicator. With a StatusNotifier host the icon is a
-// StatusNotifierItem and its menu is exported on the session bus as com.canonical.dbusmenu (an
-// item is chosen by the method Event with "clicked"); without one the library falls back to an
-// XEmbed icon, which hosts such as trayer show.
+// The tray on Linux, on the desktop's own protocols. The icon is a StatusNotifierItem with its menu
+// served over com.canonical.dbusmenu, which panels that host such items show, and which calls
+// Activate on a primary click. While no host shows the item (no StatusNotifierWatcher on the bus,
+// or it refused the item, or it has no host) the icon is an XEmbed one instead (GtkStatusIcon),
+// which system trays such as trayer embed: there the toolkit reports each button, and the menu
+// opens on the secondary one. The menu stays on the bus either way, so a host that arrives later
+// finds it.
 //
-// What this desktop can deliver: the menu, on either button. An indicator has no signal for a
-// click on the icon itself, so the pointer handler is never called here; the program's handler
-// for a left click stays exact for trays that report one.
+// Both kinds deliver a primary click to the pointer handler and a chosen item to the menu handler.
 //
-// The image is written as a PNG into the program's runtime directory (mode 0700), because an
-// indicator takes an icon name and a theme path, not pixels; the file goes with the icon.
-#include <glib/gstdio.h>
+// GtkStatusIcon is deprecated in GTK 3 but is the toolkit's only XEmbed tray icon; it stays
+// available for the life of GTK 3.
 #include <gtk/gtk.h>
-#include <libayatana-appindicator/app-indicator.h>
+#include <libdbusmenu-glib/client.h>
+#include <libdbusmenu-glib/menuitem.h>
+#include <libdbusmenu-glib/server.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/log.h"
 #include "platform/gtk/gtk_platform.h"
+#include "platform/gtk/status_notifier_item.h"
 
 namespace vindle::platform {
 namespace {
+
+constexpr char kMenuPath[] = "/MenuBar";
 
 struct ItemData {
   Tray::MenuHandler* on_menu;
   std::string id;
 };
 
+std::optional<PointerButton> button_of(guint button) {
+  switch (button) {
+    case GDK_BUTTON_PRIMARY:
+      return PointerButton::kLeft;
+    case GDK_BUTTON_MIDDLE:
+      return PointerButton::kMiddle;
+    case GDK_BUTTON_SECONDARY:
+      return PointerButton::kRight;
+    default:
+      return std::nullopt;
+  }
+}
+
 class GtkTray final : public Tray {
  public:
   ~GtkTray() override {
-    if (indicator_ != nullptr) g_object_unref(indicator_);
-    if (menu_ != nullptr) g_object_unref(menu_);
-    if (!png_path_.empty()) g_unlink(png_path_.c_str());
+    // The bus objects first: nothing may call back into what goes after them.
+    item_.reset();
+    if (server_ != nullptr) g_object_unref(server_);
+    if (root_ != nullptr) g_object_unref(root_);
+    if (status_icon_ != nullptr) g_object_unref(status_icon_);
+    if (menu_ != nullptr) {
+      gtk_widget_destroy(GTK_WIDGET(menu_));
+      g_object_unref(menu_);
+    }
   }
 
   Status show(const TrayIcon& icon, MenuHandler on_menu, PointerHandler on_pointer) override {
-    if (indicator_ != nullptr) return Status::failure("el ícono de la bandeja ya está puesto");
-    for (const TrayMenuEntry& entry : icon.menu) {
-      if (!entry.is_separator() && entry.text.empty()) {
-        return Status::failure("el elemento del menú " + entry.id + " no tiene texto");
-      }
-    }
-    Status written = write_png(icon);
-    if (!written) return written;
-    on_menu_ = std::move(on_menu);
-    on_pointer_ = std::move(on_pointer);
-
-    menu_ = GTK_MENU(gtk_menu_new());
-    g_object_ref_sink(menu_);
-    for (const TrayMenuEntry& entry : icon.menu) {
-      GtkWidget* item;
-      if (entry.is_separator()) {
-        item = gtk_separator_menu_item_new();
-      } else {
-        item = gtk_menu_item_new_with_label(entry.text.c_str());
-        items_.push_back(std::make_unique<ItemData>(ItemData{&on_menu_, entry.id}));
-        g_signal_connect(item, "activate", G_CALLBACK(&on_activate), items_.back().get());
-      }
-      gtk_menu_shell_append(GTK_MENU_SHELL(menu_), item);
-    }
-    gtk_widget_show_all(GTK_WIDGET(menu_));
-
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    indicator_ =
-        app_indicator_new_with_path(icon.id.c_str(), icon_name_.c_str(),
-                                    APP_INDICATOR_CATEGORY_APPLICATION_STATUS, icon_dir_.c_str());
-    if (indicator_ == nullptr) return Status::failure("no se pudo crear el ícono de la bandeja");
-    app_indicator_set_icon_full(indicator_, icon_name_.c_str(), icon.tooltip.c_str());
-    app_indicator_set_title(indicator_, icon.tooltip.c_str());
-    app_indicator_set_menu(indicator_, menu_);
-    app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_ACTIVE);
-    G_GNUC_END_IGNORE_DEPRECATIONS
-    return ok_status();
-  }
-
- private:
-  static void on_activate(GtkMenuItem* /*item*/, gpointer data) {
-    auto* item = static_cast<ItemData*>(data);
-    (*item->on_menu)(item->id);
-  }
-
-  Status write_png(const TrayIcon& icon) {
+    if (menu_ != nullptr) return Status::failure("el ícono de la bandeja ya está puesto");
     const TrayImage& image = icon.image;
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
       return Status::failure("la imagen del ícono no es válida");
     }
-    icon_dir_ = std::string(g_get_user_runtime_dir()) + "/app.vindle.desktop";
-    if (g_mkdir_with_parents(icon_dir_.c_str(), 0700) != 0) {
-      return Status::failure("no se pudo crear " + icon_dir_);
+    for (const TrayMenuEntry& entry : icon.menu) {
+      if (!entry.is_separator() && entry.text.empty()) {
+        return Status::failure("el elemento del menú " + entry.id + " no tiene texto");
+      }
     }
-    // One name for every run: only one copy of the program runs at a time, and a copy that was
-    // killed leaves one file behind, not one per run.
-    icon_name_ = "vindle-tray";
-    png_path_ = icon_dir_ + "/" + icon_name_ + ".png";
-    GdkPixbuf* pixbuf =
-        gdk_pixbuf_new_from_data(image.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, image.width,
-                                 image.height, image.width * 4, nullptr, nullptr);
+    on_menu_ = std::move(on_menu);
+    on_pointer_ = std::move(on_pointer);
+    for (const TrayMenuEntry& entry : icon.menu) {
+      if (!entry.is_separator()) {
+        items_.push_back(std::make_unique<ItemData>(ItemData{&on_menu_, entry.id}));
+      }
+    }
+    build_gtk_menu(icon.menu);
+    build_dbus_menu(icon.menu);
+    build_status_icon(icon);
+
     GError* error = nullptr;
-    gboolean saved = gdk_pixbuf_save(pixbuf, png_path_.c_str(), "png", &error, nullptr);
-    g_object_unref(pixbuf);
-    if (!saved) {
-      std::string why = error != nullptr ? error->message : "motivo desconocido";
-      g_clear_error(&error);
-      png_path_.clear();
-      return Status::failure("no se pudo guardar la imagen del ícono: " + why);
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (bus == nullptr) {
+      log_warning(std::string("tray: no session bus, only an XEmbed icon: ") + error->message);
+      g_error_free(error);
+      show_status_icon(true);
+      return ok_status();
+    }
+    item_ = std::make_unique<gtk::StatusNotifierItem>();
+    Status started = item_->start(
+        bus, icon, kMenuPath,
+        {[this] { click(PointerButton::kLeft); }, [this] { click(PointerButton::kMiddle); },
+         [this](int x, int y) { popup_menu_at(x, y); },
+         [this](bool hosted) { show_status_icon(!hosted); }});
+    g_object_unref(bus);
+    if (!started) {
+      log_warning("tray: " + started.error() + "; only an XEmbed icon");
+      item_.reset();
+      show_status_icon(true);
     }
     return ok_status();
+  }
+
+ private:
+  void build_gtk_menu(const std::vector<TrayMenuEntry>& entries) {
+    menu_ = GTK_MENU(gtk_menu_new());
+    g_object_ref_sink(menu_);
+    size_t next = 0;
+    for (const TrayMenuEntry& entry : entries) {
+      GtkWidget* item;
+      if (entry.is_separator()) {
+        item = gtk_separator_menu_item_new();
+      } else {
+        item = gtk_menu_item_new_with_label(entry.text.c_str());
+        g_signal_connect(item, "activate", G_CALLBACK(&on_gtk_item), items_[next++].get());
+      }
+      gtk_menu_shell_append(GTK_MENU_SHELL(menu_), item);
+    }
+    gtk_widget_show_all(GTK_WIDGET(menu_));
+  }
+
+  void build_dbus_menu(const std::vector<TrayMenuEntry>& entries) {
+    root_ = dbusmenu_menuitem_new();
+    size_t next = 0;
+    for (const TrayMenuEntry& entry : entries) {
+      DbusmenuMenuitem* item = dbusmenu_menuitem_new();
+      if (entry.is_separator()) {
+        dbusmenu_menuitem_property_set(item, DBUSMENU_MENUITEM_PROP_TYPE,
+                                       DBUSMENU_CLIENT_TYPES_SEPARATOR);
+      } else {
+        dbusmenu_menuitem_property_set(item, DBUSMENU_MENUITEM_PROP_LABEL, entry.text.c_str());
+        g_signal_connect(item, DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED, G_CALLBACK(&on_dbus_item),
+                         items_[next++].get());
+      }
+      dbusmenu_menuitem_child_append(root_, item);
+      g_object_unref(item);
+    }
+    server_ = dbusmenu_server_new(kMenuPath);
+    dbusmenu_server_set_root(server_, root_);
+  }
+
+  void build_status_icon(const TrayIcon& icon) {
+    const TrayImage& image = icon.image;
+    GBytes* bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, image.width,
+                                                  image.height, image.width * 4);
+    g_bytes_unref(bytes);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    status_icon_ = gtk_status_icon_new_from_pixbuf(pixbuf);
+    // Hidden until the bus tells whether a host shows the StatusNotifierItem instead.
+    gtk_status_icon_set_visible(status_icon_, FALSE);
+    gtk_status_icon_set_name(status_icon_, icon.id.c_str());
+    gtk_status_icon_set_title(status_icon_, icon.tooltip.c_str());
+    gtk_status_icon_set_tooltip_text(status_icon_, icon.tooltip.c_str());
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    g_object_unref(pixbuf);
+    g_signal_connect(status_icon_, "button-press-event", G_CALLBACK(&on_button), this);
+    g_signal_connect(status_icon_, "button-release-event", G_CALLBACK(&on_button), this);
+    g_signal_connect(status_icon_, "popup-menu", G_CALLBACK(&on_popup_menu), this);
+  }
+
+  void show_status_icon(bool visible) {
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_status_icon_set_visible(status_icon_, visible);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+  }
+
+  // Where a host asks for the menu there is no pointer event of ours to place it by.
+  void popup_menu_at(int x, int y) {
+    GdkRectangle at = {x, y, 1, 1};
+    gtk_menu_popup_at_rect(menu_, gdk_get_default_root_window(), &at, GDK_GRAVITY_NORTH_WEST,
+                           GDK_GRAVITY_NORTH_WEST, nullptr);
+  }
+
+  // A whole click, as a StatusNotifier host reports it: the press, then the release.
+  void click(PointerButton button) {
+    on_pointer_({TrayPointerEvent::Kind::kClick, button, ButtonState::kDown});
+    on_pointer_({TrayPointerEvent::Kind::kClick, button, ButtonState::kUp});
+  }
+
+  static gboolean on_button(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
+    auto* self = static_cast<GtkTray*>(data);
+    std::optional<PointerButton> button = button_of(event->button);
+    if (!button) return FALSE;
+    TrayPointerEvent pointer;
+    pointer.button = *button;
+    switch (event->type) {
+      case GDK_BUTTON_PRESS:
+        pointer.state = ButtonState::kDown;
+        break;
+      case GDK_BUTTON_RELEASE:
+        pointer.state = ButtonState::kUp;
+        break;
+      case GDK_2BUTTON_PRESS:
+        pointer.kind = TrayPointerEvent::Kind::kDoubleClick;
+        pointer.state = ButtonState::kDown;
+        break;
+      default:
+        return FALSE;
+    }
+    self->on_pointer_(pointer);
+    // Not handled: the icon still opens its menu on the secondary button.
+    return FALSE;
+  }
+
+  static void on_popup_menu(GtkStatusIcon*, guint, guint, gpointer data) {
+    auto* self = static_cast<GtkTray*>(data);
+    gtk_menu_popup_at_pointer(self->menu_, nullptr);
+  }
+
+  static void on_gtk_item(GtkMenuItem*, gpointer data) {
+    auto* item = static_cast<ItemData*>(data);
+    (*item->on_menu)(item->id);
+  }
+
+  static void on_dbus_item(DbusmenuMenuitem*, guint, gpointer data) {
+    auto* item = static_cast<ItemData*>(data);
+    (*item->on_menu)(item->id);
   }
 
   MenuHandler on_menu_;
   PointerHandler on_pointer_;
   std::vector<std::unique_ptr<ItemData>> items_;
   GtkMenu* menu_ = nullptr;
-  AppIndicator* indicator_ = nullptr;
-  std::string icon_dir_;
-  std::string icon_name_;
-  std::string png_path_;
+  DbusmenuMenuitem* root_ = nullptr;
+  DbusmenuServer* server_ = nullptr;
+  GtkStatusIcon* status_icon_ = nullptr;
+  std::unique_ptr<gtk::StatusNotifierItem> item_;
 };
 
 }  // namespace
