@@ -91,6 +91,13 @@ class App::Bridge final : public platform::PageHost {
       app_.events_.page_ready(label);
       return send(json());
     }
+    if (type == "listen" || type == "unlisten") {
+      if (!message.contains("event") || !message["event"].is_string()) {
+        return send(failure("malformed message"));
+      }
+      app_.events_.page_listens(label, message["event"].get<std::string>(), type == "listen");
+      return send(json());
+    }
     if (type != "invoke" || !message.contains("cmd") || !message["cmd"].is_string()) {
       return send(failure("malformed message"));
     }

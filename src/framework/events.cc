@@ -11,7 +11,25 @@ void EventHub::add_view(std::string_view label) {
 bool EventHub::has_view(std::string_view label) const { return views_.contains(label); }
 
 void EventHub::page_started(std::string_view label) {
-  if (auto it = views_.find(label); it != views_.end()) it->second.ready = false;
+  auto it = views_.find(label);
+  if (it == views_.end()) return;
+  // The new document's listeners are not those of the last one.
+  View& view = it->second;
+  view.ready = false;
+  view.declared = false;
+  view.listening.clear();
+}
+
+void EventHub::page_listens(std::string_view label, std::string_view event, bool listening) {
+  auto it = views_.find(label);
+  if (it == views_.end()) return;
+  View& view = it->second;
+  view.declared = true;
+  if (listening) {
+    view.listening.emplace(event);
+  } else if (auto name = view.listening.find(event); name != view.listening.end()) {
+    view.listening.erase(name);
+  }
 }
 
 void EventHub::page_ready(std::string_view label) {
@@ -22,7 +40,9 @@ void EventHub::page_ready(std::string_view label) {
   // Delivering may emit again (re-entrantly); take the queue first so order is kept.
   auto queued = std::move(view.queued);
   view.queued.clear();
-  for (const auto& [event, payload] : queued) deliver_(label, event, payload);
+  for (const auto& [event, payload] : queued) {
+    if (view.wants(event)) deliver_(label, event, payload);
+  }
 }
 
 bool EventHub::is_ready(std::string_view label) const {
@@ -40,7 +60,7 @@ bool EventHub::emit_to(std::string_view label, std::string_view event,
   if (it == views_.end()) return false;
   View& view = it->second;
   if (view.ready) {
-    deliver_(label, event, payload_json);
+    if (view.wants(event)) deliver_(label, event, payload_json);
     return true;
   }
   if (view.queued.size() >= kMaxQueued) {

@@ -5,6 +5,11 @@
 // loading a new document is not ready again. A queue keeps at most kMaxQueued events; beyond
 // that the oldest are dropped (a page that never becomes ready must not grow memory for ever).
 //
+// A page tells which events it has listeners for (page_listens()); from its first word on it gets
+// only those, so an event for one window is not handed to every page (a page's own script turns it
+// down only after the payload has crossed to its process and been read). Until a page has said
+// anything it gets every event; events queued before it was ready are sorted when it is.
+//
 // The native side can listen to the events that pages emit (listen()): a listener gets the
 // sending view's label and the payload's JSON text, after the pages have been served.
 //
@@ -16,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,6 +46,8 @@ class EventHub final {
   void page_started(std::string_view label);
   void page_ready(std::string_view label);
   bool is_ready(std::string_view label) const;
+  // The page of `label` has come to listen to `event`, or has stopped listening to it.
+  void page_listens(std::string_view label, std::string_view event, bool listening);
 
   // To every view, in view creation order.
   void emit(std::string_view event, std::string_view payload_json);
@@ -59,7 +67,12 @@ class EventHub final {
  private:
   struct View {
     bool ready = false;
+    // Whether the page has said what it listens to; until then it gets every event.
+    bool declared = false;
+    std::set<std::string, std::less<>> listening;
     std::deque<std::pair<std::string, std::string>> queued;
+
+    bool wants(std::string_view event) const { return !declared || listening.contains(event); }
   };
 
   struct Listener {

@@ -55,8 +55,9 @@ class PageHost {
   // string. nullopt answers "not found".
   virtual std::optional<PageAsset> serve(std::string_view path) = 0;
 
-  // `body` is the JSON text the page posted: {"type":"invoke","cmd":...,"args":{...}} or
-  // {"type":"ready"}. `label` names the sending view's window.
+  // `body` is the JSON text the page posted: {"type":"invoke","cmd":...,"args":{...}},
+  // {"type":"ready"}, or {"type":"listen"|"unlisten","event":...} when the page's first listener
+  // of an event comes or its last one goes. `label` names the sending view's window.
   virtual void on_message(std::string_view label, std::string body, PageReply reply) = 0;
 
   // The view of `label` started loading a new document: what it was told before is gone, and it

@@ -236,6 +236,24 @@ TEST_F(AppTest, EventsReachEveryPageOnceItIsReady) {
   EXPECT_EQ(sim_->page_events("main").back(), (std::pair<std::string, std::string>("tray", "\"note\"")));
 }
 
+TEST_F(AppTest, APageThatTellsItsListenersGetsOnlyTheirEvents) {
+  start();
+  auto say = [&](const std::string& label, const json& message) {
+    std::optional<Result<std::string>> answer;
+    sim_->page_message(label, message.dump(), [&](Result<std::string> r) { answer = std::move(r); });
+    testing::run_until(*sim_, [&] { return answer.has_value(); });
+    return answer.value_or(Result<std::string>::failure("<no answer>"));
+  };
+  EXPECT_TRUE(say("island", {{"type", "listen"}, {"event", "island-update"}}).ok());
+  EXPECT_FALSE(say("island", {{"type", "listen"}}).ok());
+  ready("island");
+  EXPECT_TRUE(invoke("main", "event.emit", {{"event", "popup-open"}, {"payload", 1}}).ok());
+  EXPECT_TRUE(invoke("main", "event.emit", {{"event", "island-update"}, {"payload", 2}}).ok());
+  EXPECT_TRUE(say("island", {{"type", "unlisten"}, {"event", "island-update"}}).ok());
+  EXPECT_TRUE(invoke("main", "event.emit_to", {{"label", "island"}, {"event", "island-update"}}).ok());
+  EXPECT_EQ(sim_->page_events("island"), (Events{{"island-update", "2"}}));
+}
+
 TEST_F(AppTest, FocusChangesReachTheWindowsOwnPage) {
   std::vector<std::string> hooked;
   AppBuilder builder;

@@ -52,5 +52,29 @@ TEST_F(EventHubTest, UnknownLabelsAreRefusedAndQueuesAreBounded) {
   EXPECT_EQ(delivered_.front(), "main e 3");
 }
 
+TEST_F(EventHubTest, APageThatSaysWhatItListensToGetsOnlyThat) {
+  hub_.page_listens("popup", "popup-open", true);
+  hub_.page_listens("popup", "palette-rows", true);
+  hub_.emit("island-update", "1");  // queued: sorted when the page is ready
+  hub_.page_ready("popup");
+  hub_.page_ready("main");  // has said nothing: gets every event
+  hub_.emit("popup-open", "2");
+  hub_.emit("island-update", "3");
+  EXPECT_TRUE(hub_.emit_to("popup", "toasts-update", "4"));
+  hub_.page_listens("popup", "popup-open", false);
+  hub_.emit("popup-open", "5");
+  hub_.emit_to("popup", "palette-rows", "6");
+  EXPECT_THAT(delivered_, ElementsAre("main island-update 1", "main popup-open 2", "popup popup-open 2",
+                                      "main island-update 3", "main popup-open 5",
+                                      "popup palette-rows 6"));
+
+  // A new document starts with no listeners told: everything again until it says.
+  delivered_.clear();
+  hub_.page_started("popup");
+  hub_.emit("island-update", "7");
+  hub_.page_ready("popup");
+  EXPECT_THAT(delivered_, ElementsAre("main island-update 7", "popup island-update 7"));
+}
+
 }  // namespace
 }  // namespace vindle

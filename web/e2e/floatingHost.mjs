@@ -39,6 +39,8 @@ function installHost({ label }) {
     },
     emitTo(to, event, payload) {
       calls.push({ kind: "emitTo", label: to, event, payload: payload ?? null });
+      // A test may stand in for the page the event goes to (window.__answerEmitTo).
+      window.__answerEmitTo?.(to, event, payload, (e, p) => setTimeout(() => deliver(e, JSON.parse(JSON.stringify(p))), 0));
       return Promise.resolve();
     },
     ready() {

@@ -120,6 +120,52 @@ export const tests = {
     await p.close();
   },
 
+  "a long list and its board draw their rows as they are scrolled to; the palette opens an item deep in the list": async ({ browser, baseUrl }) => {
+    const lists = { l1: makeList("l1", "Proyecto", "tareas", "listTodo", "violeta", 0) };
+    const items = {};
+    for (let i = 0; i < 300; i++) {
+      const id = "t" + String(i).padStart(3, "0");
+      items[id] = makeItem(id, "l1", "Paso " + String(i).padStart(3, "0"), { due: "2026-03-20" });
+    }
+    const p = await openPanel(browser, baseUrl, stateOf({ lists, items }));
+    const { page } = p;
+    await page.getByRole("button", { name: /^Proyecto/ }).first().click();
+    const todo = page.locator(".sec", { hasText: "Por hacer" });
+    await todo.locator(".row").first().waitFor();
+    assert.equal(await todo.locator(".sec-h .count").innerText(), "300");
+    const drawn = await todo.locator(".row").count();
+    assert.ok(drawn >= 10 && drawn < 90, `a screenful of rows is drawn at first, not ${drawn}`);
+
+    // The palette finds the 281st item and opens it: its row is drawn and brought into view under the sheet.
+    await page.keyboard.press("Control+K");
+    await page.getByRole("textbox", { name: "Buscar" }).fill("Paso 280");
+    await page.keyboard.press("Enter");
+    const row = page.locator('.row[data-item="t280"]');
+    await row.waitFor({ state: "attached" });
+    const inView = () => row.evaluate((r) => {
+      const box = r.getBoundingClientRect();
+      const pane = r.closest(".d-body").getBoundingClientRect();
+      return box.top >= pane.top - 1 && box.bottom <= pane.bottom + 1;
+    });
+    assert.ok(await inView(), "the opened item's row is scrolled into view");
+
+    // The board: a column of 300 cards draws a screenful, and the rest as it is scrolled to.
+    await page.keyboard.press("Escape");
+    await page.locator(".d-body").evaluate((b) => b.scrollTo(0, 0));
+    await page.getByRole("radio", { name: "Vista de tablero" }).click();
+    const column = page.locator(".col", { hasText: "Por hacer" });
+    await column.locator(".kcard").first().waitFor();
+    const cards = await column.locator(".kcard").count();
+    assert.ok(cards < 90, `a board column draws a screenful at first, not ${cards}`);
+    const body = page.locator(".d-body");
+    for (let round = 0; round < 60 && (await column.locator(".rows-rest").count()) > 0; round++) {
+      await body.evaluate((b) => b.scrollTo(0, b.scrollHeight));
+      await page.waitForTimeout(50);
+    }
+    assert.equal(await column.locator(".kcard").count(), 300);
+    await p.close();
+  },
+
   "quick add puts a line in the chosen list, due today": async ({ browser, baseUrl }) => {
     const p = await openPanel(browser, baseUrl, seeded());
     const { page } = p;

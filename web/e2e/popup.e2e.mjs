@@ -27,6 +27,26 @@ function paletteEntries() {
   return rows.map((r, i) => ({ key: `p${i}`, ...r }));
 }
 
+/**
+ * Stands in for the panel, which keeps the palette's rows: it opens the palette with the rows of the
+ * blank query and answers each query the popup sends with the rows it shows (as ui/paletteFilter.ts).
+ */
+async function openPalette(win, entries, dark = false, answerMs = 0) {
+  await win.page.evaluate(([all, wait]) => {
+    const fold = (t) => t.toLowerCase().normalize("NFD").replace(/[\u0300-\u036f]/g, "");
+    window.__answerEmitTo = (to, event, query, deliver) => {
+      if (to !== "main" || event !== "palette-query") return;
+      const q = fold(query.trim());
+      const rows = q
+        ? all.filter((e) => fold(`${e.l} ${e.sub} ${e.text ?? ""}`).includes(q)).slice(0, 16)
+        : [...all.filter((e) => e.g === "Acciones"), ...all.filter((e) => e.g === "Notas").slice(0, 4)];
+      setTimeout(() => deliver("palette-rows", { query, entries: rows }), wait);
+    };
+  }, [entries, answerMs]);
+  const blank = [...entries.filter((e) => e.g === "Acciones"), ...entries.filter((e) => e.g === "Notas").slice(0, 4)];
+  await win.send("popup-open", { kind: "palette", dark, entries: blank });
+}
+
 const account = (over = {}) => ({
   name: "Lucía Fernández",
   email: "lucia@example.com",
@@ -45,6 +65,16 @@ async function rowLabels(page) {
   return page.locator(".pal-it > span").allTextContents();
 }
 
+/** Waits until the palette shows these rows (the panel answers a query a moment after it is typed). */
+async function rowsBecome(page, labels, what) {
+  try {
+    await page.waitForFunction((want) => JSON.stringify([...document.querySelectorAll(".pal-it > span")].map((e) => e.textContent)) === want,
+      JSON.stringify(labels), { timeout: 5_000 });
+  } catch {
+    assert.deepEqual(await rowLabels(page), labels, what);
+  }
+}
+
 async function highlightedLabel(page) {
   return page.locator('.pal-it[aria-selected="true"] > span').textContent();
 }
@@ -56,7 +86,7 @@ export const tests = {
     await withWindow(browser, baseUrl, "popup", {}, async (win) => {
       const { page } = win;
       const entries = paletteEntries();
-      await win.send("popup-open", { kind: "palette", dark: false, entries });
+      await openPalette(win, entries);
       const req = await win.invoked("show_popup");
       const box = await contentBox(page);
       assert.deepEqual(req.req, {
@@ -71,15 +101,16 @@ export const tests = {
 
       // Typing filters without case or accents, and the window follows the shorter list.
       await page.keyboard.type("CANCION");
-      assert.deepEqual(await rowLabels(page), ["Canción para el viernes"]);
+      await rowsBecome(page, ["Canción para el viernes"]);
       const resized = await win.invoked("resize_popup");
       const after = await contentBox(page);
       assert.deepEqual(resized, { width: Math.ceil(after.width) + 44, height: Math.ceil(after.height) + 44 });
       await page.keyboard.press("Control+A");
       await page.keyboard.type("acordes");
-      assert.deepEqual(await rowLabels(page), ["Canción para el viernes"], "the hidden text of a note is searched");
+      await rowsBecome(page, ["Canción para el viernes"], "the hidden text of a note is searched");
       await page.keyboard.press("Control+A");
       await page.keyboard.type("zzz");
+      await rowsBecome(page, []);
       assert.equal(await page.locator(".pal-list .empty").textContent(), "Sin resultados");
       await win.clear();
       await page.keyboard.press("Enter");
@@ -88,6 +119,7 @@ export const tests = {
 
       await page.keyboard.press("Control+A");
       await page.keyboard.type("r");
+      await page.waitForFunction(() => document.querySelectorAll(".pal-it").length > 3);
       const rows = await rowLabels(page);
       assert.ok(rows.length > 3);
       await page.keyboard.press("ArrowUp");
@@ -110,7 +142,7 @@ export const tests = {
     await withWindow(browser, baseUrl, "popup", {}, async (win) => {
       const { page } = win;
       const entries = paletteEntries();
-      await win.send("popup-open", { kind: "palette", dark: true, entries });
+      await openPalette(win, entries, true);
       const { req } = await win.invoked("show_popup");
       assert.equal(await page.evaluate(() => document.documentElement.dataset.mode), "dark");
       await page.locator(".pal-it").nth(3).hover();
@@ -123,14 +155,14 @@ export const tests = {
       // "popup-closed" comes after the hiding, as from the program; the next showing waits for it.
       await page.locator(".fl-root").waitFor({ state: "detached" });
 
-      await win.send("popup-open", { kind: "palette", dark: false, entries });
+      await openPalette(win, entries);
       await win.invoked("show_popup", 2);
       await page.keyboard.press("Escape");
       await win.invoked("hide_popup", 2);
       assert.equal((await win.emits("popup-action")).length, 1, "Escape answers nothing");
       await page.locator(".fl-root").waitFor({ state: "detached" });
 
-      await win.send("popup-open", { kind: "palette", dark: false, entries });
+      await openPalette(win, entries);
       await win.invoked("show_popup", 3);
       // The press must land once the new palette is laid out under the pointer.
       await page.locator(".pal-it").first().waitFor();
@@ -258,15 +290,29 @@ export const tests = {
     });
   },
 
+  "palette: an Enter typed before the panel answered the query chooses the first row of the answer": async ({ browser, baseUrl }) => {
+    await withWindow(browser, baseUrl, "popup", {}, async (win) => {
+      const entries = paletteEntries();
+      await openPalette(win, entries, false, 300);
+      await win.invoked("show_popup");
+      await win.page.waitForFunction(() => document.activeElement?.getAttribute("aria-label") === "Buscar");
+      await win.page.keyboard.type("contrato");
+      await win.page.keyboard.press("Enter");
+      assert.deepEqual(await win.emits("popup-action"), [], "nothing is chosen from the rows of another query");
+      assert.equal(await win.emitted("popup-action"), entries.find((e) => e.l === "Revisar el contrato").key);
+    });
+  },
+
   "junk payloads show nothing and break nothing": async ({ browser, baseUrl }) => {
     await withWindow(browser, baseUrl, "popup", {}, async (win) => {
       for (const junk of [null, 3, "palette", { kind: "dialog" }, { kind: "menu", menu: "share" }]) await win.send("popup-open", junk);
       await win.send("update-progress", "junk");
       await win.send("popup-open", { kind: "palette", entries: [null, { key: "p0", l: "Nueva nota" }, { l: "sin clave" }] });
       await win.invoked("show_popup");
-      assert.deepEqual(await rowLabels(win.page), []);
-      await win.page.keyboard.type("nueva");
-      assert.deepEqual(await rowLabels(win.page), ["Nueva nota"]);
+      assert.deepEqual(await rowLabels(win.page), ["Nueva nota"], "only the rows with a key show");
+      await win.send("palette-rows", { query: 3, entries: [{ key: "p9", l: "Ajena" }] });
+      await win.send("palette-rows", "junk");
+      assert.deepEqual(await rowLabels(win.page), ["Nueva nota"], "rows that answer no query are not shown");
     });
   },
 };

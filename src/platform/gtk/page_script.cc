@@ -29,8 +29,12 @@ constexpr std::string_view kTemplate = R"JS((() => {
       const name = String(event);
       if (!listeners.has(name)) listeners.set(name, new Set());
       const entry = { cb };
-      listeners.get(name).add(entry);
-      return () => { const set = listeners.get(name); if (set) set.delete(entry); };
+      const set = listeners.get(name);
+      if (set.size === 0) post({ type: "listen", event: name }).catch(() => {});
+      set.add(entry);
+      return () => {
+        if (set.delete(entry) && set.size === 0) post({ type: "unlisten", event: name }).catch(() => {});
+      };
     },
     emit(event, payload) {
       return host.invoke("event.emit", { event: String(event), payload: payload === undefined ? null : payload })

@@ -15,6 +15,10 @@ export const EV = {
   popupClosed: "popup-closed",
   /** popup → panel: true once `show_popup` placed and showed the content, false when it failed */
   popupShown: "popup-shown",
+  /** popup → panel: the palette's query (text), as typed */
+  paletteQuery: "palette-query",
+  /** panel → popup: `PaletteRows`, the rows a query shows */
+  paletteRows: "palette-rows",
   /** panel → popup: `UpdateProgress` */
   updateProgress: "update-progress",
   /** popup → panel: `UpdateChoice` */
@@ -90,8 +94,19 @@ interface PopupBase {
   dark: boolean;
 }
 
+/**
+ * The palette as it opens: the rows of the blank query only. The panel keeps the rest and answers
+ * each query the popup sends ("palette-query") with the rows it shows ("palette-rows"), so the
+ * popup never carries the document.
+ */
 export interface PalettePayload extends PopupBase {
   kind: "palette";
+  entries: PaletteRow[];
+}
+
+/** The rows a palette query shows, in the order shown. */
+export interface PaletteRows {
+  query: string;
   entries: PaletteRow[];
 }
 

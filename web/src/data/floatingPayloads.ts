@@ -2,9 +2,9 @@
 // gives a well-formed record: missing or mistyped fields get safe defaults, and a payload that
 // cannot be used at all gives null. None of them throws.
 import type {
-  IslandModel, IslandOpen, MenuAccount, MenuPayload, PaletteRow, PopupPayload, QuickCapturePayload,
-  QuickList, QuickOpenPayload, ToastActionMsg, ToastsPayload, ToastView, UpdateChoice, UpdatePayload,
-  UpdateProgress, UpdateState,
+  IslandModel, IslandOpen, MenuAccount, MenuPayload, PaletteRow, PaletteRows, PopupPayload,
+  QuickCapturePayload, QuickList, QuickOpenPayload, ToastActionMsg, ToastsPayload, ToastView,
+  UpdateChoice, UpdatePayload, UpdateProgress, UpdateState,
 } from "./floatingMessages";
 import { readUpdateFailure } from "./updateFailure";
 
@@ -89,6 +89,18 @@ function account(v: unknown): MenuAccount {
 
 function updateState(v: unknown): UpdateState {
   return v === "available" || v === "latest" ? v : "check-error";
+}
+
+/** The payload of "palette-rows", or null when it answers no query. */
+export function readPaletteRows(v: unknown): PaletteRows | null {
+  const o = obj(v);
+  if (!o || typeof o.query !== "string") return null;
+  return { query: o.query, entries: list(o.entries).map(paletteRow).filter((r): r is PaletteRow => r !== null) };
+}
+
+/** The query of "palette-query" (any other payload reads as the blank query). */
+export function readPaletteQuery(v: unknown): string {
+  return typeof v === "string" ? v : "";
 }
 
 /** The payload of "popup-open", or null when it names nothing the popup can show. */

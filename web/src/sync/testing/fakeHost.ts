@@ -19,6 +19,7 @@ export const TEST_CLIENT = {
 export function makeFakeHost({ config = TEST_CLIENT, answers = {} }: FakeHostOptions = {}) {
   const calls: { cmd: string; args: Record<string, unknown> }[] = [];
   const emitted: { event: string; payload: unknown }[] = [];
+  const emittedTo: { label: string; event: string; payload: unknown }[] = [];
   const listeners = new Map<string, Set<(payload: unknown) => void>>();
   const host = {
     label: "main",
@@ -36,7 +37,9 @@ export function makeFakeHost({ config = TEST_CLIENT, answers = {} }: FakeHostOpt
     async emit(event: string, payload?: unknown) {
       emitted.push({ event, payload });
     },
-    async emitTo() {},
+    async emitTo(label: string, event: string, payload?: unknown) {
+      emittedTo.push({ label, event, payload });
+    },
     ready() {},
   };
   return {
@@ -46,6 +49,8 @@ export function makeFakeHost({ config = TEST_CLIENT, answers = {} }: FakeHostOpt
     callsOf: (cmd: string) => calls.filter((c) => c.cmd === cmd),
     /** The payloads the page emitted for one event, in order. */
     emitsOf: (event: string) => emitted.filter((e) => e.event === event).map((e) => e.payload),
+    /** The payloads the page sent one view for one event, in order. */
+    emitsToOf: (label: string, event: string) => emittedTo.filter((e) => e.label === label && e.event === event).map((e) => e.payload),
     /** The addresses opened in the system browser, in order. */
     opened: () => calls.filter((c) => c.cmd === "opener.open_url").map((c) => String(c.args.url)),
     dispatch(event: string, payload: unknown) {

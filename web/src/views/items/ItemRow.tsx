@@ -59,7 +59,7 @@ export const ItemRow = memo(function ItemRow({ it, showList = false }: ItemRowPr
 
   const chkCls = ["chk", (routine || type === "alimentacion") && "round", f.checked && "on"].filter(Boolean).join(" ");
   return (
-    <div className={f.checked ? "row is-done" : "row"}>
+    <div className={f.checked ? "row is-done" : "row"} data-item={it.id}>
       <button type="button" className={chkCls} aria-pressed={f.checked} aria-label={checkLabel(f.checked, it.title)} onClick={check}>
         <Icon name="check" size={13} />
       </button>

@@ -155,3 +155,40 @@ describe("status board", () => {
     expect(useStore.getState().taskOpen).toBe(Object.keys(useStore.getState().data.items)[0]);
   });
 });
+
+describe("a long list", () => {
+  /** An IntersectionObserver for which nothing ever comes near: only what is drawn at once shows. */
+  class FarObserver {
+    observe() {}
+    disconnect() {}
+  }
+  const many = Array.from({ length: 200 }, (_, i) => ({ id: `i${i}`, title: `Tarea ${i}` }));
+
+  it.each([
+    ["list", ".row-title"],
+    ["board", ".kcard > b"],
+  ])("in %s mode draws a screenful until scrolled, and the item opened from elsewhere wherever it sits", (mode, title) => {
+    vi.stubGlobal("IntersectionObserver", FarObserver);
+    const scrolled: string[] = [];
+    // jsdom lays nothing out and has no scrollIntoView of its own.
+    HTMLElement.prototype.scrollIntoView = function (this: HTMLElement) {
+      scrolled.push(this.dataset.item ?? "");
+    };
+    try {
+      seed({ type: "tareas" }, ...many);
+      act(() => useStore.getState().setListMode("l1", mode as "list" | "board"));
+      render(<ListView id="l1" />);
+      const shown = () => [...document.querySelectorAll(title)].map((e) => e.textContent);
+      expect(shown()).toEqual(many.slice(0, 30).map((i) => i.title));
+      expect(document.querySelector(".rows-rest")).not.toBeNull();
+
+      // Opened from the palette: the deep item's row is drawn, with every row before it, and brought into view.
+      act(() => useStore.getState().openItem("l1", "i150"));
+      expect(shown()).toEqual(many.slice(0, 151).map((i) => i.title));
+      expect(scrolled).toEqual(["i150"]);
+    } finally {
+      vi.unstubAllGlobals();
+      delete (HTMLElement.prototype as Partial<HTMLElement>).scrollIntoView;
+    }
+  });
+});

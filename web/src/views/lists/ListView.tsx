@@ -2,9 +2,11 @@
 // the sections of list mode or the status board (the open item's sheet is drawn over it by the
 // detail router). The list's item records are selected as one array that keeps its identity while
 // none of them changed, and everything shown is derived from that array, so an edit elsewhere in
-// the document costs nothing here and an edit of one item redraws its row and the counts.
-import { useMemo } from "react";
-import type { MouseEvent } from "react";
+// the document costs nothing here and an edit of one item redraws its row and the counts. Long runs
+// of rows and cards draw as they are scrolled to (LazyRun); the item opened from elsewhere (the
+// palette, a row of another view) is drawn wherever it sits and scrolled into view.
+import { useEffect, useMemo, useRef } from "react";
+import type { MouseEvent, RefObject } from "react";
 import { useShallow } from "zustand/react/shallow";
 import { TYPES } from "../../data/constants";
 import { dayKey } from "../../data/dates";
@@ -17,7 +19,7 @@ import { ListChip } from "../../ui/ListChip";
 import { Segmented } from "../../ui/Segmented";
 import { openPopover } from "../../ui/shell";
 import { Icon } from "../icons/Icon";
-import { ItemRow } from "../items/ItemRow";
+import { ItemRows } from "../items/ItemRows";
 import { FilterChips } from "../items/FilterChips";
 import { Section } from "../items/Section";
 import { AddItemField } from "./AddItemField";
@@ -75,16 +77,14 @@ function Tiles({ list, items, today }: { list: List; items: readonly Item[]; tod
   );
 }
 
-function Sections({ list, items, noun, today }: { list: List; items: readonly Item[]; noun: string; today: string }) {
+function Sections({ list, items, noun, today, open }: BodyProps) {
   const filter = useStore((s) => s.filter);
   const sections = useMemo(() => listSections(list.type, items, filter, today), [list.type, items, filter, today]);
   return (
     <>
       {sections.map((sec) => (
         <Section key={sec.key} title={sec.title} count={sec.items.length}>
-          {sec.items.map((it) => (
-            <ItemRow key={it.id} it={it} />
-          ))}
+          <ItemRows items={sec.items} reach={open} />
           {sec.add && <AddItemField listId={list.id} status={sec.add} noun={noun} />}
         </Section>
       ))}
@@ -92,33 +92,54 @@ function Sections({ list, items, noun, today }: { list: List; items: readonly It
   );
 }
 
-function Board({ list, items, noun, today }: { list: List; items: readonly Item[]; noun: string; today: string }) {
+interface BodyProps {
+  list: List;
+  items: readonly Item[];
+  noun: string;
+  today: string;
+  /** The id of the item whose sheet is open. */
+  open: string | null;
+}
+
+function Board({ list, items, noun, today, open }: BodyProps) {
   const filter = useStore((s) => s.filter);
   const columns = useMemo(() => boardColumns(list.type, items, filter, today), [list.type, items, filter, today]);
-  return <StatusBoard list={list} noun={noun} columns={columns} />;
+  return <StatusBoard list={list} noun={noun} columns={columns} open={open} />;
+}
+
+/** Brings the open item's row or card into view once it is drawn (it may sit deep in the list). */
+function useOpenItemInView(body: RefObject<HTMLDivElement>, open: string | null): void {
+  useEffect(() => {
+    if (open === null) return;
+    const el = body.current?.querySelector(`[data-item=${JSON.stringify(open)}]`);
+    el?.scrollIntoView?.({ block: "nearest" });
+  }, [body, open]);
 }
 
 function ListBody({ list }: { list: List }) {
   const items = useStore(useShallow((s) => listItems(s, list.id)));
   const mode = useStore((s) => s.listMode[list.id] ?? "list");
   const filter = useStore((s) => s.filter);
+  const open = useStore((s) => s.taskOpen);
+  const body = useRef<HTMLDivElement>(null);
+  useOpenItemInView(body, open);
   const noun = (TYPES[list.type] ?? TYPES.personalizada).noun;
   const today = dayKey();
 
   let content;
-  if (mode === "board") content = <Board list={list} items={items} noun={noun} today={today} />;
+  if (mode === "board") content = <Board list={list} items={items} noun={noun} today={today} open={open} />;
   else if (items.length === 0) {
     content = (
       <EmptyState title="Esta lista está vacía" text={`Agregá tu primer ${noun}.`}>
         <AddItemField listId={list.id} status="todo" noun={noun} full />
       </EmptyState>
     );
-  } else content = <Sections list={list} items={items} noun={noun} today={today} />;
+  } else content = <Sections list={list} items={items} noun={noun} today={today} open={open} />;
 
   return (
     <>
       <Header list={list} mode={mode} />
-      <div className="d-body">
+      <div ref={body} className="d-body">
         <Tiles list={list} items={items} today={today} />
         <FilterChips label="Filtro" options={LIST_FILTERS} value={filter} onChange={(k) => useStore.getState().setFilter(k)} />
         {content}

@@ -1,13 +1,15 @@
 // Board mode: a column per status with the list's cards, moved between columns by the browser's
 // own drag and drop. Only a card of this board can be dropped, and the drop writes the id the
 // board remembered at drag start (never the drag data, which any page could supply). The drag
-// state lives here only while a drag is under way.
+// state lives here only while a drag is under way. A long column draws its cards as they are
+// scrolled to (LazyRun).
 import { memo, useCallback, useState } from "react";
 import type { DragEvent } from "react";
 import type { StatusKey } from "../../data/constants";
 import type { Item, List } from "../../data/records";
 import { useStore } from "../../store";
 import { ItemAmount, ItemMeta } from "../items/ItemMeta";
+import { LazyRun } from "../items/LazyRun";
 import { AddItemField } from "./AddItemField";
 import type { BoardColumn } from "./listFigures";
 
@@ -28,6 +30,7 @@ const Card = memo(function Card({ it, list, dragging, onDragStart, onDragEnd }: 
   return (
     <button
       type="button"
+      data-item={it.id}
       className={dragging ? "kcard dragging" : "kcard"}
       draggable
       onDragStart={start}
@@ -47,9 +50,15 @@ export interface StatusBoardProps {
   list: List;
   noun: string;
   columns: readonly BoardColumn[];
+  /** The id of the item whose sheet is open: its card is drawn wherever it sits. */
+  open?: string | null;
 }
 
-export function StatusBoard({ list, noun, columns }: StatusBoardProps) {
+/** A card's least height with the gap below it, for the placeholder of cards not drawn yet. */
+const CARD_PX = 68;
+const idOf = (it: Item) => it.id;
+
+export function StatusBoard({ list, noun, columns, open = null }: StatusBoardProps) {
   const [dragged, setDragged] = useState<string | null>(null);
   const [target, setTarget] = useState<StatusKey | null>(null);
   const end = useCallback(() => {
@@ -86,9 +95,7 @@ export function StatusBoard({ list, noun, columns }: StatusBoardProps) {
             <span>{c.title}</span>
             <span className="count">{c.items.length}</span>
           </div>
-          {c.items.map((it) => (
-            <Card key={it.id} it={it} list={list} dragging={it.id === dragged} onDragStart={setDragged} onDragEnd={end} />
-          ))}
+          <LazyRun items={c.items} keyOf={idOf} rowPx={CARD_PX} reach={open} render={(it) => <Card it={it} list={list} dragging={it.id === dragged} onDragStart={setDragged} onDragEnd={end} />} />
           <AddItemField listId={list.id} status={c.key} noun={noun} />
         </div>
       ))}

@@ -21,10 +21,12 @@ export interface PaletteBoxProps {
   autoFocus?: boolean;
   /** Enter with no row to choose; without it such an Enter does nothing. */
   onChooseNothing?: () => void;
+  /** Set while the rows shown are not yet those of the query: Enter calls it instead of choosing. */
+  onEnterEarly?: () => void;
 }
 
 export function PaletteBox(props: PaletteBoxProps) {
-  const { className, rows, query, current, onQuery, onSelect, onChoose, autoFocus, onChooseNothing } = props;
+  const { className, rows, query, current, onQuery, onSelect, onChoose, autoFocus, onChooseNothing, onEnterEarly } = props;
   const list = useRef<HTMLDivElement>(null);
 
   useEffect(() => {
@@ -32,6 +34,11 @@ export function PaletteBox(props: PaletteBoxProps) {
   }, [current]);
 
   const onKeyDown = (e: KeyboardEvent<HTMLInputElement>) => {
+    if (e.key === "Enter" && onEnterEarly) {
+      e.preventDefault();
+      onEnterEarly();
+      return;
+    }
     const step = paletteKey(e.key, current, rows.length);
     if (!step) {
       if (e.key === "Enter" && onChooseNothing) {

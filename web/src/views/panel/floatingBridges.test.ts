@@ -85,6 +85,36 @@ describe("popup window: the panel's side", () => {
     expect(p.st().view).toBe("notes");
   });
 
+  it("the palette travels as the rows it shows: the blank query's, then each query's answer, to the popup alone", async () => {
+    const p = await popupProgram();
+    const { makeItem, makeList, byId } = await import("../testing/fixtures");
+    const items = Array.from({ length: 500 }, (_, i) => makeItem({ id: `i${i}`, listId: "l1", title: `Tarea ${i}` }));
+    p.seed({ data: { folders: {}, lists: byId(makeList({ id: "l1", name: "Trabajo", type: "tareas" })), items: byId(...items), notes: {} } });
+    await sendPalette(p);
+    const [payload] = p.fake.emitsOf("popup-open") as { entries: { key: string; l: string }[] }[];
+    expect(payload.entries.map((e) => e.l)).toEqual(
+      ["Nueva nota", "Nueva lista", "Captura rápida", "Ir a Hoy", "Cambiar el tema", "Comprimir el panel", "Abrir ajustes"],
+    );
+
+    p.fake.dispatch("palette-query", "tarea 49");
+    const answers = () => p.fake.emitsToOf("popup", "palette-rows") as { query: string; entries: { key: string; l: string }[] }[];
+    expect(answers()).toHaveLength(1);
+    const [rows] = answers();
+    expect(rows.query).toBe("tarea 49");
+    expect(rows.entries.map((e) => e.l)).toEqual(["Tarea 49", ...Array.from({ length: 10 }, (_, i) => `Tarea 49${i}`)]);
+    expect(p.fake.emitsOf("palette-rows")).toEqual([]);
+
+    // A row of an answer runs its action, as one of the rows sent at opening would.
+    p.fake.dispatch("popup-action", rows.entries[0].key);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(p.st()).toMatchObject({ view: "list:l1", taskOpen: "i49" });
+
+    // Once the popup has closed, a query has no palette to be answered from.
+    p.fake.dispatch("popup-closed", null);
+    p.fake.dispatch("palette-query", "tarea");
+    expect(answers()).toHaveLength(1);
+  });
+
   it("clears the open flag 250 ms after the popup closed", async () => {
     const p = await popupProgram();
     await sendPalette(p);

@@ -8,14 +8,20 @@
 // `show_popup` failed, and without any answer within POPUP_ANSWER_MS the flag clears as well (a
 // late true sets it again, since the popup is then on screen after all).
 //
+// The palette travels as little as it shows: the popup gets the rows of the blank query, and each
+// query it types comes back here ("palette-query") to be answered with the rows it shows
+// ("palette-rows"). The panel keeps the rows it built when the palette opened until the popup
+// closes, so a document of thousands of items never crosses to the popup.
+//
 // Module state of the panel page; `listenPopupEvents` owns the timers and stops them.
-import { emit, isNativeShell, showMain } from "../../bridge";
+import { emit, emitTo, isNativeShell, showMain } from "../../bridge";
 import { EV } from "../../data/floatingMessages";
-import type { MenuAccount, PopupMenuKind, PopupPayload } from "../../data/floatingMessages";
-import { readPopupAction, readPopupShown } from "../../data/floatingPayloads";
+import type { MenuAccount, PaletteRow, PopupMenuKind, PopupPayload } from "../../data/floatingMessages";
+import { readPaletteQuery, readPopupAction, readPopupShown } from "../../data/floatingPayloads";
 import { useStore } from "../../store";
 import type { AppStore } from "../../store";
 import { buildPaletteEntries } from "../../ui/palette";
+import { filterPaletteEntries } from "../../ui/paletteFilter";
 import { popupOpeners, popupState } from "../../ui/popupOpeners";
 import { initials, syncStatusText } from "../../ui/shell";
 import { registerUpdateDialog } from "../../update/updateDialog";
@@ -27,6 +33,8 @@ import { listenAll, rootIsDark } from "./panelEvents";
 export const POPUP_CLOSE_GRACE_MS = 250;
 /** How long the panel waits for the popup page to say whether it showed what it was sent. */
 export const POPUP_ANSWER_MS = 3000;
+/** The popup window's view, which alone hears the answers to its palette's queries. */
+const POPUP_VIEW = "popup";
 
 type Actions = Record<string, () => void>;
 
@@ -34,6 +42,8 @@ let open = false;
 /** A popup was sent and no "popup-closed" (or failed showing) has ended it yet. */
 let pending = false;
 let actions = new Map<string, () => void>();
+/** The rows of the palette on screen, which its queries are answered from; null for other content. */
+let paletteRows: PaletteRow[] | null = null;
 let answerTimer: ReturnType<typeof setTimeout> | null = null;
 let closeTimer: ReturnType<typeof setTimeout> | null = null;
 
@@ -49,11 +59,13 @@ export function isPopupOpen(): boolean {
 }
 
 /**
- * Replaces the action table, sets the open flag, closes the in-panel popover and sends the
- * payload. Resolves once the emit has completed; a failed emit clears the flag again.
+ * Replaces the action table (and the palette's rows: `rows` for a palette, none otherwise), sets the
+ * open flag, closes the in-panel popover and sends the payload. Resolves once the emit has
+ * completed; a failed emit clears the flag again.
  */
-export async function openPopupWindow(payload: PopupPayload, table: Actions): Promise<void> {
+export async function openPopupWindow(payload: PopupPayload, table: Actions, rows: PaletteRow[] | null = null): Promise<void> {
   actions = new Map(Object.entries(table));
+  paletteRows = rows;
   clearTimers();
   open = pending = true;
   answerTimer = setTimeout(() => {
@@ -81,6 +93,7 @@ function answered(shown: boolean): void {
 function closed(): void {
   clearTimers();
   pending = false;
+  paletteRows = null;
   closeTimer = setTimeout(() => {
     closeTimer = null;
     open = false;
@@ -102,13 +115,22 @@ async function chosen(raw: unknown): Promise<void> {
 
 /** The palette in the popup window, with the rows of the store as it is now. */
 export function openPalettePopup(): void {
-  const rows = buildPaletteEntries();
+  const built = buildPaletteEntries();
   const table: Actions = {};
-  const entries = rows.map(({ run, ...row }) => {
+  const rows = built.map(({ run, ...row }) => {
     table[row.key] = run;
     return row;
   });
-  void openPopupWindow({ kind: "palette", dark: rootIsDark(), entries }, table);
+  void openPopupWindow({ kind: "palette", dark: rootIsDark(), entries: filterPaletteEntries(rows, "") }, table, rows);
+}
+
+/** Answers a query of the palette on screen with the rows it shows; a query of no palette gets nothing. */
+function answerQuery(raw: unknown): void {
+  if (!paletteRows) return;
+  const query = readPaletteQuery(raw);
+  emitTo(POPUP_VIEW, EV.paletteRows, { query, entries: filterPaletteEntries(paletteRows, query) }).catch((e: unknown) =>
+    console.error("No se pudo responder a la búsqueda", e),
+  );
 }
 
 /** What the account menu shows about the account. */
@@ -164,6 +186,7 @@ export function listenPopupEvents(): () => void {
     [EV.popupAction]: (raw) => void chosen(raw),
     [EV.popupClosed]: closed,
     [EV.popupShown]: (raw) => answered(readPopupShown(raw)),
+    [EV.paletteQuery]: answerQuery,
   });
   const unregister = registerUpdateDialog(openUpdatePopup);
   popupOpeners.palette = openPalettePopup;
@@ -174,6 +197,7 @@ export function listenPopupEvents(): () => void {
     unregister();
     clearTimers();
     open = pending = false;
+    paletteRows = null;
     popupOpeners.palette = popupOpeners.menu = null;
     popupState.isOpen = () => false;
   };

@@ -3,26 +3,28 @@
 // window around the content (`show_popup`, 22 px of transparent margin on every side), follows the
 // content's size afterwards (`resize_popup`, never for menus, which stay where they were anchored),
 // tells the panel whether the showing worked ("popup-shown"), answers it with "popup-action" or
-// "update-choice", and hides itself (`hide_popup`).
-import { useEffect, useLayoutEffect, useMemo, useReducer, useRef } from "react";
+// "update-choice", and hides itself (`hide_popup`). The palette's rows come from the panel: those of
+// the blank query with "popup-open", then those of each query typed ("palette-query" answered by
+// "palette-rows"); an Enter typed before its rows came chooses once they are here.
+import { useEffect, useLayoutEffect, useReducer, useRef } from "react";
 import type { MouseEvent } from "react";
-import { emit, invoke } from "../../bridge";
+import { emit, emitTo, invoke } from "../../bridge";
 import { CMD, EV } from "../../data/floatingMessages";
-import type { PaletteRow, PopupPayload } from "../../data/floatingMessages";
-import { readPopupPayload, readUpdateProgress } from "../../data/floatingPayloads";
+import type { PopupPayload } from "../../data/floatingMessages";
+import { readPaletteRows, readPopupPayload, readUpdateProgress } from "../../data/floatingPayloads";
 import "../../styles/index.css";
-import { filterPaletteEntries } from "../../ui/paletteFilter";
 import { highlighted } from "../../ui/paletteKeys";
 import { AccountMenuRows, AddMenuRows } from "../../views/menus/MenuRows";
 import { PaletteBox } from "../../views/palette/PaletteBox";
 import { emitQuietly, invokeQuietly, setRootMode, useHostEvents } from "../floating/useHostEvents";
 import { sizeKey, useResized } from "../floating/useResized";
 import {
-  escapeAction, idle, isBusy, isOffer, popupReducer, popupReq, popupSize,
+  awaitingRows, escapeAction, idle, isBusy, isOffer, popupReducer, popupReq, popupSize,
 } from "./popupState";
 import { UpdateDialog } from "./UpdateDialog";
 
-const NO_ROWS: PaletteRow[] = [];
+/** The panel's view, which answers the palette's queries. */
+const PANEL_VIEW = "main";
 
 function close(): void {
   invokeQuietly(CMD.hidePopup);
@@ -36,7 +38,7 @@ function focusFirst(box: HTMLElement): void {
 
 export function PopupWindow() {
   const [state, dispatch] = useReducer(popupReducer, idle);
-  const { payload, query, progress, checking, shown } = state;
+  const { payload, query, rows, progress, checking, shown } = state;
   const box = useRef<HTMLDivElement>(null);
   const sent = useRef("");
   const latest = useRef<PopupPayload | null>(null);
@@ -53,18 +55,19 @@ export function PopupWindow() {
       dispatch({ type: "open", payload: p });
     },
     [EV.popupClosed]: () => dispatch({ type: "closed" }),
+    [EV.paletteRows]: (raw) => {
+      const r = readPaletteRows(raw);
+      if (r) dispatch({ type: "rows", rows: r });
+    },
     [EV.updateProgress]: (raw) => {
       const u = readUpdateProgress(raw);
       if (u) dispatch({ type: "progress", progress: u });
     },
   });
 
-  const rows = useMemo(
-    () => (payload?.kind === "palette" ? filterPaletteEntries(payload.entries, query) : NO_ROWS),
-    [payload, query],
-  );
   const highlight = highlighted(state.selected, rows.length);
   const busy = isBusy(payload, progress);
+  const awaiting = awaitingRows(state);
 
   // Placing: once per payload, around the content as first laid out.
   useLayoutEffect(() => {
@@ -120,6 +123,19 @@ export function PopupWindow() {
   const choose = (key: string) => {
     emit(EV.popupAction, key).catch(() => {}).finally(close);
   };
+  const search = (q: string) => {
+    dispatch({ type: "query", query: q });
+    emitTo(PANEL_VIEW, EV.paletteQuery, q).catch((e: unknown) => console.error("No se pudo buscar", e));
+  };
+
+  // An Enter that came before its rows chooses the highlighted row of the answer (nothing when
+  // the answer has no rows).
+  const enterLater = state.enterLater && !awaiting;
+  useEffect(() => {
+    if (!enterLater) return;
+    dispatch({ type: "enterLater", on: false });
+    if (highlight >= 0) choose(rows[highlight].key);
+  });
   const later = () => {
     emit(EV.updateChoice, "later").catch(() => {}).finally(close);
   };
@@ -143,7 +159,8 @@ export function PopupWindow() {
     case "palette":
       content = (
         <PaletteBox className="fl-palette" rows={rows} query={query} current={highlight} onChoose={choose}
-          onQuery={(q) => dispatch({ type: "query", query: q })} onSelect={(i) => dispatch({ type: "select", index: i })} />
+          onQuery={search} onSelect={(i) => dispatch({ type: "select", index: i })}
+          onEnterEarly={awaiting ? () => dispatch({ type: "enterLater", on: true }) : undefined} />
       );
       break;
     case "menu":

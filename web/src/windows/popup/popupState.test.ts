@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { MenuPayload, PopupPayload, UpdatePayload, UpdateProgress } from "../../data/floatingMessages";
 import {
-  barPercent, escapeAction, idle, isBusy, percent, popupReducer, popupReq,
+  awaitingRows, barPercent, escapeAction, idle, isBusy, percent, popupReducer, popupReq,
 } from "./popupState";
 
 const palette: PopupPayload = { kind: "palette", dark: false, entries: [] };
@@ -34,6 +34,28 @@ describe("popup state", () => {
     const s = { ...idle, payload: palette, selected: 4, shown: true };
     expect(popupReducer(s, { type: "query", query: "can" })).toMatchObject({ query: "can", selected: 0 });
     expect(popupReducer(s, { type: "closed" })).toMatchObject({ payload: null, shown: false });
+  });
+});
+
+describe("palette rows", () => {
+  const row = (key: string, l: string) => ({ key, g: "Acciones", icon: "sun", l, sub: "" });
+  const blank = [row("p0", "Nueva nota"), row("p3", "Ir a Hoy")];
+
+  it("shows the blank query's rows it opened with, then only the answer to the query typed last", () => {
+    let s = popupReducer(idle, { type: "open", payload: { kind: "palette", dark: false, entries: blank } });
+    expect(s.rows).toEqual(blank);
+    expect(awaitingRows(s)).toBe(false);
+    s = popupReducer(s, { type: "query", query: "h" });
+    s = popupReducer(s, { type: "query", query: "ho" });
+    expect(awaitingRows(s)).toBe(true);
+    // The answer to "h" comes after "ho" was typed: it is not what the field asks for.
+    expect(popupReducer(s, { type: "rows", rows: { query: "h", entries: [row("p0", "x")] } })).toBe(s);
+    s = popupReducer(s, { type: "rows", rows: { query: "ho", entries: [blank[1]] } });
+    expect(s.rows).toEqual([blank[1]]);
+    expect(awaitingRows(s)).toBe(false);
+    // Rows that come for no palette show nothing.
+    const m = popupReducer(idle, { type: "open", payload: menu() });
+    expect(popupReducer(m, { type: "rows", rows: { query: "", entries: blank } })).toBe(m);
   });
 });
 

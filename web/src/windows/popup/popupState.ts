@@ -1,7 +1,7 @@
 // The popup page's state and the rules it follows: what it shows, how the palette's keys move the
 // highlight, how the update dialog reads its progress, and what it asks of the program when it
 // places its window. Pure functions; the page component only wires them to events and the DOM.
-import type { PopupPayload, PopupReq, UpdateProgress } from "../../data/floatingMessages";
+import type { PaletteRow, PaletteRows, PopupPayload, PopupReq, UpdateProgress } from "../../data/floatingMessages";
 import { paddedSize, POPUP_PAD } from "../../data/floatingSize";
 import type { Size } from "../../data/floatingSize";
 
@@ -9,6 +9,11 @@ export interface PopupState {
   /** What is shown; null renders nothing. */
   payload: PopupPayload | null;
   query: string;
+  /** The palette's rows shown, as the panel last answered, and the query they answer. */
+  rows: PaletteRow[];
+  rowsFor: string;
+  /** Enter was pressed before the rows of the query came: the highlighted row is chosen once they do. */
+  enterLater: boolean;
   /** The selected palette row as last set; the highlighted row is clamped to the rows shown. */
   selected: number;
   progress: UpdateProgress | null;
@@ -17,7 +22,7 @@ export interface PopupState {
   shown: boolean;
 }
 
-export const idle: PopupState = { payload: null, query: "", selected: 0, progress: null, checking: false, shown: false };
+export const idle: PopupState = { payload: null, query: "", rows: [], rowsFor: "", enterLater: false, selected: 0, progress: null, checking: false, shown: false };
 
 export type PopupEvent =
   | { type: "open"; payload: PopupPayload }
@@ -25,13 +30,15 @@ export type PopupEvent =
   | { type: "progress"; progress: UpdateProgress }
   | { type: "shown"; payload: PopupPayload }
   | { type: "query"; query: string }
+  | { type: "rows"; rows: PaletteRows }
+  | { type: "enterLater"; on: boolean }
   | { type: "select"; index: number }
   | { type: "checking"; on: boolean };
 
 export function popupReducer(s: PopupState, e: PopupEvent): PopupState {
   switch (e.type) {
     case "open":
-      return { ...idle, payload: e.payload };
+      return { ...idle, payload: e.payload, rows: e.payload.kind === "palette" ? e.payload.entries : [] };
     case "closed":
       return { ...s, payload: null, shown: false };
     case "progress":
@@ -41,11 +48,22 @@ export function popupReducer(s: PopupState, e: PopupEvent): PopupState {
       return e.payload === s.payload ? { ...s, shown: true } : s;
     case "query":
       return { ...s, query: e.query, selected: 0 };
+    case "rows":
+      // An answer to a query typed over since, or to no palette, shows nothing.
+      if (s.payload?.kind !== "palette" || e.rows.query !== s.query) return s;
+      return { ...s, rows: e.rows.entries, rowsFor: e.rows.query };
+    case "enterLater":
+      return { ...s, enterLater: e.on };
     case "select":
       return { ...s, selected: e.index };
     case "checking":
       return { ...s, checking: e.on };
   }
+}
+
+/** The palette's rows shown do not answer the query typed yet. */
+export function awaitingRows(s: PopupState): boolean {
+  return s.payload?.kind === "palette" && s.rowsFor !== s.query;
 }
 
 /** The update offer (as opposed to the notices that answer a check). */

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Typing: keystroke to paint in the panel's text fields (Today's quick add, a list's add field, the
+# palette, a note's title and body) against the capture box, measured interleaved in one run, with
+# a generated document of 100 items and one of 10,000. Each keystroke is an XTest key; the field's
+# box on the screen is polled until its pixels change (bench/input_to_paint.c), the same way for
+# the panel and the capture box, so the figure is what a person sees, from the key to the paint,
+# whatever the page, the web process and the compositor did in between. Prints min / median / max
+# of each field and its ratio to the capture box (target <= 1.5x).
+#   bench/typing.sh BUILD_DIR
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=$(cd "${1:-build}" && pwd)
+if [ -z "${VINDLE_SESSION_INNER:-}" ]; then
+  exec scripts/with-session.sh bash "$0" "$build_dir"
+fi
+cc -O2 -o "$build_dir/input_to_paint" bench/input_to_paint.c $(pkg-config --cflags --libs x11 xtst)
+python3 bench/program_views.py typing "$build_dir/vindle" "$build_dir/input_to_paint"
