@@ -29,7 +29,7 @@ def sanitizer_env(work):
     supp = os.path.join(HERE, "..", "lsan.supp")
     return prefix, {
         "ASAN_OPTIONS": f"detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:log_path={prefix}",
-        "LSAN_OPTIONS": f"suppressions={os.path.abspath(supp)}",
+        "LSAN_OPTIONS": f"suppressions={os.path.abspath(supp)}:print_suppressions=0",
         "UBSAN_OPTIONS": f"print_stacktrace=1:halt_on_error=1:log_path={prefix}",
     }
 
@@ -85,9 +85,10 @@ def second_launch(p):
         raise Failure(f"the second launch ended with {second.returncode}: {second.stderr[-2000:]}")
 
 
-def tray_quit(p):
+def tray_quit(p, prefix):
     p.tray_click("Salir de Vindle", seconds=60)
     code = p.ended(60)
+    check_no_reports(prefix)
     if code != 0:
         raise Failure(f"quitting from the tray ended the program with code {code}")
 
@@ -102,9 +103,9 @@ def main():
             started(p, seeded(p))
             p.program.terminate()
             code = p.ended(60)
+            check_no_reports(prefix)
             if code != 0:
                 raise Failure(f"the program without a tray host ended with code {code}")
-            check_no_reports(prefix)
 
         def with_host():
             watcher = start(f"{p.name} tray host", [sys.executable, os.path.join(HERE, "sni_watcher.py")],
@@ -119,8 +120,7 @@ def main():
             ("quick capture stores a task", lambda: quick_capture(p)),
             ("a change made while the folder is unwritable lands once it is back", lambda: store_failure_and_recovery(p)),
             ("a second launch hands over", lambda: second_launch(p)),
-            ("the tray menu's quit ends the program", lambda: tray_quit(p)),
-            ("no sanitizer report", lambda: check_no_reports(prefix)),
+            ("the tray menu's quit ends the program, and nothing was reported", lambda: tray_quit(p, prefix)),
         ])
 
 
