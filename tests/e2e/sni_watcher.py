@@ -2,11 +2,13 @@
 """A StatusNotifierWatcher with its host on the session bus, as a desktop panel that shows
 StatusNotifierItems has: it owns org.kde.StatusNotifierWatcher, says a host is registered, and
 prints one line for each item that registers, "registered SERVICE SENDER", on standard output.
-It runs until it is ended.
+It runs until it is ended. With --no-host it starts as a watcher whose host has not come yet, and
+SIGUSR1 brings the host (StatusNotifierHostRegistered).
 
-    sni_watcher.py        (in the environment of the session bus to serve)
+    sni_watcher.py [--no-host]      (in the environment of the session bus to serve)
 """
 
+import signal
 import sys
 
 from gi.repository import Gio, GLib
@@ -27,6 +29,7 @@ INTERFACE = """
 """
 
 items = []
+host = {"registered": "--no-host" not in sys.argv[1:]}
 
 
 def on_call(connection, sender, path, interface, method, params, invocation):
@@ -41,7 +44,7 @@ def on_call(connection, sender, path, interface, method, params, invocation):
 def on_property(connection, sender, path, interface, name):
     return {
         "RegisteredStatusNotifierItems": GLib.Variant("as", items),
-        "IsStatusNotifierHostRegistered": GLib.Variant("b", True),
+        "IsStatusNotifierHostRegistered": GLib.Variant("b", host["registered"]),
         "ProtocolVersion": GLib.Variant("i", 0),
     }[name]
 
@@ -59,6 +62,12 @@ def main():
         print("the watcher's name is taken", file=sys.stderr, flush=True)
         loop.quit()
 
+    def host_comes():
+        host["registered"] = True
+        bus.emit_signal(None, "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher", "StatusNotifierHostRegistered", None)
+        return GLib.SOURCE_CONTINUE
+
+    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, host_comes)
     Gio.bus_own_name_on_connection(bus, "org.kde.StatusNotifierWatcher", Gio.BusNameOwnerFlags.NONE, acquired, lost)
     loop.run()
     sys.exit(1)

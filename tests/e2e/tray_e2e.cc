@@ -122,11 +122,12 @@ TEST(TrayOnX11, AppearsUnderTrayerAndItsItemAndMenuAnswerOverDBus) {
 
   std::vector<std::string> calls;
   std::unique_ptr<platform::Tray> tray = platform::make_gtk_tray();
-  ASSERT_TRUE(build_tray(*tray, {[&] { calls.push_back("show"); }, [&] { calls.push_back("quit"); },
-                                 [&](const std::string& event, const nlohmann::ordered_json& payload) {
-                                   calls.push_back(event + " " + payload.get<std::string>());
-                                 }})
-                  .ok());
+  ASSERT_TRUE(
+      build_tray(*tray, {[&] { calls.push_back("show"); }, [&] { calls.push_back("quit"); },
+                         [&](const std::string& event, const nlohmann::ordered_json& payload) {
+                           calls.push_back(event + " " + payload.get<std::string>());
+                         }})
+          .ok());
 
   GError* error = nullptr;
   GDBusConnection* own = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
@@ -183,16 +184,16 @@ TEST(TrayOnX11, AppearsUnderTrayerAndItsItemAndMenuAnswerOverDBus) {
                         "Ajustes", "Captura rápida", "Mostrar u ocultar Vindle", "Nueva nota",
                         "Pausar o reanudar sincronización", "Salir de Vindle"}));
   EXPECT_EQ(activate.error, "");
-  EXPECT_EQ(calls, (std::vector<std::string>{"tray toggle", "tray quick", "show", "tray note",
-                                             "quit"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"tray toggle", "tray quick", "show", "tray note", "quit"}));
 
   ASSERT_EQ(properties.error, "");
   GVariant* props = g_variant_get_child_value(properties.reply, 0);
   const char *id = nullptr, *title = nullptr, *tooltip = nullptr;
   ASSERT_TRUE(g_variant_lookup(props, "Id", "&s", &id));
   ASSERT_TRUE(g_variant_lookup(props, "Title", "&s", &title));
-  ASSERT_TRUE(g_variant_lookup(props, "ToolTip", "(&s@a(iiay)&s&s)", nullptr, nullptr, &tooltip,
-                               nullptr));
+  ASSERT_TRUE(
+      g_variant_lookup(props, "ToolTip", "(&s@a(iiay)&s&s)", nullptr, nullptr, &tooltip, nullptr));
   EXPECT_STREQ(id, "vindle");
   EXPECT_STREQ(title, "Vindle");
   EXPECT_STREQ(tooltip, "Vindle");

@@ -10,7 +10,7 @@ beside it:
 3. The menu read through com.canonical.dbusmenu (GetLayout) has the eight rows in order, and
    "clicked" on "Nueva nota" (Event) shows the hidden panel.
 4. When the watcher leaves the bus the XEmbed icon appears in trayer; when a watcher comes back
-   the item registers with it again and the XEmbed icon goes.
+   the item registers with it again, and the XEmbed icon stays until that watcher has a host.
 5. "Salir de Vindle" clicked through dbusmenu ends the program with code 0.
 
     tray_status_notifier_e2e.py VINDLE_BINARY ARTEFACTS
@@ -19,6 +19,7 @@ Runs inside scripts/with-session.sh, which provides the X display; the program g
 """
 
 import os
+import signal
 import subprocess
 import sys
 
@@ -36,8 +37,8 @@ ROWS = ["Mostrar u ocultar Vindle", "Captura rápida", "Nueva nota", "-", "Pausa
 class Watcher:
     """sni_watcher.py on the program's bus; `registered` waits for the next item it takes."""
 
-    def __init__(self, p):
-        self.proc = start("watcher", [sys.executable, os.path.join(HERE, "sni_watcher.py")],
+    def __init__(self, p, *args):
+        self.proc = start("watcher", [sys.executable, os.path.join(HERE, "sni_watcher.py"), *args],
                           stdout=subprocess.PIPE, text=True, env=p.env)
         if self.proc.stdout.readline().strip() != "watching":
             raise Failure("the test's StatusNotifierWatcher did not take its name")
@@ -87,7 +88,7 @@ def main():
         bus = Gio.DBusConnection.new_for_address_sync(
             p.env["DBUS_SESSION_BUS_ADDRESS"],
             Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
-        start("trayer", ["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "200",
+        start("trayer", ["trayer", "--edge", "top", "--align", "left", "--widthtype", "pixel", "--width", "200",
                          "--height", "32"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         watcher = Watcher(p)
         item = {}
@@ -157,11 +158,16 @@ def main():
             watcher.leave()
             wait_for(10, "the XEmbed icon appears in trayer once the watcher is gone", xembed_icon_shown)
             shoot(artefacts, "tray-sni-xembed-fallback.png")
-            again = Watcher(p)
+            again = Watcher(p, "--no-host")
             service, _ = again.registered()
             if service != item["name"]:
                 raise Failure(f"the item registered again as {service!r}")
-            wait_for(10, "the XEmbed icon goes once a watcher holds the item", lambda: not xembed_icon_shown())
+            wait_for(10, "the program asks whether the watcher has a host",
+                     lambda: "no StatusNotifier host to show the icon" in p.log())
+            if not xembed_icon_shown():
+                raise Failure("the XEmbed icon went while the new watcher has no host to show the item")
+            again.proc.send_signal(signal.SIGUSR1)
+            wait_for(10, "the XEmbed icon goes once the watcher's host comes", lambda: not xembed_icon_shown())
 
         def quits():
             click("Salir de Vindle")
@@ -174,7 +180,7 @@ def main():
             ("it reads as Vindle with its image, and no XEmbed icon is up", reads_as_vindle),
             ("Activate toggles the panel", activate_toggles),
             ("the menu's rows over dbusmenu, and a click on one", menu_over_dbusmenu),
-            ("the XEmbed icon stands in while no watcher holds the item", follows_the_watcher),
+            ("the XEmbed icon stands in while no host shows the item", follows_the_watcher),
             ('"Salir de Vindle" over dbusmenu quits', quits),
         ])
 

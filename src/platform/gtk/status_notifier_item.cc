@@ -32,10 +32,18 @@ constexpr char kIntrospection[] = R"xml(
     <property name="ToolTip" type="(sa(iiay)ss)" access="read"/>
     <property name="ItemIsMenu" type="b" access="read"/>
     <property name="Menu" type="o" access="read"/>
-    <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
-    <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
-    <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
-    <method name="Scroll"><arg name="delta" type="i" direction="in"/><arg name="orientation" type="s" direction="in"/></method>
+    <method name="ContextMenu">
+      <arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/>
+    </method>
+    <method name="Activate">
+      <arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/>
+    </method>
+    <method name="SecondaryActivate">
+      <arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/>
+    </method>
+    <method name="Scroll">
+      <arg name="delta" type="i" direction="in"/><arg name="orientation" type="s" direction="in"/>
+    </method>
     <signal name="NewTitle"/>
     <signal name="NewIcon"/>
     <signal name="NewAttentionIcon"/>
@@ -47,13 +55,21 @@ constexpr char kIntrospection[] = R"xml(
 
 GVariant* no_pixmaps() { return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0); }
 
+// Answers false for a call that was cancelled: it belongs to a watcher that is gone, or to an item
+// that may be gone already, and nothing of either may be touched.
+bool finish_call(GObject* source, GAsyncResult* result, GVariant** reply, GError** error) {
+  *reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, error);
+  if (*error != nullptr && g_error_matches(*error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+    g_clear_error(error);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 StatusNotifierItem::~StatusNotifierItem() {
-  if (registering_ != nullptr) {
-    g_cancellable_cancel(registering_);
-    g_object_unref(registering_);
-  }
+  if (connection_ != nullptr) forget_watcher();
   if (watch_id_ != 0) g_bus_unwatch_name(watch_id_);
   if (object_id_ != 0) g_dbus_connection_unregister_object(connection_, object_id_);
   if (connection_ != nullptr) g_object_unref(connection_);
@@ -90,9 +106,9 @@ Status StatusNotifierItem::start(GDBusConnection* connection, const TrayIcon& ic
     g_error_free(error);
     return Status::failure("no se pudo publicar el ícono de la bandeja: " + why);
   }
-  watch_id_ = g_bus_watch_name_on_connection(connection_, kWatcherName,
-                                             G_BUS_NAME_WATCHER_FLAGS_NONE, &on_watcher_appeared,
-                                             &on_watcher_vanished, this, nullptr);
+  watch_id_ =
+      g_bus_watch_name_on_connection(connection_, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                     &on_watcher_appeared, &on_watcher_vanished, this, nullptr);
   return ok_status();
 }
 
@@ -150,49 +166,95 @@ void StatusNotifierItem::on_watcher_appeared(GDBusConnection* connection, const 
                                              const char* owner, gpointer data) {
   auto* self = static_cast<StatusNotifierItem*>(data);
   // A watcher that came back after a restart is a new one: register again.
-  if (self->registering_ != nullptr) {
-    g_cancellable_cancel(self->registering_);
-    g_object_unref(self->registering_);
-  }
-  self->registering_ = g_cancellable_new();
+  self->forget_watcher();
+  self->watcher_ = owner;
+  self->pending_ = g_cancellable_new();
+  self->host_signals_ = g_dbus_connection_signal_subscribe(
+      connection, owner, kWatcherName, nullptr, kWatcherPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+      &on_watcher_signal, self, nullptr);
   // The item is named by the connection's unique name; the watcher then finds it at the protocol's
   // default path.
   g_dbus_connection_call(connection, owner, kWatcherPath, kWatcherName,
                          "RegisterStatusNotifierItem",
                          g_variant_new("(s)", g_dbus_connection_get_unique_name(connection)),
-                         nullptr, G_DBUS_CALL_FLAGS_NONE, -1, self->registering_, &on_registered,
-                         self);
-}
-
-void StatusNotifierItem::on_registered(GObject* source, GAsyncResult* result, gpointer data) {
-  GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-  if (reply != nullptr) g_variant_unref(reply);
-  // A cancelled call belongs to an item that may be gone already: touch nothing of it.
-  if (error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-    g_error_free(error);
-    return;
-  }
-  auto* self = static_cast<StatusNotifierItem*>(data);
-  g_clear_object(&self->registering_);
-  if (error != nullptr) {
-    log_warning(std::string("the StatusNotifierWatcher refused the tray icon: ") + error->message);
-    g_error_free(error);
-    self->handlers_.held(false);
-    return;
-  }
-  log_debug("tray: registered with the StatusNotifierWatcher");
-  self->handlers_.held(true);
+                         nullptr, G_DBUS_CALL_FLAGS_NONE, -1, self->pending_, &on_registered, self);
 }
 
 void StatusNotifierItem::on_watcher_vanished(GDBusConnection*, const char*, gpointer data) {
   auto* self = static_cast<StatusNotifierItem*>(data);
-  if (self->registering_ != nullptr) {
-    g_cancellable_cancel(self->registering_);
-    g_clear_object(&self->registering_);
-  }
+  self->forget_watcher();
   log_debug("tray: no StatusNotifierWatcher on the bus");
-  self->handlers_.held(false);
+  self->handlers_.hosted(false);
+}
+
+void StatusNotifierItem::forget_watcher() {
+  if (pending_ != nullptr) {
+    g_cancellable_cancel(pending_);
+    g_clear_object(&pending_);
+  }
+  if (host_signals_ != 0) {
+    g_dbus_connection_signal_unsubscribe(connection_, host_signals_);
+    host_signals_ = 0;
+  }
+  registered_ = false;
+}
+
+void StatusNotifierItem::on_registered(GObject* source, GAsyncResult* result, gpointer data) {
+  GVariant* reply = nullptr;
+  GError* error = nullptr;
+  if (!finish_call(source, result, &reply, &error)) return;
+  auto* self = static_cast<StatusNotifierItem*>(data);
+  if (error != nullptr) {
+    log_warning(std::string("the StatusNotifierWatcher refused the tray icon: ") + error->message);
+    g_error_free(error);
+    self->handlers_.hosted(false);
+    return;
+  }
+  g_variant_unref(reply);
+  log_debug("tray: registered with the StatusNotifierWatcher");
+  self->registered_ = true;
+  self->query_host();
+}
+
+// A watcher with no host shows nothing: the item counts as shown only while a host is registered.
+void StatusNotifierItem::query_host() {
+  g_dbus_connection_call(
+      connection_, watcher_.c_str(), kWatcherPath, "org.freedesktop.DBus.Properties", "Get",
+      g_variant_new("(ss)", kWatcherName, "IsStatusNotifierHostRegistered"), G_VARIANT_TYPE("(v)"),
+      G_DBUS_CALL_FLAGS_NONE, -1, pending_, &on_host_answer, this);
+}
+
+void StatusNotifierItem::on_host_answer(GObject* source, GAsyncResult* result, gpointer data) {
+  GVariant* reply = nullptr;
+  GError* error = nullptr;
+  if (!finish_call(source, result, &reply, &error)) return;
+  auto* self = static_cast<StatusNotifierItem*>(data);
+  // A watcher that cannot tell is taken at its word: it accepted the item.
+  bool hosted = true;
+  if (reply != nullptr) {
+    GVariant* value = nullptr;
+    g_variant_get(reply, "(v)", &value);
+    if (g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN)) hosted = g_variant_get_boolean(value);
+    g_variant_unref(value);
+    g_variant_unref(reply);
+  } else {
+    log_debug(std::string("tray: the watcher does not tell whether a host runs: ") +
+              error->message);
+    g_error_free(error);
+  }
+  log_debug(hosted ? "tray: a StatusNotifier host shows the icon"
+                   : "tray: no StatusNotifier host to show the icon");
+  self->handlers_.hosted(hosted);
+}
+
+void StatusNotifierItem::on_watcher_signal(GDBusConnection*, const char*, const char*, const char*,
+                                           const char* signal, GVariant*, gpointer data) {
+  auto* self = static_cast<StatusNotifierItem*>(data);
+  const std::string name = signal;
+  if (self->registered_ &&
+      (name == "StatusNotifierHostRegistered" || name == "StatusNotifierHostUnregistered")) {
+    self->query_host();
+  }
 }
 
 }  // namespace vindle::platform::gtk

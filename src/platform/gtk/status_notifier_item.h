@@ -1,8 +1,8 @@
 // The tray icon as a StatusNotifierItem on the session bus (org.kde.StatusNotifierItem at
 // /StatusNotifierItem, its menu at the object path given), registered with the
 // StatusNotifierWatcher whenever one is on the bus. A desktop whose panel hosts such items shows
-// it and calls back on a click; tells its owner whether a watcher holds the item, so that the
-// owner can put up another kind of icon while none does.
+// it and calls back on a click. Tells its owner whether a host shows the item (a watcher took it
+// and says a host is registered), so that the owner can put up another kind of icon meanwhile.
 //
 // Thread rules: main thread only.
 #pragma once
@@ -25,7 +25,7 @@ class StatusNotifierItem {
     std::function<void()> secondary_activate;  // middle click
     // The host asks the item to open its own menu at (x, y) on the screen.
     std::function<void(int x, int y)> context_menu;
-    std::function<void(bool held)> held;       // a watcher took the item (true) or let it go
+    std::function<void(bool hosted)> hosted;  // whether a host shows the item now
   };
 
   StatusNotifierItem() = default;
@@ -33,7 +33,7 @@ class StatusNotifierItem {
   StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;
   ~StatusNotifierItem();
 
-  // Exports the item on `connection` and starts watching for a watcher; `held` is first called
+  // Exports the item on `connection` and starts watching for a watcher; `hosted` is first called
   // once the bus has said whether one is there.
   Status start(GDBusConnection* connection, const TrayIcon& icon, const std::string& menu_path,
                Handlers handlers);
@@ -49,14 +49,24 @@ class StatusNotifierItem {
                                   gpointer self);
   static void on_watcher_vanished(GDBusConnection*, const char* name, gpointer self);
   static void on_registered(GObject* source, GAsyncResult* result, gpointer self);
+  static void on_host_answer(GObject* source, GAsyncResult* result, gpointer self);
+  static void on_watcher_signal(GDBusConnection*, const char* sender, const char* path,
+                                const char* interface, const char* signal, GVariant* parameters,
+                                gpointer self);
 
   GVariant* pixmaps() const;
+  void query_host();
+  // Ends what was under way with the last watcher.
+  void forget_watcher();
 
   GDBusConnection* connection_ = nullptr;
   guint object_id_ = 0;
   guint watch_id_ = 0;
-  // Ends a registration still on its way when the item goes.
-  GCancellable* registering_ = nullptr;
+  // The current watcher: its unique name, its host signals, and its calls still under way.
+  std::string watcher_;
+  guint host_signals_ = 0;
+  GCancellable* pending_ = nullptr;
+  bool registered_ = false;
   std::string id_;
   std::string title_;
   std::string menu_path_;

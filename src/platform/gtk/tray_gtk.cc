@@ -1,9 +1,10 @@
 // The tray on Linux, on the desktop's own protocols. The icon is a StatusNotifierItem with its menu
 // served over com.canonical.dbusmenu, which panels that host such items show, and which calls
-// Activate on a primary click. While no StatusNotifierWatcher holds the item (none on the bus, or
-// it refused the item, or it went away) the icon is an XEmbed one instead (GtkStatusIcon), which
-// system trays such as trayer embed: there the toolkit reports each button, and the menu opens on
-// the secondary one. The menu stays on the bus either way, so a host that arrives later finds it.
+// Activate on a primary click. While no host shows the item (no StatusNotifierWatcher on the bus,
+// or it refused the item, or it has no host) the icon is an XEmbed one instead (GtkStatusIcon),
+// which system trays such as trayer embed: there the toolkit reports each button, and the menu
+// opens on the secondary one. The menu stays on the bus either way, so a host that arrives later
+// finds it.
 //
 // Both kinds deliver a primary click to the pointer handler and a chosen item to the menu handler.
 //
@@ -96,7 +97,7 @@ class GtkTray final : public Tray {
         bus, icon, kMenuPath,
         {[this] { click(PointerButton::kLeft); }, [this] { click(PointerButton::kMiddle); },
          [this](int x, int y) { popup_menu_at(x, y); },
-         [this](bool held) { show_status_icon(!held); }});
+         [this](bool hosted) { show_status_icon(!hosted); }});
     g_object_unref(bus);
     if (!started) {
       log_warning("tray: " + started.error() + "; only an XEmbed icon");
@@ -152,7 +153,7 @@ class GtkTray final : public Tray {
     g_bytes_unref(bytes);
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     status_icon_ = gtk_status_icon_new_from_pixbuf(pixbuf);
-    // Hidden until the bus tells whether a watcher takes the StatusNotifierItem instead.
+    // Hidden until the bus tells whether a host shows the StatusNotifierItem instead.
     gtk_status_icon_set_visible(status_icon_, FALSE);
     gtk_status_icon_set_name(status_icon_, icon.id.c_str());
     gtk_status_icon_set_title(status_icon_, icon.tooltip.c_str());
