@@ -23,6 +23,8 @@ namespace {
 struct Variable {
   const char* name;
   std::string& (*field)(RuntimeConfig&);
+  // The updater's trust anchor: once the build compiled one in, nothing at run time replaces it.
+  bool updater = false;
 };
 
 constexpr std::array<Variable, 10> kVariables = {{
@@ -40,9 +42,9 @@ constexpr std::array<Variable, 10> kVariables = {{
     {"VINDLE_GOOGLE_UPLOAD_URL",
      [](RuntimeConfig& c) -> std::string& { return c.google.upload_url; }},
     {"VINDLE_UPDATER_ENDPOINT",
-     [](RuntimeConfig& c) -> std::string& { return c.updater_endpoint; }},
+     [](RuntimeConfig& c) -> std::string& { return c.updater_endpoint; }, true},
     {"VINDLE_UPDATER_PUBKEY",
-     [](RuntimeConfig& c) -> std::string& { return c.updater_public_key; }},
+     [](RuntimeConfig& c) -> std::string& { return c.updater_public_key; }, true},
     {"VINDLE_EXTRA_CA_FILE", [](RuntimeConfig& c) -> std::string& { return c.extra_ca_file; }},
 }};
 
@@ -66,8 +68,16 @@ RuntimeConfig build_default_config() {
 }
 
 RuntimeConfig read_runtime_config(const EnvironmentLookup& lookup) {
-  RuntimeConfig config = build_default_config();
+  return apply_environment(build_default_config(), lookup);
+}
+
+RuntimeConfig apply_environment(RuntimeConfig config, const EnvironmentLookup& lookup) {
+  // A compiled endpoint or key pins both: a variable could otherwise point a release at another
+  // server signed with another key.
+  const bool updater_pinned =
+      !config.updater_endpoint.empty() || !config.updater_public_key.empty();
   for (const Variable& variable : kVariables) {
+    if (variable.updater && updater_pinned) continue;
     const char* value = lookup(variable.name);
     if (value != nullptr && *value != '\0') variable.field(config) = value;
   }

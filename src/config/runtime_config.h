@@ -6,7 +6,8 @@
 // production, tests and development:
 // - VINDLE_GOOGLE_CLIENT_ID, VINDLE_GOOGLE_CLIENT_SECRET: the CMake cache settings (empty);
 // - VINDLE_GOOGLE_TOKEN_URL, _REVOKE_URL, _AUTH_URL, _DRIVE_URL, _UPLOAD_URL: Google's own;
-// - VINDLE_UPDATER_ENDPOINT, VINDLE_UPDATER_PUBKEY: the CMake cache settings (empty);
+// - VINDLE_UPDATER_ENDPOINT, VINDLE_UPDATER_PUBKEY: the CMake cache settings (empty); a build
+//   that compiles either in keeps both as compiled, whatever the environment says;
 // - VINDLE_EXTRA_CA_FILE: none.
 //
 // An empty client means local-only use; an empty updater endpoint or key means the updater is not
@@ -62,6 +63,10 @@ RuntimeConfig build_default_config();
 
 // The build's defaults, each replaced by its variable when that is set and not empty.
 RuntimeConfig read_runtime_config(const EnvironmentLookup& lookup = process_environment);
+
+// `defaults` with the variables applied by the rule above; read_runtime_config() passes the
+// build's own defaults.
+RuntimeConfig apply_environment(RuntimeConfig defaults, const EnvironmentLookup& lookup);
 
 // What every page receives as `__VINDLE_HOST__.config`: googleClientId, googleClientSecret,
 // googleAuthUrl, googleDriveUrl, googleUploadUrl (strings) and updaterConfigured (boolean).

@@ -2,6 +2,8 @@
 // and the framework operations that need no service of their own (window, app, event).
 #include "framework/app.h"
 
+#include <filesystem>
+
 #include "base/log.h"
 #include "framework/app_builder.h"
 #include "framework/args.h"
@@ -26,7 +28,8 @@ Result<json> answer(const Result<T>& result, F&& to_json) {
   return to_json(result.value());
 }
 
-platform::WindowOptions window_options(const WindowDefinition& d, const json& page_config) {
+platform::WindowOptions window_options(const WindowDefinition& d, const json& page_config,
+                                       const std::optional<RgbaImage>& icon) {
   platform::WindowOptions o;
   o.label = d.label;
   o.url = d.url;
@@ -42,6 +45,11 @@ platform::WindowOptions window_options(const WindowDefinition& d, const json& pa
   o.transparent = d.transparent;
   o.decorations = d.decorations;
   o.resizable = d.resizable;
+  if (icon && icon->width > 0 && icon->height > 0 &&
+      icon->rgba.size() == std::size_t{icon->width} * icon->height * 4) {
+    o.icon = platform::WindowIcon{static_cast<int>(icon->width), static_cast<int>(icon->height),
+                                  icon->rgba};
+  }
   o.host_config = to_json_text(page_config);
   return o;
 }
@@ -109,14 +117,22 @@ class App::Bridge final : public platform::PageHost {
     if (!opened.ok()) log_warning("cannot open a link: " + opened.error());
   }
 
+  void download_saved(std::string_view label, std::string path) override {
+    const std::filesystem::path saved(path);
+    tell_download(label, "download-saved",
+                  {{"name", saved.filename().string()}, {"folder", saved.parent_path().string()}});
+  }
+
   void download_failed(std::string_view label, std::string name) override {
-    const json payload{{"name", std::move(name)}};
-    if (label.empty() || !app_.emit_to(label, "download-failed", payload)) {
-      app_.emit("download-failed", payload);
-    }
+    tell_download(label, "download-failed", {{"name", std::move(name)}});
   }
 
  private:
+  // To the page that started the download; to every page when that one is unknown or gone.
+  void tell_download(std::string_view label, std::string_view event, const json& payload) {
+    if (label.empty() || !app_.emit_to(label, event, payload)) app_.emit(event, payload);
+  }
+
   App& app_;
 };
 
@@ -183,7 +199,7 @@ Status App::create_windows() {
   for (const WindowDefinition& definition : context_.windows) {
     if (!definition.create) continue;
     events_.add_view(definition.label);
-    platform::WindowOptions options = window_options(definition, page_config_);
+    platform::WindowOptions options = window_options(definition, page_config_, context_.default_window_icon);
     if (deferred_ && !definition.visible && definition.label != deferred_->after) {
       waiting_pages_.emplace_back(definition.label, std::move(options.url));
       options.url.clear();

@@ -15,7 +15,7 @@ constexpr std::string_view kLabels[] = {"island", "main", "popup", "quick", "toa
 // Every framework operation a page may call. The same set for every window; anything missing is
 // refused. Names follow the page host's operation names.
 constexpr std::string_view kGranted[] = {
-    // settings store: all fourteen, and the two that carry values as JSON text
+    // settings store: all fourteen, the two that carry values as JSON text, and keeping a copy
     "store.load",
     "store.get_store",
     "store.set",
@@ -32,6 +32,7 @@ constexpr std::string_view kGranted[] = {
     "store.length",
     "store.reload",
     "store.save",
+    "store.copy_aside",
     // updater
     "updater.check",
     "updater.download",
@@ -117,7 +118,8 @@ CommandPermissionTable::CommandPermissionTable(std::vector<std::string> labels,
     : labels_(sorted_strings(std::move(labels))), granted_(sorted_strings(std::move(granted))) {}
 
 bool CommandPermissionTable::allows(std::string_view label, std::string_view command) const {
-  if (!is_framework_operation(command)) return true;
+  // Stricter than routing: any dotted name is held to the grants, known family or not.
+  if (command.find('.') == std::string_view::npos) return true;
   return contains(labels_, label) && contains(granted_, command);
 }
 
@@ -133,7 +135,12 @@ CommandPermissionTable make_command_permission_table() {
 }
 
 bool is_framework_operation(std::string_view command) {
-  return command.find('.') != std::string_view::npos;
+  // The framework's own families and those of its services; a dot alone makes no operation.
+  constexpr std::array<std::string_view, 9> kFamilies = {
+      "app", "autostart", "event", "opener", "process", "shortcut", "store", "updater", "window"};
+  const std::size_t dot = command.find('.');
+  if (dot == std::string_view::npos) return false;
+  return std::find(kFamilies.begin(), kFamilies.end(), command.substr(0, dot)) != kFamilies.end();
 }
 
 bool opener_url_allowed(std::string_view url) {

@@ -1,8 +1,8 @@
 // The command permission table: which framework operations each window's page may call.
 //
-// A command name with a dot ("store.set", "window.show") is a framework operation and is checked
-// here against the calling window's label; a name without a dot is one of the program's own
-// commands and is never checked (every window may call all of them). Anything not granted is
+// A command name with a dot ("store.set", "window.show") is checked here against the calling
+// window's label; a name without a dot is one of the program's own commands and is never checked
+// (every window may call all of them). Anything not granted is
 // refused, including operations the table has never heard of and labels it does not list.
 //
 // The table is immutable once built; its methods are const and safe from any thread.
@@ -43,7 +43,8 @@ class CommandPermissionTable final {
 // other window setter, opening a file path, registering several shortcuts at once.
 CommandPermissionTable make_command_permission_table();
 
-// True for names the framework handles itself (they contain a dot).
+// True for names the framework handles itself: a family of the framework or of one of its services
+// (app, autostart, event, opener, process, shortcut, store, updater, window), a dot, an operation.
 bool is_framework_operation(std::string_view command);
 
 // The URLs that "opener.open_url" may hand to the system: those beginning with "mailto:", "tel:",

@@ -103,28 +103,35 @@ Status replace_file(const fs::path& directory, const std::string& name, const St
   return ok_status();
 }
 
-// Renames an unreadable store file out of the way without ever replacing another file.
-Result<fs::path> move_aside(const fs::path& file) {
+// Gives `file` a second name "FILE.MARKER-YYYYMMDDTHHMMSSZ" (with a counter when that exists) that
+// never replaces another file. A save renames a new file over the store's name, so the second name
+// keeps the original contents.
+Result<fs::path> link_aside(const fs::path& file, std::string_view marker) {
   char stamp[32];
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
   gmtime_r(&now, &utc);
   std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    std::string aside = file.string() + ".corrupt-" + stamp;
+    std::string aside = file.string() + "." + std::string(marker) + "-" + stamp;
     if (attempt > 0) aside += "-" + std::to_string(attempt);
     // link() fails when the target exists, so nothing is overwritten.
-    if (::link(file.c_str(), aside.c_str()) == 0) {
-      ::unlink(file.c_str());
-      log_warning("settings store " + file.string() + " did not parse; kept as " + aside +
-                  ", starting empty");
-      return fs::path(aside);
-    }
+    if (::link(file.c_str(), aside.c_str()) == 0) return fs::path(aside);
     if (errno != EEXIST) {
-      return Result<fs::path>::failure(errno_text("cannot move " + file.string() + " aside"));
+      return Result<fs::path>::failure(errno_text("cannot keep a copy of " + file.string()));
     }
   }
-  return Result<fs::path>::failure("cannot move " + file.string() + " aside");
+  return Result<fs::path>::failure("cannot keep a copy of " + file.string());
+}
+
+// Renames an unreadable store file out of the way without ever replacing another file.
+Result<fs::path> move_aside(const fs::path& file) {
+  Result<fs::path> aside = link_aside(file, "corrupt");
+  if (!aside.ok()) return aside;
+  ::unlink(file.c_str());
+  log_warning("settings store " + file.string() + " did not parse; kept as " +
+              aside.value().string() + ", starting empty");
+  return aside;
 }
 
 Result<std::string> read_whole_file(const fs::path& file) {
@@ -199,6 +206,7 @@ Result<StoreFileContents> read_store_file(const fs::path& directory, std::string
     return StoreFileContents{{}, aside.value()};
   }
   StoreFileContents contents;
+  bool repeated = false;
   for (auto& [key, value] : object_members(json)) {
     std::string compact;
     append_compact_json(value, compact);
@@ -208,11 +216,27 @@ Result<StoreFileContents> read_store_file(const fs::path& directory, std::string
                              [&](const StoreEntry& e) { return e.key == key; });
     if (same != contents.entries.end()) {
       same->json = std::move(shared);
+      repeated = true;
     } else {
       contents.entries.push_back({std::move(key), std::move(shared)});
     }
   }
+  // The earlier values of a repeated key would be gone at the next save: the file is kept first.
+  if (repeated) {
+    Result<fs::path> copy = copy_store_file_aside(directory, name);
+    if (!copy.ok()) return Out::failure(copy.error());
+    log_warning("settings store " + file.string() + " repeats a key; kept as " +
+                copy.value().string());
+    contents.moved_aside = copy.value();
+  }
   return contents;
+}
+
+Result<fs::path> copy_store_file_aside(const fs::path& directory, std::string_view name) {
+  if (Status valid = check_store_name(name); !valid.ok()) {
+    return Result<fs::path>::failure(valid.error());
+  }
+  return link_aside(directory / name, "copy");
 }
 
 Status write_store_file(const fs::path& directory, std::string_view name,

@@ -7,7 +7,8 @@
 // ".NAME.tmp-XXXXXX" in the same directory (mode 0600), which is flushed, renamed over NAME, and
 // followed by a flush of the directory: after a crash the file holds either the old or the new
 // contents, never a mix. A file that does not hold a JSON object is never overwritten: it is
-// renamed aside ("NAME.corrupt-YYYYMMDDTHHMMSSZ", with a counter when that exists).
+// renamed aside ("NAME.corrupt-YYYYMMDDTHHMMSSZ", with a counter when that exists). A file whose
+// contents cannot all be kept (a key that repeats) gets a copy beside it ("NAME.copy-…") first.
 //
 // Thread rules: plain functions over the file system, any thread; one writer per directory.
 #pragma once
@@ -43,15 +44,23 @@ using StoreEntries = std::vector<StoreEntry>;
 
 struct StoreFileContents {
   StoreEntries entries;  // values in compact form
-  // Where an unreadable file was moved during this read.
+  // Where an unreadable file was moved during this read, or where a file whose keys repeat was
+  // copied.
   std::optional<std::filesystem::path> moved_aside;
 };
 
 // Reads `directory`/`name`. A missing file reads as no entries; a file that does not hold a JSON
-// object is moved aside (one line on standard error) and reads as no entries. Fails only when
-// the file cannot be read or moved.
+// object is moved aside (one line on standard error) and reads as no entries; a file that repeats
+// a key is copied aside and reads as its keys with their last values. Fails only when the file
+// cannot be read, moved or copied.
 Result<StoreFileContents> read_store_file(const std::filesystem::path& directory,
                                           std::string_view name);
+
+// Keeps the store file `directory`/`name` as it is now under a second name beside it
+// ("NAME.copy-YYYYMMDDTHHMMSSZ"), which later saves leave alone; answers that path. Fails when
+// there is no such file or the name cannot be made.
+Result<std::filesystem::path> copy_store_file_aside(const std::filesystem::path& directory,
+                                                    std::string_view name);
 
 // Values already laid out for a store file (as append_pretty_json lays them out one level deep),
 // by the value they were laid out from.

@@ -7,6 +7,7 @@
 #include "framework/args.h"
 #include "framework/json_text.h"
 #include "framework/settings_store.h"
+#include "framework/store_file.h"
 
 namespace vindle {
 namespace {
@@ -53,6 +54,7 @@ class StoreService final : public Service {
     if (!name.ok()) return reply(failure(name.error()));
     const std::string& n = name.value();
     if (op == "load") return load(invocation, n, std::move(reply));
+    if (op == "copy_aside") return copy_aside(n, std::move(reply));
     if (op == "clear" || op == "reset") return store_->clear(n, answer_null(std::move(reply)));
     if (op == "reload") return store_->reload(n, answer_null(std::move(reply)));
     if (op == "save") return store_->save(n, answer_null(std::move(reply)));
@@ -89,11 +91,21 @@ class StoreService final : public Service {
   void load(const Invocation& invocation, const std::string& name, Reply reply) {
     const json auto_save = value_arg(invocation, "autoSave");
     store_->load(name, auto_save.is_boolean() ? auto_save.get<bool>() : true,
-                 [reply = std::move(reply)](Result<std::optional<fs::path>> loaded) {
+                 [reply = std::move(reply), file = (directory_ / name).string()](
+                     Result<std::optional<fs::path>> loaded) {
                    if (!loaded.ok()) return reply(failure(loaded.error()));
                    const std::optional<fs::path>& aside = loaded.value();
-                   reply(json{{"movedAside", aside ? json(aside->string()) : json()}});
+                   reply(json{{"movedAside", aside ? json(aside->string()) : json()},
+                              {"file", file}});
                  });
+  }
+
+  // A page keeps the file as it is before its first save writes over what it could not use. The
+  // copy is a second name for the file (one link), so it is quick enough for this thread.
+  void copy_aside(const std::string& name, Reply reply) {
+    Result<fs::path> copy = copy_store_file_aside(directory_, name);
+    if (!copy.ok()) return reply(failure(copy.error()));
+    reply(json(copy.value().string()));
   }
 
   void set_text(const Invocation& invocation, const std::string& name, const std::string& key,

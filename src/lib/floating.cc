@@ -33,9 +33,9 @@ Result<Bounds> popup_bounds(const CommandContext& ctx, const PopupReq& req,
                             platform::Window& main) {
   const platform::Desktop& desktop = ctx.platform.desktop();
   const bool dialog = req.kind == "update" || req.kind == "notice";
-  // Dialogs open on the monitor holding the screen's origin, the primary one.
+  // Dialogs open on the primary monitor, wherever it lies on the virtual screen.
   std::optional<platform::Monitor> monitor;
-  if (dialog) monitor = desktop.monitor_from_point({0, 0});
+  if (dialog) monitor = desktop.primary_monitor();
   if (!monitor) monitor = desktop.current_monitor(main);
   if (!monitor) return Error{kNoMonitor};
   const Area work = work_area_of(*monitor);
@@ -109,7 +109,8 @@ Answer show_island(const CommandContext& ctx, double width, double height,
   if (Status s = place_window(ctx.platform, ctx.placements, *island, bounds); !s.ok()) {
     return Error{s.error()};
   }
-  return from(set_native_visible(*island, true));
+  if (Status s = set_native_visible(*island, true); !s.ok()) return Error{s.error()};
+  return from(island->raise());
 }
 
 Answer hide_island(const CommandContext& ctx) {
@@ -136,8 +137,10 @@ Answer show_toasts(const CommandContext& ctx, double width, double height, doubl
     return Error{s.error()};
   }
   const Result<bool> visible = toasts->is_visible();
-  if (visible.ok() && visible.value()) return null_answer();
-  return from(set_native_visible(*toasts, true));
+  if (!visible.ok() || !visible.value()) {
+    if (Status s = set_native_visible(*toasts, true); !s.ok()) return Error{s.error()};
+  }
+  return from(toasts->raise());
 }
 
 Answer hide_toasts(const CommandContext& ctx) {
@@ -170,11 +173,14 @@ Answer set_panel_visible(const CommandContext& ctx, bool visible, bool focus) {
   platform::Window* main = find(ctx, "main");
   if (main == nullptr) return Error{kNoPanel};
   if (Status s = set_native_visible(*main, visible); !s.ok()) return Error{s.error()};
-  if (visible && focus) {
+  if (!visible) return null_answer();
+  Status focused = ok_status();
+  if (focus) {
     (void)main->unminimize();
-    return from(main->set_focus());
+    focused = main->set_focus();
   }
-  return null_answer();
+  keep_floating_above(ctx);
+  return from(focused);
 }
 
 void show_main_window(const CommandContext& ctx) {
@@ -183,6 +189,16 @@ void show_main_window(const CommandContext& ctx) {
   (void)set_native_visible(*main, true);
   (void)main->unminimize();
   (void)main->set_focus();
+  keep_floating_above(ctx);
+}
+
+void keep_floating_above(const CommandContext& ctx) {
+  for (const char* label : {"island", "toasts"}) {
+    platform::Window* window = find(ctx, label);
+    if (window == nullptr) continue;
+    const Result<bool> visible = window->is_visible();
+    if (visible.ok() && visible.value()) (void)window->raise();
+  }
 }
 
 }  // namespace vindle

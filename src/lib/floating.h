@@ -32,4 +32,10 @@ Answer set_panel_visible(const CommandContext& ctx, bool visible, bool focus);
 // Brings the panel forward: shown without activation, unminimised, focused; errors are ignored.
 void show_main_window(const CommandContext& ctx);
 
+// Raises the island and the toasts window, those of them that are shown, above the panel. Run
+// after the panel is shown or takes the focus (either puts it on top; so does a window manager
+// that activates it), and by the commands that show the two: the notices hang below the pill,
+// over the top panel, and a toast would otherwise be hidden by the panel it speaks of.
+void keep_floating_above(const CommandContext& ctx);
+
 }  // namespace vindle

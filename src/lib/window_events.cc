@@ -54,6 +54,9 @@ void handle_window_event(const CommandContext& ctx, platform::Window& window,
       on_scale_changed(ctx, window);
       return;
     case platform::WindowEventKind::kFocused:
+      // Activated, the panel is on top: a window manager raises it, a click on it among them.
+      if (window.label() == "main") keep_floating_above(ctx);
+      return;
     case platform::WindowEventKind::kMoved:
     case platform::WindowEventKind::kResized:
       return;

@@ -3,8 +3,8 @@
 // A backend hosts one web view per window. It serves every request of the `vindle://localhost/`
 // scheme through serve(), hands each bridge message of a page to on_message(), passes the links a
 // person clicked out of our scheme to open_external() (platform/navigation.h decides which) and
-// saves the pages' downloads itself (platform/downloads.h), telling download_failed() when one
-// could not be saved. The backend guarantees that messages come only from the top frame of one of
+// saves the pages' downloads itself (platform/downloads.h), telling download_saved() where each
+// one went and download_failed() when one could not be saved. The backend guarantees that messages come only from the top frame of one of
 // its own views while that view shows our scheme; the program above the seam decides what the
 // message means.
 //
@@ -71,6 +71,10 @@ class PageHost {
   // A person clicked a link to `url` outside our scheme; the navigation was cancelled so the
   // system opener can take it. Only http, https, mailto and tel addresses arrive here.
   virtual void open_external(std::string url) = 0;
+
+  // A download that the page of `label` started is saved, whole, as the file `path` (its name is
+  // the page's or a numbered variant of it).
+  virtual void download_saved(std::string_view label, std::string path) = 0;
 
   // A download that the page of `label` started could not be saved; `name` is the file name the
   // page asked for. Nothing of it is left in the download folder.

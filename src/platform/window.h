@@ -8,14 +8,23 @@
 // Thread rules: main thread only. Fallible calls return the backend's error text.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/result.h"
 #include "platform/geometry.h"
 
 namespace vindle::platform {
+
+// Straight (not premultiplied) 8-bit RGBA, row after row, no padding.
+struct WindowIcon {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+};
 
 // How a window is made. Sizes are inner sizes in logical pixels.
 struct WindowOptions {
@@ -34,6 +43,7 @@ struct WindowOptions {
   bool transparent = false;     // the page's transparent areas show what lies behind
   bool decorations = true;      // false: frameless, no title bar and no system frame
   bool resizable = true;        // by the user; the program can always set the size
+  std::optional<WindowIcon> icon;  // what the desktop shows for the window; none: its default
   // JSON text of the object the page reads as window.__VINDLE_HOST__.config (frozen).
   std::string host_config = "{}";
 };
@@ -85,6 +95,9 @@ class Window {
   // Fails for a window made with focusable = false, and for a hidden window (show it first).
   virtual Status set_focus() = 0;
   virtual Status unminimize() = 0;
+  // Puts a shown window above the others (with a window manager: above the others of its layer,
+  // so it stays below a window kept on top when it is not). A hidden window stays as it is.
+  virtual Status raise() = 0;
 
   virtual Result<bool> is_visible() const = 0;
   virtual Result<bool> is_focused() const = 0;

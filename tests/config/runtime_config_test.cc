@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vindle {
@@ -13,11 +14,15 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-RuntimeConfig read(const std::map<std::string, std::string>& environment) {
-  return read_runtime_config([&](const char* name) -> const char* {
+EnvironmentLookup lookup_in(const std::map<std::string, std::string>& environment) {
+  return [&environment](const char* name) -> const char* {
     const auto it = environment.find(name);
     return it == environment.end() ? nullptr : it->second.c_str();
-  });
+  };
+}
+
+RuntimeConfig read(const std::map<std::string, std::string>& environment) {
+  return read_runtime_config(lookup_in(environment));
 }
 
 // Every setting, in the order of the variables.
@@ -49,11 +54,44 @@ TEST(RuntimeConfig, EachVariableReplacesItsSettingAlone) {
   for (size_t i = 0; i < std::size(variables); ++i) {
     SCOPED_TRACE(variables[i]);
     std::vector<std::string> expected = defaults;
-    expected[i] = "http://127.0.0.1:9/x";
+    const RuntimeConfig built = build_default_config();
+    const bool pinned_updater = std::string_view(variables[i]).starts_with("VINDLE_UPDATER_") &&
+                                !(built.updater_endpoint.empty() && built.updater_public_key.empty());
+    if (!pinned_updater) expected[i] = "http://127.0.0.1:9/x";
     EXPECT_EQ(settings(read({{variables[i], "http://127.0.0.1:9/x"}})), expected);
     // An empty variable is no variable.
     EXPECT_EQ(settings(read({{variables[i], ""}})), defaults);
   }
+}
+
+TEST(RuntimeConfig, AnUpdaterCompiledInIgnoresTheVariables) {
+  const std::map<std::string, std::string> environment = {
+      {"VINDLE_UPDATER_ENDPOINT", "https://127.0.0.1:9/updates/latest.json"},
+      {"VINDLE_UPDATER_PUBKEY", "Rk9SR0VE"},
+      {"VINDLE_GOOGLE_CLIENT_ID", "id.apps"}};
+  struct Row {
+    std::string endpoint, key;
+  };
+  // A compiled key, a compiled endpoint, or both: the build's pair stands.
+  for (const Row& compiled : {Row{"https://example.org/updates/latest.json", "UlBL"},
+                              Row{"", "UlBL"}, Row{"https://example.org/updates/latest.json", ""}}) {
+    SCOPED_TRACE(compiled.endpoint + " " + compiled.key);
+    RuntimeConfig defaults = build_default_config();
+    defaults.updater_endpoint = compiled.endpoint;
+    defaults.updater_public_key = compiled.key;
+    const RuntimeConfig config = apply_environment(defaults, lookup_in(environment));
+    EXPECT_EQ(config.updater_endpoint, compiled.endpoint);
+    EXPECT_EQ(config.updater_public_key, compiled.key);
+    // Other settings still follow their variables.
+    EXPECT_EQ(config.google_client_id, "id.apps");
+  }
+  // A build with neither takes both from the environment.
+  RuntimeConfig defaults = build_default_config();
+  defaults.updater_endpoint.clear();
+  defaults.updater_public_key.clear();
+  const RuntimeConfig config = apply_environment(defaults, lookup_in(environment));
+  EXPECT_EQ(config.updater_endpoint, "https://127.0.0.1:9/updates/latest.json");
+  EXPECT_EQ(config.updater_public_key, "Rk9SR0VE");
 }
 
 TEST(RuntimeConfig, PagesGetTheClientTheEndpointsAndWhetherUpdatesAreConfigured) {

@@ -81,6 +81,7 @@ class RecordingHost final : public PageHost {
   void on_page_started(std::string_view label) override { ++started; }
   void on_page_loaded(std::string_view label) override { ++loaded; }
   void open_external(std::string url) override { opened.push_back(url); }
+  void download_saved(std::string_view, std::string path) override { saved.push_back(path); }
   void download_failed(std::string_view, std::string name) override { failed.push_back(name); }
 
   const std::vector<std::string> texts = answer_texts();
@@ -88,6 +89,7 @@ class RecordingHost final : public PageHost {
   std::vector<json> messages;
   std::vector<json> reports;
   std::vector<std::string> opened;
+  std::vector<std::string> saved;
   std::vector<std::string> failed;
   bool ready = false;
   int started = 0;

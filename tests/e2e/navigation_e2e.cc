@@ -4,7 +4,8 @@
 //   and never reach the server they name, while a person's click on a link reaches the desktop's
 //   default handler (one of the test's own, declared in mimeapps.list);
 // - a blob link with a download attribute, clicked twice, saves two files in the XDG download
-//   folder without replacing the first; a download folder that cannot be written tells the page
+//   folder without replacing the first, and tells the page "download-saved" with the name each
+//   file got and its folder; a download folder that cannot be written tells the page
 //   "download-failed" with the file's name;
 // - a script of the page that replaces the globals the bridge uses learns nothing of the view's
 //   token, and a frame of the page, same origin included, has no way to native code;
@@ -99,11 +100,11 @@ class ProgramOnX11 : public ::testing::Test {
     app_ = std::move(app.value());
   }
 
-  bool reported(const std::string& key) const {
-    for (const json& report : reports_) {
-      if (report.contains(key)) return true;
-    }
-    return false;
+  bool reported(const std::string& key) const { return count_reported(key) > 0; }
+
+  long count_reported(const std::string& key) const {
+    return std::count_if(reports_.begin(), reports_.end(),
+                         [&](const json& report) { return report.contains(key); });
   }
 
   testing::TempDir temp_;
@@ -194,6 +195,7 @@ if (!location.search.includes("w=")) {
     link.click();
     setTimeout(() => URL.revokeObjectURL(url), 2000);
   });
+  host.listen("download-saved", (payload) => host.invoke("report", { saved: payload }));
   host.listen("download-failed", (payload) => host.invoke("report", { failed: payload }));
   host.ready();
   host.invoke("report", { ready: true });
@@ -230,7 +232,7 @@ TEST_F(ProgramOnX11, BlobDownloadsLandInTheDownloadFolderAndAFailureIsTold) {
                     std::ofstream(user_dirs) << "XDG_DOWNLOAD_DIR=\"$HOME/bloqueado\"\n";
                     save("vindle.md", "# Vindle\n");
                   }},
-                 {[&] { return reported("failed"); }, nullptr},
+                 {[&] { return reported("failed") && count_reported("saved") == 2; }, nullptr},
              }));
   EXPECT_TRUE(holds("vindle.json", R"({"n":1})")) << "the first file is never replaced";
   std::vector<std::string> files;
@@ -242,6 +244,12 @@ TEST_F(ProgramOnX11, BlobDownloadsLandInTheDownloadFolderAndAFailureIsTold) {
   EXPECT_EQ(testing::read_text(home_ / "bloqueado"), "x");
   const json failed = {{"failed", {{"name", "vindle.md"}}}};
   EXPECT_EQ(std::count(reports_.begin(), reports_.end(), failed), 1);
+  std::vector<json> saved;
+  for (const json& report : reports_) {
+    if (report.contains("saved")) saved.push_back(report["saved"]);
+  }
+  EXPECT_EQ(saved, (std::vector<json>{{{"name", "vindle.json"}, {"folder", folder.string()}},
+                                      {{"name", "vindle (2).json"}, {"folder", folder.string()}}}));
 }
 
 // A script of the panel's page that wraps what a bridge call could pass its secrets through, then

@@ -12,6 +12,9 @@ back from the panel over the accessibility bus and from the file itself:
    the program with code 0 and the typed text in the file.
 4. A settings file that does not parse is moved aside ("vindle.json.corrupt-…", byte for byte) and
    the panel says where, once: the next start does not say it again.
+5. A state whose tasks are stored as an array: the tasks show and take an edit, the file as it was
+   is kept beside ("vindle.json.copy-…", byte for byte) and the panel says where; after a restart
+   the tasks and the edit are there and nothing is copied or announced again.
 
     store_safety_e2e.py VINDLE_BINARY ARTEFACTS
 
@@ -162,6 +165,41 @@ def check_unparsable_moved_aside(p, artefacts):
     quit_program(p)
 
 
+def check_array_of_items_repaired(p, artefacts):
+    state = seeded(p)
+    state["data"]["items"] = list(state["data"]["items"].values())
+    p.write_state(state)
+    with open(p.store_path, "rb") as f:
+        original = f.read()
+    p.start_program()
+    p.wait_text(TASK, seconds=40)
+    p.wait_text(UNREADABLE)
+    copies = [name for name in os.listdir(p.store_dir) if name.startswith("vindle.json.copy-")]
+    if len(copies) != 1:
+        raise Failure(f"the data folder holds {sorted(os.listdir(p.store_dir))}")
+    p.wait_text(f"Guardamos una copia en {os.path.join(p.store_dir, copies[0])}")
+    shoot(artefacts, "e2e-store-copied-aside.png")
+    p.click(DONE_TOGGLE)
+    p.wait_state("the edit, with every task kept by its id",
+                 lambda s: isinstance(s["data"]["items"], dict) and task_done(s) and {"i2", "i3"} <= set(s["data"]["items"]))
+    with open(os.path.join(p.store_dir, copies[0]), "rb") as f:
+        if f.read() != original:
+            raise Failure("the copy is not the stored file as it was")
+    quit_program(p)
+
+    p.start_program()
+    p.wait_text("Llamar a Martín", seconds=40)
+    after = p.state()
+    if not (task_done(after) and {"i2", "i3"} <= set(after["data"]["items"])):
+        raise Failure(f"after a restart the tasks are {after['data']['items']}")
+    time.sleep(1)
+    if UNREADABLE in p.text():
+        raise Failure("the next start announced a copy again")
+    if sorted(n for n in os.listdir(p.store_dir) if ".copy-" in n) != copies:
+        raise Failure(f"the next start copied the file again: {sorted(os.listdir(p.store_dir))}")
+    quit_program(p)
+
+
 def main():
     binary, artefacts = sys.argv[1], sys.argv[2]
     with Run("store", artefacts) as run:
@@ -179,6 +217,8 @@ def main():
             ("quitting from the tray right after typing keeps the text", fresh(check_quit_keeps_last_edit, "tray")),
             ("SIGTERM right after typing keeps the text", fresh(check_quit_keeps_last_edit, "SIGTERM")),
             ("an unparsable file is moved aside and announced once", fresh(check_unparsable_moved_aside, artefacts)),
+            ("tasks stored as an array survive a restart and an edit, the original kept aside",
+             fresh(check_array_of_items_repaired, artefacts)),
         ])
 
 

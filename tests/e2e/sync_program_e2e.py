@@ -16,6 +16,9 @@ fake Google server on 127.0.0.1, driven through their pages with the real pointe
 5. The second signs out while Drive is down: the logout stops, the data and the session stay, and
    the notice says why. Once Drive answers, the same logout goes through: the session leaves the
    keyring and is revoked at Google, and the copy is back at its welcome.
+6. Data that another account left on a third copy (its sign-in no longer stored) is saved to a
+   file of its own in the data folder when María signs in there, and the panel says where; it
+   never reaches María's Drive. On a fourth copy, data María herself left is merged into her Drive.
 
 No token, code or verifier may appear on a program's standard error or in any file the programs
 wrote, the keyrings aside. Controls are found through the accessibility bus (a11y_driver.py) and
@@ -278,6 +281,55 @@ def check_logout_signs_out(b, google):
              lambda: any(r["path"] == "/revoke" for r in google.get("/__requests")[seen:]))
 
 
+def note_record(note_id, title):
+    return {"id": note_id, "title": title, "html": f"<p>{title}</p>", "pinned": False, "listId": None, "files": [],
+            "device": "linux", "createdAt": 1, "updatedAt": int(time.time() * 1000)}
+
+
+def left_behind(email, note_id, title):
+    """A copy signed in as `email` whose session is no longer stored, with one note of its own."""
+    return {"stage": "app", "localOnly": False, "account": {"name": email.split("@")[0], "email": email},
+            "data": {"notes": {note_id: note_record(note_id, title)}}, "settings": {"autostart": False}}
+
+
+def check_other_account_kept_apart(c, google, artefacts):
+    c.start_program(state=left_behind("beto@example.com", "nb", "Notas de Beto"))
+    sign_in(c)
+    told = "Guardamos los datos de beto@example.com en "
+    c.wait_text(told)
+    apart = [n for n in os.listdir(c.store_dir) if n.startswith("vindle-datos-beto@example.com-") and n.endswith(".json")]
+    if len(apart) != 1:
+        raise Failure(f"the data folder holds {sorted(os.listdir(c.store_dir))}")
+    c.wait_text(told + os.path.join(c.store_dir, apart[0]))
+    shoot(artefacts, "e2e-sync-kept-apart.png")
+    with open(os.path.join(c.store_dir, apart[0])) as f:
+        kept = json.load(f)["data"]
+    if "nb" not in kept["notes"]:
+        raise Failure(f"the file kept apart holds {kept}")
+    c.wait_text("¡Hola de nuevo, María!")
+    c.click("Abrir Vindle")
+    c.wait_state("in the panel with María's data only", lambda s: s["stage"] == "app" and "nb" not in s["data"]["notes"]
+                 and len(live(s["data"]["lists"])) == 6 and s.get("dataOwner") is None)
+    # Past the first sync and its debounce.
+    time.sleep(6)
+    if "nb" in google.drive_data()["notes"]:
+        raise Failure("another account's data reached María's Drive")
+
+
+def check_same_account_merged(d, google):
+    d.start_program(state=left_behind("maria.nunez@example.com", "nd", "Notas que María dejó"))
+    sign_in(d)
+    d.wait_text("¡Hola de nuevo, María!")
+    d.click("Abrir Vindle")
+    wait_for(40, "Drive holds the data María left on the fourth copy", lambda: "nd" in google_notes(google))
+    if any(n.startswith("vindle-datos-") for n in os.listdir(d.store_dir)):
+        raise Failure("María's own data was saved apart")
+
+
+def google_notes(google):
+    return (google.drive_data() or {}).get("notes", {})
+
+
 def issued_secrets(google):
     """The codes, verifiers and tokens that went through the fake server."""
     found = set()
@@ -318,7 +370,7 @@ def main():
         # No picture: the avatar would fetch it from the internet.
         google.control({"profile": {"name": "María José Núñez", "email": "maria.nunez@example.com", "picture": None}})
         trap = Trap()
-        a, b = (run.add(with_test_browser(Program(name, run.work, binary, env=google.env()))) for name in ("a", "b"))
+        a, b, c, d = (run.add(with_test_browser(Program(name, run.work, binary, env=google.env()))) for name in ("a", "b", "c", "d"))
         run.steps([
             ("sign-in and first upload", lambda: check_sign_in_and_first_upload(a, google, trap)),
             ("found at sign-in and adopted", lambda: check_found_and_adopted(b, artefacts)),
@@ -327,7 +379,9 @@ def main():
             ("a paused sync holds edits back until resumed", lambda: check_pause_holds_edits_back(a, b, google)),
             ("logout with Drive down keeps everything", lambda: check_logout_keeps_data_offline(b, google)),
             ("logout with Drive up signs out", lambda: check_logout_signs_out(b, google)),
-            ("no secret outside the keyrings", lambda: check_no_secret_leaks((a, b), google)),
+            ("another account's data is kept apart at sign-in", lambda: check_other_account_kept_apart(c, google, artefacts)),
+            ("the same account's data is merged at sign-in", lambda: check_same_account_merged(d, google)),
+            ("no secret outside the keyrings", lambda: check_no_secret_leaks((a, b, c, d), google)),
         ])
         shoot(artefacts, "e2e-sync-end.png")
 

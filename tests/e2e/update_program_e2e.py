@@ -9,7 +9,8 @@
 2. Another copy is offered a tampered package (the same signature over other bytes): the popup
    says the update failed, the executable is byte for byte the old one and the program still runs.
 3. That copy's data tab saves the JSON export twice in the download folder: "vindle.json", then
-   "vindle (2).json", and both parse. An export that cannot be saved is told to the user.
+   "vindle (2).json", both parse, and the panel tells the folder and the name each one got. An
+   export that cannot be saved is told to the user.
 
 Controls are found through the accessibility bus (a11y_driver.py) and clicked with xdotool. The
 program reads the updater's settings from VINDLE_UPDATER_ENDPOINT, VINDLE_UPDATER_PUBKEY and
@@ -176,11 +177,12 @@ def check_tampered_update_refused(copy, artefacts):
 def check_exports_saved(copy, artefacts):
     copy.click("Ajustes")
     copy.click("Datos", prefix=True)
-    for n in (1, 2):
+    for n, name in ((1, "vindle.json"), (2, "vindle (2).json")):
         copy.click("JSON")
         wait_for(20, f"export {n} in the download folder",
                  lambda: len([f for f in os.listdir(copy.downloads) if f.endswith(".json")]) >= n
                  if os.path.isdir(copy.downloads) else False)
+        copy.wait_text(f"Guardado en Downloads: {name}", seconds=10)
     saved = sorted(f for f in os.listdir(copy.downloads))
     if saved != ["vindle (2).json", "vindle.json"]:
         raise Failure(f"the download folder holds {saved}")
@@ -190,7 +192,6 @@ def check_exports_saved(copy, artefacts):
             documents.append(json.load(f))
     if documents[0] != documents[1] or list(documents[0]) != ["folders", "lists", "items", "notes"]:
         raise Failure("the two exports differ or are not the data document")
-    copy.wait_text("Exportado como vindle.json", seconds=10)
     shoot(artefacts, "e2e-export-saved.png")
 
     # A download folder that cannot be made (a file stands in its place, which stops root too).

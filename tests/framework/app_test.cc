@@ -64,9 +64,36 @@ TEST_F(AppTest, CreatesTheFiveWindowsInOrderWithOnlyMainVisible) {
   EXPECT_EQ(sim_->page_url("quick"), "index.html?w=quick");
 }
 
+TEST_F(AppTest, EveryWindowCarriesTheDefaultIcon) {
+  // A 2 x 1 icon: one red pixel, one half-transparent blue one.
+  static constexpr char kPixels[] = "\xff\x00\x00\xff\x00\x00\xff\x80";
+  static const EmbeddedAssetTable kIconOnly{
+      .entries = {}, .script_hashes = {}, .window_icon = {2, 1, std::string_view(kPixels, 8)}};
+  app_ = std::move(AppBuilder()
+                       .build(*sim_, build_app_context(AssetProvider(kIconOnly)))
+                       .value());
+  ASSERT_EQ(app_->run().value(), platform::SimPlatform::kStillRunning);
+  for (const char* label : {"main", "quick", "popup", "island", "toasts"}) {
+    const platform::WindowOptions& options = sim_->window_options(label);
+    ASSERT_TRUE(options.icon.has_value()) << label;
+    EXPECT_EQ(options.icon->width, 2);
+    EXPECT_EQ(options.icon->height, 1);
+    EXPECT_EQ(std::string(options.icon->rgba.begin(), options.icon->rgba.end()),
+              std::string(kPixels, 8));
+    EXPECT_FALSE(options.resizable) << label;
+  }
+}
+
 TEST_F(AppTest, UnknownProgramCommandsAreNotFound) {
   start();
-  EXPECT_EQ(invoke("main", "list_monitors").error(), "Command list_monitors not found");
+  // Whatever the name holds: a dot makes no framework operation of a name nothing serves.
+  for (const char* name : {"list_monitors", "quit_app.x", ".", "x.y.z", "plugin:store|set",
+                           "windows.show", "store"}) {
+    EXPECT_EQ(invoke("main", name).error(), "Command " + std::string(name) + " not found");
+  }
+  // A name the framework serves is still checked against the table.
+  EXPECT_EQ(invoke("main", "window.close").error(),
+            make_command_permission_table().check("main", "window.close").error());
 }
 
 TEST_F(AppTest, ErrorTextsOfCommandsTravelUnchanged) {
@@ -133,11 +160,36 @@ TEST_F(AppTest, StoreOperationsReachTheFile) {
   EXPECT_THAT(invoke("main", "store.load", {{"name", "../x"}}).error(), ::testing::HasSubstr("invalid store name"));
 }
 
+// A page that could not use the stored file as it stands keeps it before its first save.
+TEST_F(AppTest, AStoreFileCopiedAsideOutlivesTheNextSave) {
+  start();
+  const json file = {{"name", "vindle.json"}};
+  EXPECT_THAT(invoke("main", "store.copy_aside", file).error(), ::testing::HasSubstr("vindle.json"));
+  {
+    std::ofstream out(temp_.path() / "vindle.json");
+    out << R"({"state": {"data": {"items": [{"id": "i1"}]}}})";
+  }
+  EXPECT_TRUE(invoke("main", "store.load", {{"name", "vindle.json"}, {"autoSave", false}}).ok());
+  const Result<json> copy = invoke("main", "store.copy_aside", file);
+  ASSERT_TRUE(copy.ok()) << copy.error();
+  const std::filesystem::path aside = copy.value().get<std::string>();
+  EXPECT_EQ(aside.parent_path(), temp_.path());
+  EXPECT_THAT(aside.filename().string(), ::testing::StartsWith("vindle.json.copy-"));
+  EXPECT_TRUE(invoke("main", "store.set_text", {{"name", "vindle.json"}, {"key", "state"}, {"text", "{}"}}).ok());
+  EXPECT_TRUE(invoke("main", "store.save", file).ok());
+  std::ifstream in(aside);
+  std::stringstream kept;
+  kept << in.rdbuf();
+  EXPECT_EQ(kept.str(), R"({"state": {"data": {"items": [{"id": "i1"}]}}})");
+  // A second copy in the same second gets a name of its own.
+  EXPECT_NE(invoke("main", "store.copy_aside", file).value(), copy.value());
+}
+
 TEST_F(AppTest, StoreValuesTravelAsTextKeptAsGiven) {
   start();
   const json file = {{"name", "vindle.json"}};
   EXPECT_EQ(invoke("main", "store.load", {{"name", "vindle.json"}, {"autoSave", false}}).value(),
-            (json{{"movedAside", nullptr}}));
+            (json{{"movedAside", nullptr}, {"file", (temp_.path() / "vindle.json").string()}}));
   const std::string text = R"({"z":1,"a":[1.50,"\u00f1"],"m":{}})";
   EXPECT_TRUE(invoke("main", "store.set_text", {{"name", "vindle.json"}, {"key", "state"}, {"text", text}})
                   .value().is_null());
@@ -255,17 +307,18 @@ TEST_F(AppTest, ArgumentsReachTheHandlerWhateverTheirType) {
               ElementsAre(json::array({1, 2}), json("text"), json(7), json(), json::object()));
 }
 
-TEST_F(AppTest, ADownloadThatCannotBeSavedIsToldToItsPage) {
+TEST_F(AppTest, ADownloadIsToldToItsPageWithWhereItWentOrThatItFailed) {
   start();
   ready("main");
   ready("quick");
-  auto failures = [&](const std::string& label) {
+  auto told = [&](const std::string& label, const std::string& kind) {
     Events out;
     for (const auto& event : sim_->page_events(label)) {
-      if (event.first == "download-failed") out.push_back(event);
+      if (event.first == kind) out.push_back(event);
     }
     return out;
   };
+  auto failures = [&](const std::string& label) { return told(label, "download-failed"); };
   // A regular file where the download folder should be: nothing can be saved there, not even by
   // the superuser.
   const std::filesystem::path blocked = temp_.path() / "not-a-folder";
@@ -279,6 +332,11 @@ TEST_F(AppTest, ADownloadThatCannotBeSavedIsToldToItsPage) {
   sim_->page_download("main", "vindle.json", "{}");
   sim_->page_download("main", "vindle.json", "[]");
   EXPECT_EQ(failures("main").size(), 1u);
+  const std::string folder = (temp_.path() / "Downloads").string();
+  EXPECT_EQ(told("main", "download-saved"),
+            (Events{{"download-saved", json{{"name", "vindle.json"}, {"folder", folder}}.dump()},
+                    {"download-saved", json{{"name", "vindle (2).json"}, {"folder", folder}}.dump()}}));
+  EXPECT_EQ(told("quick", "download-saved"), Events{});
   EXPECT_TRUE(std::filesystem::exists(temp_.path() / "Downloads/vindle.json"));
   EXPECT_TRUE(std::filesystem::exists(temp_.path() / "Downloads/vindle (2).json"));
 }

@@ -31,6 +31,7 @@ constexpr Row kTable[] = {
     {"store.reset", true},
     {"store.reload", true},
     {"store.save", true},
+    {"store.copy_aside", true},
     {"store.keys", true},
     {"store.values", true},
     {"store.entries", true},
@@ -159,11 +160,16 @@ TEST(PermissionsTest, OpenerTakesOnlyWebMailAndPhoneAddresses) {
   for (const auto& [url, allowed] : cases) EXPECT_EQ(opener_url_allowed(url), allowed) << url;
 }
 
-TEST(PermissionsTest, FrameworkOperationsAreTheNamesWithADot) {
-  EXPECT_TRUE(is_framework_operation("store.set"));
-  EXPECT_TRUE(is_framework_operation("."));
-  EXPECT_FALSE(is_framework_operation("quit_app"));
-  EXPECT_FALSE(is_framework_operation(""));
+TEST(PermissionsTest, FrameworkOperationsAreTheNamesOfItsFamilies) {
+  for (const char* name : {"store.set", "window.close", "process.exit", "shortcut.nonsense",
+                           "app.version", "event.emit", "updater.check", "opener.open_url",
+                           "autostart.enable"}) {
+    EXPECT_TRUE(is_framework_operation(name)) << name;
+  }
+  for (const char* name : {"quit_app", "", ".", "quit_app.x", "x.y.z", "stores.set", "store",
+                           "plugin:store|set", ".store"}) {
+    EXPECT_FALSE(is_framework_operation(name)) << name;
+  }
 }
 
 }  // namespace

@@ -98,6 +98,27 @@ TEST(StoreFileTest, AFailedWriteSaysWhyAndKeepsTheOldFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
+// The earlier value of a repeated key exists only in the file: it is kept before anything saves.
+TEST(StoreFileTest, AFileThatRepeatsAKeyIsCopiedAsideAndReadWithTheLastValue) {
+  testing::TempDir temp;
+  const std::string text = R"({"state": {"a": 1}, "other": 2, "state": {"b": 2}})";
+  std::ofstream(temp.path() / "vindle.json") << text;
+  Result<StoreFileContents> read_back = read_store_file(temp.path(), "vindle.json");
+  ASSERT_TRUE(read_back.ok()) << read_back.error();
+  ASSERT_EQ(read_back.value().entries.size(), 2u);
+  EXPECT_EQ(read_back.value().entries[0].key, "state");
+  EXPECT_EQ(*read_back.value().entries[0].json, R"({"b":2})");
+  ASSERT_TRUE(read_back.value().moved_aside.has_value());
+  const fs::path aside = *read_back.value().moved_aside;
+  EXPECT_THAT(aside.filename().string(), ::testing::StartsWith("vindle.json.copy-"));
+  EXPECT_EQ(read(aside), text);
+  EXPECT_EQ(read(temp.path() / "vindle.json"), text);
+
+  ASSERT_TRUE(write_store_file(temp.path(), "vindle.json", read_back.value().entries).ok());
+  EXPECT_EQ(read(aside), text);
+  EXPECT_FALSE(read_store_file(temp.path(), "vindle.json").value().moved_aside.has_value());
+}
+
 TEST(StoreFileTest, AnEmptyStoreIsAnEmptyObject) {
   testing::TempDir temp;
   ASSERT_TRUE(write_store_file(temp.path(), "s.json", {}).ok());

@@ -23,6 +23,7 @@ class NullPageHost final : public platform::PageHost {
   void on_page_started(std::string_view) override {}
   void on_page_loaded(std::string_view) override {}
   void open_external(std::string) override {}
+  void download_saved(std::string_view, std::string) override {}
   void download_failed(std::string_view, std::string) override {}
 };
 

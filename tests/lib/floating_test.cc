@@ -69,6 +69,22 @@ TEST_F(FloatingTest, DialogsOpenOnThePrimaryMonitorAndOnlyAnUpdateOfferStays) {
   EXPECT_EQ(rect("popup"), (Rect{-1110, 125, 300, 200}));
 }
 
+// The primary monitor need not hold the screen's origin: here it lies left of it.
+class FloatingPrimaryLeftTest : public testing::CommandTest {
+ protected:
+  FloatingPrimaryLeftTest()
+      : CommandTest({platform::Monitor{2, "HDMI-1", {-1920, 0, 1920, 1080}, {-1920, 0, 1920, 1050}, 1.0},
+                     platform::Monitor{1, "DP-1", {0, 0, 2560, 1440}, {0, 0, 2560, 1400}, 1.5}}) {}
+};
+
+TEST_F(FloatingPrimaryLeftTest, DialogsCentreOnThePrimaryMonitorNotTheOneAtTheOrigin) {
+  sim_->user_move("main", {100, 100});  // the panel on the monitor at the origin
+  for (const char* kind : {"update", "notice"}) {
+    ASSERT_TRUE(show_popup(ctx_, request(kind)).ok()) << kind;
+    EXPECT_EQ(rect("popup"), (Rect{-1110, 425, 300, 200})) << kind;
+  }
+}
+
 TEST_F(FloatingTest, ShowPopupFailures) {
   PopupReq menu = request("menu");
   menu.anchor = std::array<double, 4>{0, 0, 10, 10};
@@ -153,8 +169,9 @@ TEST_F(FloatingTest, IslandOnTheChosenMonitorWithoutTakingFocus) {
   EXPECT_EQ(rect("island"), (Rect{986, 0, 588, 114}));
   EXPECT_THAT(take_calls(), ElementsAre("island.set_position -1156,0", "island.set_size 392x76",
                                         "island.set_position -1156,0", "island.show_inactive",
-                                        "island.set_position 986,0", "island.set_size 588x114",
-                                        "island.set_position 986,0", "island.show_inactive"));
+                                        "island.raise", "island.set_position 986,0",
+                                        "island.set_size 588x114", "island.set_position 986,0",
+                                        "island.show_inactive", "island.raise"));
   ASSERT_TRUE(hide_island(ctx_).ok());
   EXPECT_FALSE(visible("island"));
   faults_->fail_next("island.hide", "x");
@@ -181,11 +198,11 @@ TEST_F(FloatingTest, ToastsStandBesideThePanel) {
   EXPECT_TRUE(visible("toasts"));
   EXPECT_TRUE(focused("main"));
   take_calls();
-  // Already shown: placed again, not shown again. "left" would lie off screen: clamped.
+  // Already shown: placed again and raised, not shown again. "left" would lie off screen: clamped.
   ASSERT_TRUE(show_toasts(ctx_, 384, 160, 22, "left").ok());
   EXPECT_EQ(rect("toasts"), (Rect{2017, 1157, 576, 240}));
   EXPECT_THAT(take_calls(), ElementsAre("toasts.set_position 2017,1157", "toasts.set_size 576x240",
-                                        "toasts.set_position 2017,1157"));
+                                        "toasts.set_position 2017,1157", "toasts.raise"));
   ASSERT_TRUE(hide_toasts(ctx_).ok());
   EXPECT_FALSE(visible("toasts"));
 }

@@ -1,5 +1,8 @@
 #include "lib/window_events.h"
 
+#include <algorithm>
+#include <functional>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -128,6 +131,52 @@ TEST_F(WindowEventsTest, AFailedPostIsIgnored) {
   sim_->user_move("island", {-1500, 0});
   sim_->run_pending();
   EXPECT_THAT(take_calls(), IsEmpty());
+}
+
+// The island (with the notices hanging below its pill, over the top panel) and the toasts window
+// stay above the panel however it comes forward: shown quietly, shown with the focus, brought by
+// the tray, activated by a click; and when they are shown or grow while it is there.
+TEST_F(WindowEventsTest, TheIslandAndTheToastsStayAboveThePanel) {
+  auto above_panel = [&](std::string_view label) {
+    const std::vector<std::string> order = sim_->stacking();
+    const auto panel = std::find(order.begin(), order.end(), "main");
+    const auto floating = std::find(order.begin(), order.end(), label);
+    return panel != order.end() && floating != order.end() && floating > panel;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+  };
+  const Step steps[] = {
+      {"the panel shown quietly", [&] { ASSERT_TRUE(set_panel_visible(ctx_, true, false).ok()); }},
+      {"the panel shown with the focus", [&] { ASSERT_TRUE(set_panel_visible(ctx_, true, true).ok()); }},
+      {"the panel brought forward by the tray", [&] { show_main_window(ctx_); }},
+      {"a click on the panel",
+       [&] {
+         ASSERT_TRUE(window("main").show_inactive().ok());
+         sim_->user_focus("main");
+       }},
+  };
+  ASSERT_TRUE(set_panel_visible(ctx_, false, false).ok());
+  ASSERT_TRUE(show_island(ctx_, 392, 160, 0).ok());
+  ASSERT_TRUE(show_toasts(ctx_, 384, 160, 22, "right").ok());
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    ASSERT_TRUE(set_panel_visible(ctx_, false, false).ok());
+    sim_->user_focus("popup");  // the focus elsewhere, so that the click below is one
+    step.act();
+    EXPECT_TRUE(above_panel("island"));
+    EXPECT_TRUE(above_panel("toasts"));
+  }
+  // Shown while the panel is on top, or grown by a new notice while it is already shown.
+  ASSERT_TRUE(hide_island(ctx_).ok());
+  ASSERT_TRUE(show_island(ctx_, 392, 76, 0).ok());
+  EXPECT_TRUE(above_panel("island"));
+  ASSERT_TRUE(window("main").show().ok());
+  ASSERT_TRUE(show_island(ctx_, 392, 160, 0).ok());
+  ASSERT_TRUE(show_toasts(ctx_, 384, 240, 22, "right").ok());
+  EXPECT_TRUE(above_panel("island"));
+  EXPECT_TRUE(above_panel("toasts"));
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ function state(over = {}, settings = {}) {
 // Runs in the page before its scripts: a host object that answers every call and records it.
 // `window.__saveFails` (a reason text) makes "store.save" reject; `movedAside` is what the
 // store's opening reports.
-function fakeHost({ stored, session, movedAside = null }) {
+function fakeHost({ stored, session, movedAside = null, config = {} }) {
   const calls = [];
   const listeners = new Map();
   window.__calls = calls;
@@ -36,6 +36,7 @@ function fakeHost({ stored, session, movedAside = null }) {
   window.__saveFails = null;
   window.__VINDLE_HOST__ = {
     label: "main",
+    config,
     invoke(cmd, args) {
       calls.push({ cmd, args: args ?? null });
       if (cmd === "store.load") return Promise.resolve({ movedAside });
@@ -64,13 +65,19 @@ function fakeHost({ stored, session, movedAside = null }) {
   };
 }
 
-async function inShell(browser, baseUrl, stored, session, fn, movedAside = null) {
+// The Google client the program was built with; without one, sign-in is not available.
+const CLIENT = {
+  googleClientId: "123456789012-abcdefghijklmnopqrstuvwxyz012345.apps.googleusercontent.com",
+  googleClientSecret: "GOCSPX-abcdefghijklmnopqrstuvwxyz12",
+};
+
+async function inShell(browser, baseUrl, stored, session, fn, movedAside = null, config = CLIENT) {
   const context = await browser.newContext({ viewport: { width: 1000, height: 760 } });
   try {
     const page = await context.newPage();
     const errors = [];
     page.on("pageerror", (e) => errors.push(String(e)));
-    await page.addInitScript(fakeHost, { stored, session, movedAside });
+    await page.addInitScript(fakeHost, { stored, session, movedAside, config });
     await page.goto(baseUrl);
     await page.locator("#root > *").first().waitFor({ timeout: 10_000 });
     const calls = () => page.evaluate(() => window.__calls);
@@ -124,6 +131,15 @@ export const tests = {
       assert.ok(!order.includes("set_panel_visible"));
       assert.equal(await page.locator("#nav").count(), 0);
     });
+  },
+
+  "a stored session without a Google client starts at the welcome, never synced": async ({ browser, baseUrl }) => {
+    await inShell(browser, baseUrl, state(), true, async (page, calls) => {
+      await page.getByRole("dialog", { name: "Bienvenida a Vindle" }).waitFor();
+      assert.ok(!(await calls()).some((c) => c.cmd === "oauth_has_session"), "nothing to ask without a client");
+      assert.equal(await page.locator("#nav").count(), 0);
+      assert.ok(!(await page.locator("body").innerText()).includes("Sincronizado"));
+    }, null, {});
   },
 
   "losing the focus collapses a panel set to collapse": async ({ browser, baseUrl }) => {

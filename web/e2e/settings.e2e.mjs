@@ -1,8 +1,8 @@
 // The settings view in a stand-in for the program (a host object injected before the page's
 // scripts, with updates configured): every tab drawn in both themes, at the large text size and
 // with reduced transparency (screenshots under artefacts/e2e/settings/), the exports saved as
-// downloads that parse, the trash restoring a record, and the notice for a download the program
-// could not save.
+// downloads that parse, the trash restoring a record, and the notices for where the program saved
+// a download and for one it could not save.
 import assert from "node:assert/strict";
 import { mkdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
@@ -53,7 +53,12 @@ function fakeHost({ stored }) {
   window.__emitted = [];
   window.__VINDLE_HOST__ = {
     label: "main",
-    config: { updaterConfigured: true },
+    config: {
+      updaterConfigured: true,
+      // A Google client, so the stored sign-in counts.
+      googleClientId: "123456789012-abcdefghijklmnopqrstuvwxyz012345.apps.googleusercontent.com",
+      googleClientSecret: "GOCSPX-abcdefghijklmnopqrstuvwxyz12",
+    },
     invoke(cmd, args) {
       if (cmd === "store.load") return Promise.resolve({ movedAside: null });
       if (cmd === "store.get_text") return Promise.resolve(args?.key === "state" ? JSON.stringify(stored) : null);
@@ -166,7 +171,7 @@ export const tests = {
     }
   },
 
-  async "both exports download and parse; a download the program could not save is told"({ browser, baseUrl }) {
+  async "both exports download and parse; where the program saved one, or that it could not, is told"({ browser, baseUrl }) {
     const { context, page, errors } = await openPanel(browser, baseUrl);
     try {
       await page.locator(".set-link", { hasText: "Datos" }).click();
@@ -183,7 +188,12 @@ export const tests = {
       const json = JSON.parse(saved["vindle.json"]);
       assert.deepEqual(Object.keys(json), ["folders", "lists", "items", "notes"]);
       assert.equal(json.notes.n2.deleted, true);
-      await page.getByText("Exportado como vindle.json").waitFor();
+      // Inside the program the page waits for where the file went.
+      assert.equal(await page.getByText("Exportado como vindle.json").count(), 0);
+      await page.evaluate(() =>
+        window.__VINDLE_HOST__.__dispatch("download-saved", JSON.stringify({ name: "vindle (2).json", folder: "/home/lucia/Descargas" })),
+      );
+      await page.getByText("Guardado en Descargas: vindle (2).json").waitFor();
 
       await page.evaluate(() => window.__VINDLE_HOST__.__dispatch("download-failed", JSON.stringify({ name: "vindle.json" })));
       await page.getByText("No se pudo guardar vindle.json").waitFor();

@@ -5,6 +5,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/gtk/gtk_internal.h"
@@ -51,7 +52,7 @@ void round_corners(GtkWindow* window) {
   reshape(widget);
 }
 
-class GtkBackdropImpl final : public GtkBackdrop {
+class GtkBackdropImpl final : public Backdrop {
  public:
   explicit GtkBackdropImpl(std::function<GtkWindow*(std::string_view)> find_window)
       : find_window_(std::move(find_window)) {}
@@ -66,32 +67,26 @@ class GtkBackdropImpl final : public GtkBackdrop {
 
   void set_window_attribute(std::string_view window, std::uint32_t attribute,
                             std::uint32_t value) override {
-    calls_.push_back(attribute_call_line(window, attribute, value));
     if (attribute != kAttrCornerPreference || value != kCornersRound) return;
     if (GtkWindow* toplevel = find_window_(window)) round_corners(toplevel);
   }
 
-  void set_accent_policy(std::string_view window, const AccentPolicy& policy) override {
-    calls_.push_back(accent_call_line(window, policy));
-  }
-
-  std::vector<std::string> calls() const override { return calls_; }
+  void set_accent_policy(std::string_view, const AccentPolicy&) override {}
 
  private:
   std::function<GtkWindow*(std::string_view)> find_window_;
-  std::vector<std::string> calls_;
 };
 
 }  // namespace
 
-std::unique_ptr<GtkBackdrop> make_gtk_backdrop(Desktop& desktop) {
+std::unique_ptr<Backdrop> make_gtk_backdrop(Desktop& desktop) {
   return make_gtk_backdrop([&desktop](std::string_view label) -> GtkWindow* {
     auto* window = dynamic_cast<gtk::GtkWindowImpl*>(desktop.window(label));
     return window != nullptr ? window->gtk_window() : nullptr;
   });
 }
 
-std::unique_ptr<GtkBackdrop> make_gtk_backdrop(
+std::unique_ptr<Backdrop> make_gtk_backdrop(
     std::function<GtkWindow*(std::string_view label)> find_window) {
   return std::make_unique<GtkBackdropImpl>(std::move(find_window));
 }

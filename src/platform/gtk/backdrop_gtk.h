@@ -1,14 +1,12 @@
 // The backdrop on GTK 3 / X11. There is no Windows build here, so the glass decision only ever
 // asks for rounded corners; those are applied as an X shape with 8-pixel rounded corners that
-// follows the window's size. Every call asked of the seam is recorded (the window manager has no
-// acrylic to give). Main thread only.
+// follows the window's size; every other attribute and accent call has nothing to act on here (the
+// window manager has no acrylic to give) and is dropped. Main thread only.
 #pragma once
 
 #include <functional>
 #include <memory>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/backdrop.h"
 #include "platform/desktop.h"
@@ -17,18 +15,12 @@ typedef struct _GtkWindow GtkWindow;
 
 namespace vindle::platform {
 
-class GtkBackdrop : public Backdrop {
- public:
-  // One line per attribute or accent call, as the simulated backdrop writes them.
-  virtual std::vector<std::string> calls() const = 0;
-};
-
 // The backdrop of the GTK desktop's own windows (found by label on `desktop`, which must outlive
 // the backdrop).
-std::unique_ptr<GtkBackdrop> make_gtk_backdrop(Desktop& desktop);
+std::unique_ptr<Backdrop> make_gtk_backdrop(Desktop& desktop);
 
 // `find_window` answers the toplevel of a window label, or null when there is none.
-std::unique_ptr<GtkBackdrop> make_gtk_backdrop(
+std::unique_ptr<Backdrop> make_gtk_backdrop(
     std::function<GtkWindow*(std::string_view label)> find_window);
 
 }  // namespace vindle::platform

@@ -238,8 +238,10 @@ void GtkDesktop::on_download_failed(WebKitDownload* download, GError* error, gpo
 
 void GtkDesktop::on_download_finished(WebKitDownload* download, gpointer self_ptr) {
   auto* self = static_cast<GtkDesktop*>(self_ptr);
+  // A failed download's reservation is gone by now, so a path left means the file is whole.
   if (DownloadState* state = state_of(download); state && !state->path.empty()) {
     log_debug("download saved: " + state->path.string());
+    if (self->host_) self->host_->download_saved(state->label, state->path.string());
   }
   g_signal_handlers_disconnect_by_data(download, self);
   std::erase(self->downloads_, download);

@@ -74,6 +74,7 @@ class GtkWindowImpl final : public Window {
   Status hide() override;
   Status set_focus() override;
   Status unminimize() override;
+  Status raise() override;
   Result<bool> is_visible() const override;
   Result<bool> is_focused() const override;
   Status set_always_on_top(bool on) override;
@@ -104,6 +105,9 @@ class GtkWindowImpl final : public Window {
   void emit(WindowEvent& event);
   void update_scale();
   Size physical_of(double width, double height) const;
+  // Size hints: `size` as minimum and maximum unless the user may resize the window.
+  void hold_size(Size size);
+  void set_icon(const WindowIcon& icon);
 
   GtkDesktop& desktop_;
   WindowOptions options_;

@@ -104,11 +104,8 @@ GtkWindowImpl::GtkWindowImpl(GtkDesktop& desktop, const WindowOptions& options,
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window_, options_.title.c_str());
   gtk_window_set_decorated(window_, options_.decorations);
-  // The program sizes every window itself; GTK may not hold it at a minimum of its own.
-  GdkGeometry hints{};
-  hints.min_width = 1;
-  hints.min_height = 1;
-  gtk_window_set_geometry_hints(window_, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  // The size hints come with the first size, in place_initially().
+  if (options_.icon) set_icon(*options_.icon);
   if (options_.transparent) {
     GdkScreen* screen = gtk_window_get_screen(window_);
     // Without a compositor nothing blends an RGBA window with what lies below, and WebKit's
@@ -191,6 +188,37 @@ Size GtkWindowImpl::physical_of(double width, double height) const {
   return {round_scaled(width, scale_), round_scaled(height, scale_)};
 }
 
+void GtkWindowImpl::hold_size(Size size) {
+  // The program sizes every window itself; GTK may not hold it at a minimum of its own. A window
+  // the user may not resize gets its size as both bounds, which is what a window manager reads.
+  GdkGeometry hints{};
+  if (options_.resizable) {
+    hints.min_width = 1;
+    hints.min_height = 1;
+    gtk_window_set_geometry_hints(window_, nullptr, &hints, GDK_HINT_MIN_SIZE);
+    return;
+  }
+  hints.min_width = hints.max_width = std::max(1, size.width);
+  hints.min_height = hints.max_height = std::max(1, size.height);
+  const auto mask = static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE);
+  gtk_window_set_geometry_hints(window_, nullptr, &hints, mask);
+  // GTK hands its hints to X only when it maps the window; a window manager may read them before.
+  if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_))) {
+    gdk_window_set_geometry_hints(gdk, &hints, mask);
+  }
+}
+
+void GtkWindowImpl::set_icon(const WindowIcon& icon) {
+  const std::size_t bytes = std::size_t(icon.width) * std::size_t(icon.height) * 4;
+  if (icon.width <= 0 || icon.height <= 0 || icon.rgba.size() != bytes) return;
+  GBytes* pixels = g_bytes_new(icon.rgba.data(), bytes);
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(pixels, GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
+                                                icon.height, icon.width * 4);
+  g_bytes_unref(pixels);
+  gtk_window_set_icon(window_, pixbuf);
+  g_object_unref(pixbuf);
+}
+
 void GtkWindowImpl::place_initially() {
   const std::optional<Monitor> monitor = desktop_.primary_monitor();
   const Rect area = monitor ? monitor->work_area : Rect{0, 0, 0, 0};
@@ -205,6 +233,7 @@ void GtkWindowImpl::place_initially() {
   gtk_window_move(window_, position.x, position.y);
   // Every window exists on the display from its creation on, mapped or not.
   gtk_widget_realize(GTK_WIDGET(window_));
+  hold_size(size);
   last_position_ = position;
   last_size_ = size;
 }
@@ -257,6 +286,7 @@ Status GtkWindowImpl::set_position(Point position) {
 
 Status GtkWindowImpl::set_size(Size size) {
   if (size.width < 1 || size.height < 1) return Status::failure("invalid window size");
+  hold_size(size);
   gtk_window_resize(window_, size.width, size.height);
   return ok_status();
 }
@@ -291,6 +321,12 @@ Status GtkWindowImpl::set_focus() {
   if (!options_.focusable) return Status::failure("the window cannot take focus");
   if (!gtk_widget_get_visible(GTK_WIDGET(window_))) return Status::failure("the window is hidden");
   gtk_window_present(window_);
+  return ok_status();
+}
+
+Status GtkWindowImpl::raise() {
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
+  if (gdk && gtk_widget_get_mapped(GTK_WIDGET(window_))) gdk_window_raise(gdk);
   return ok_status();
 }
 

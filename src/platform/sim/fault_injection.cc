@@ -72,6 +72,7 @@ class FaultWindow final : public Window {
   Status unminimize() override {
     return check<Unit>("unminimize", [&] { return inner_.unminimize(); });
   }
+  Status raise() override { return check<Unit>("raise", [&] { return inner_.raise(); }); }
   Result<bool> is_visible() const override {
     return check<bool>("is_visible", [&] { return inner_.is_visible(); });
   }

@@ -66,6 +66,7 @@ class SimWindow final : public Window {
   Status hide() override;
   Status set_focus() override;
   Status unminimize() override;
+  Status raise() override;
   Result<bool> is_visible() const override { return visible_; }
   Result<bool> is_focused() const override { return focused_; }
   Status set_always_on_top(bool on) override;
@@ -217,6 +218,7 @@ class SimPlatformImpl final : public SimPlatform, public MainLoop, public Deskto
     windows_.push_back(std::make_unique<SimWindow>(
         *this, options, Rect{position.x, position.y, size.width, size.height}));
     SimWindow& window = *windows_.back();
+    stack_.push_back(&window);
     if (!options.url.empty()) (void)window.load_page(options.url);
     if (options.visible) {
       window.set_visible(true);
@@ -272,6 +274,13 @@ class SimPlatformImpl final : public SimPlatform, public MainLoop, public Deskto
   }
   std::optional<int> exit_code() const override { return exit_code_; }
   const std::vector<std::string>& calls() const override { return calls_; }
+  std::vector<std::string> stacking() const override {
+    std::vector<std::string> out;
+    for (const SimWindow* w : stack_) {
+      if (w->is_visible().value()) out.push_back(w->label());
+    }
+    return out;
+  }
   void clear_calls() override { calls_.clear(); }
 
   void user_close(std::string_view label) override {
@@ -281,6 +290,7 @@ class SimPlatformImpl final : public SimPlatform, public MainLoop, public Deskto
     if (event.close_prevented) return;
     log(w->label() + ".destroyed");
     if (focused_ == w) focused_ = nullptr;
+    std::erase(stack_, w);
     std::erase_if(windows_, [&](const auto& p) { return p.get() == w; });
   }
   void user_focus(std::string_view label) override { focus(must_find(label)); }
@@ -337,7 +347,10 @@ class SimPlatformImpl final : public SimPlatform, public MainLoop, public Deskto
     if (path.ok()) {
       std::ofstream out(path.value(), std::ios::binary | std::ios::trunc);
       out << bytes;
-      if (out.flush()) return;
+      if (out.flush()) {
+        if (host_) host_->download_saved(w->label(), path.value().string());
+        return;
+      }
       std::filesystem::remove(path.value());
     }
     if (host_) host_->download_failed(w->label(), name);
@@ -363,7 +376,13 @@ class SimPlatformImpl final : public SimPlatform, public MainLoop, public Deskto
   void emit(SimWindow& window, WindowEvent& event) {
     if (handler_) handler_(window, event);
   }
+  void to_top(SimWindow* window) {
+    std::erase(stack_, window);
+    stack_.push_back(window);
+  }
   void focus(SimWindow* window) {
+    // The window that takes the focus comes to the top, as a present or a click does.
+    if (window) to_top(window);
     if (focused_ == window) return;
     SimWindow* previous = focused_;
     focused_ = window;
@@ -441,6 +460,7 @@ class SimPlatformImpl final : public SimPlatform, public MainLoop, public Deskto
   SimLauncher launcher_;
   std::filesystem::path download_directory_;
   std::vector<std::unique_ptr<SimWindow>> windows_;
+  std::vector<SimWindow*> stack_;  // bottom to top, shown or not
   SimWindow* focused_ = nullptr;
   PageHost* host_ = nullptr;
   WindowEventHandler handler_;
@@ -515,12 +535,15 @@ Status SimWindow::show() {
   log("show");
   visible_ = true;
   minimized_ = false;
+  sim_.to_top(this);
   if (options_.focusable) sim_.focus(this);
   return ok_status();
 }
 
 Status SimWindow::show_inactive() {
   log("show_inactive");
+  // Mapping a window puts it on top; showing a shown one changes nothing.
+  if (!visible_) sim_.to_top(this);
   visible_ = true;
   return ok_status();
 }
@@ -537,6 +560,12 @@ Status SimWindow::set_focus() {
   if (!options_.focusable) return Status::failure("the window cannot take focus");
   if (!visible_) return Status::failure("the window is hidden");
   sim_.focus(this);
+  return ok_status();
+}
+
+Status SimWindow::raise() {
+  log("raise");
+  if (visible_) sim_.to_top(this);
   return ok_status();
 }
 

@@ -77,6 +77,9 @@ class SimPlatform : public Platform {
   virtual std::optional<int> exit_code() const = 0;
 
   virtual const std::vector<std::string>& calls() const = 0;
+  // The shown windows' labels from the bottom of the stacking order to its top. A window comes to
+  // the top when it is shown from hidden, presented (show), focused or raised.
+  virtual std::vector<std::string> stacking() const = 0;
   virtual void clear_calls() = 0;
 
   // What a person does: click the close button, click into a window, drag it, minimise it.

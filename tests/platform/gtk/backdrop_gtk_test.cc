@@ -91,7 +91,6 @@ TEST(GtkBackdrop, CutsRoundedCornersOutOfTheWindow) {
       [&](std::string_view label) { return label == "main" ? GTK_WINDOW(window) : nullptr; });
   Glass glass;
   glass.apply_glass(*backdrop, "main", true, false);
-  EXPECT_EQ(backdrop->calls(), std::vector<std::string>{"attribute main 33 2"});
 
   pump_until([&] { return !shape.covers(window, 0, 0); });
   EXPECT_TRUE(shape.covers(window, 100, 60)) << "the middle is the window";

@@ -15,6 +15,7 @@ class QuietHost final : public PageHost {
   void on_page_started(std::string_view) override {}
   void on_page_loaded(std::string_view) override {}
   void open_external(std::string) override {}
+  void download_saved(std::string_view, std::string) override {}
   void download_failed(std::string_view, std::string) override {}
 };
 

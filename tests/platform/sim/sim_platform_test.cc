@@ -23,6 +23,9 @@ class NullHost final : public PageHost {
     log.push_back("loaded " + std::string(label));
   }
   void open_external(std::string url) override { log.push_back("open " + url); }
+  void download_saved(std::string_view label, std::string path) override {
+    log.push_back("download saved " + std::string(label) + " " + path);
+  }
   void download_failed(std::string_view label, std::string name) override {
     log.push_back("download failed " + std::string(label) + " " + name);
   }

@@ -138,6 +138,8 @@ interface StoreHandle {
   getText(key: string): Promise<string | null>;
   setText(key: string, text: string): Promise<void>;
   save(): Promise<void>;
+  /** Keeps a copy of the stored file as it is now; answers where. */
+  copyAside(): Promise<string>;
 }
 
 // A program built before the text operations existed refuses them as unknown; the page then uses
@@ -181,6 +183,11 @@ function shellStore(h: VindleHost, movedAside: string | null): StoreHandle {
     async save() {
       await h.invoke("store.save", { name });
     },
+    async copyAside() {
+      const path = await h.invoke("store.copy_aside", { name });
+      if (typeof path !== "string" || path === "") throw new Error("No se pudo guardar una copia de tus datos.");
+      return path;
+    },
   };
 }
 
@@ -198,6 +205,11 @@ const localStore: StoreHandle = {
     localStorage.setItem(LOCAL_PREFIX + key, text);
   },
   async save() {},
+  async copyAside() {
+    const key = `${LOCAL_PREFIX}state.copia-${new Date().toISOString()}`;
+    localStorage.setItem(key, localStorage.getItem(LOCAL_PREFIX + "state") ?? "");
+    return key;
+  },
 };
 
 let storeHandle: Promise<StoreHandle> | null = null;
@@ -286,6 +298,29 @@ export async function storeSetText(key: string, text: string): Promise<void> {
   const s = await openStore();
   await s.setText(key, text);
   await s.save();
+}
+
+/** Keeps a copy of the settings store's file as it is now, before anything writes over it; answers where. */
+export async function storeCopyAside(): Promise<string> {
+  return (await openStore()).copyAside();
+}
+
+/**
+ * Writes a store file of its own beside the settings store (`name`, a bare file name) holding one
+ * key; answers the file's full path (in a browser, the local-storage item's name).
+ */
+export async function storeWriteFile(name: string, key: string, text: string): Promise<string> {
+  const h = host;
+  if (!h) {
+    const item = `${LOCAL_PREFIX}${name}`;
+    localStorage.setItem(item, JSON.stringify({ [key]: JSON.parse(text) }));
+    return item;
+  }
+  const opened = await h.invoke("store.load", { name, autoSave: false });
+  await h.invoke("store.set_text", { name, key, text });
+  await h.invoke("store.save", { name });
+  const file = opened !== null && typeof opened === "object" ? (opened as { file?: unknown }).file : undefined;
+  return typeof file === "string" && file !== "" ? file : name;
 }
 
 // ---------------------------------------------------------------------------------------------

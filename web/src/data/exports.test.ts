@@ -2,7 +2,7 @@
 import { describe, expect, it } from "vitest";
 import { htmlToText } from "../ui/text";
 import { byId, makeItem, makeList, makeNote } from "../views/testing/fixtures";
-import { jsonExport, markdownExport, readDownloadFailed, trashEntries } from "./exports";
+import { jsonExport, markdownExport, readDownloadFailed, readDownloadSaved, savedNotice, trashEntries } from "./exports";
 import type { AppData } from "./records";
 
 function doc(over: Partial<AppData> = {}): AppData {
@@ -95,5 +95,21 @@ describe("readDownloadFailed", () => {
     [null, null],
   ])("%j gives %j", (raw, name) => {
     expect(readDownloadFailed(raw)).toBe(name);
+  });
+});
+
+describe("the notice of a saved download", () => {
+  it.each([
+    [{ name: "vindle.json", folder: "/home/ana/Descargas" }, { title: "Guardado en Descargas: vindle.json", body: "/home/ana/Descargas" }],
+    [{ name: "vindle (2).md", folder: "/home/ana/Downloads/" }, { title: "Guardado en Downloads: vindle (2).md", body: "/home/ana/Downloads" }],
+    [{ name: "vindle.json" }, { title: "Guardado: vindle.json" }],
+    [{ name: "vindle.json", folder: 7 }, { title: "Guardado: vindle.json" }],
+  ])("%j reads %j", (raw, notice) => {
+    const saved = readDownloadSaved(raw);
+    expect(saved && savedNotice(saved)).toEqual(notice);
+  });
+
+  it.each([[{ name: "" }], [{ folder: "/tmp" }], [null], ["vindle.json"]])("%j names no file", (raw) => {
+    expect(readDownloadSaved(raw)).toBeNull();
   });
 });

@@ -65,6 +65,31 @@ export function trashEntries(data: AppData): TrashEntry[] {
   return entries.sort((a, b) => b.at - a.at);
 }
 
+/** Where a download went: the name the program gave the file and the folder it is in. */
+export interface DownloadSaved {
+  name: string;
+  folder: string;
+}
+
+/** The payload of a "download-saved" event, or null when it names no file. */
+export function readDownloadSaved(raw: unknown): DownloadSaved | null {
+  const name = readDownloadFailed(raw);
+  if (name === null) return null;
+  const folder = (raw as { folder?: unknown }).folder;
+  return { name, folder: typeof folder === "string" ? folder : "" };
+}
+
+/**
+ * The notice for a saved download: the folder by its own name in the title ("Guardado en
+ * Descargas: vindle (2).json"), its whole path below.
+ */
+export function savedNotice({ name, folder }: DownloadSaved): { title: string; body?: string } {
+  const trimmed = folder.replace(/\/+$/, "");
+  const short = trimmed.slice(trimmed.lastIndexOf("/") + 1);
+  if (short === "") return { title: "Guardado: " + name };
+  return { title: "Guardado en " + short + ": " + name, body: trimmed };
+}
+
 /** The file name of a "download-failed" event, or null when the payload names none. */
 export function readDownloadFailed(raw: unknown): string | null {
   if (raw === null || typeof raw !== "object") return null;

@@ -25,7 +25,6 @@ describe("a document from outside", () => {
   it.each([
     ["missing", undefined],
     ["null", null],
-    ["an array", [item()]],
     ["a text", "items"],
   ])("a collection that is %s counts as empty", (_name, items) => {
     expect(normalizeData({ items, notes: { n: { id: "n", updatedAt: 1 } } }).items).toEqual({});
@@ -40,10 +39,29 @@ describe("a document from outside", () => {
     ["a number", 3],
     ["a text", "i1"],
     ["an array", [item()]],
-    ["an id that differs from its key", item({ id: "i2" })],
+    ["an id that another entry has as its key", item({ id: "ok" })],
     ["no id", item({ id: undefined })],
   ])("drops a record that is %s", (_name, rec) => {
     expect(normalizeData({ items: { i1: rec, ok: item({ id: "ok" }) } }).items).toEqual({ ok: item({ id: "ok" }) });
+  });
+
+  it("takes a collection stored as an array of records as the map by their ids", () => {
+    const d = normalizeData({ items: [item({ id: "i2" }), "x", item({ title: "sin id", id: undefined }), item(), item({ title: "otra vez i2", id: "i2" })] });
+    expect(d.items).toEqual({ i2: item({ id: "i2" }), i1: item() });
+  });
+
+  it("gives a record whose id differs from its key its own id in the key's place, unless another claims it", () => {
+    const d = normalizeData({
+      items: {
+        a: item({ id: "i1" }),
+        i2: item({ id: "i2" }),
+        b: item({ id: "i2", title: "choca con una clave" }),
+        c: item({ id: "i3", title: "choca con otro id" }),
+        d: item({ id: "i3" }),
+      },
+    });
+    expect(Object.keys(d.items)).toEqual(["i1", "i2"]);
+    expect(d.items.i1).toEqual(item());
   });
 
   it("drops __proto__ keys at every level without touching a prototype", () => {
@@ -75,8 +93,8 @@ describe("a document read beside one already held", () => {
 
   it("still drops what it would drop without them", () => {
     const known = normalizeData({ items: { i1: item() } });
-    const raw = JSON.parse('{"items":{"__proto__":{"id":"__proto__"},"i1":' + JSON.stringify(item({ id: "i9" })) + "}}");
-    expect(normalizeData(raw, known).items).toEqual({});
+    const raw = JSON.parse('{"items":{"__proto__":{"id":"__proto__"},"i1":' + JSON.stringify(item({ id: "i9" })) + ',"i9":' + JSON.stringify(item({ id: "i9" })) + "}}");
+    expect(normalizeData(raw, known).items).toEqual({ i9: item({ id: "i9" }) });
   });
 });
 

@@ -2,9 +2,15 @@
 // become well-typed records. A record is described by its fields: each known field is checked
 // and, when it is missing or of the wrong type, takes its fallback (or, for an optional field, is
 // left out). Fields nobody here knows are kept as they are: a newer version may have written them.
-// A "__proto__" key is dropped at every level, so no value can reach a prototype, and a record
-// that is not an object or whose `id` differs from its key is dropped. A record that needs no fix
-// is returned as the same object, so normalising a sound document copies no record.
+// A "__proto__" key is dropped at every level, so no value can reach a prototype. A collection
+// stored as an array of records becomes the map by id, and a record whose `id` differs from its
+// key takes its own id in the key's place when no other record claims it; any other record that
+// is not an object or whose `id` differs from its key is dropped. A record that needs no fix is
+// returned as the same object, so normalising a sound document copies no record.
+//
+// The edge counts every stored value it drops or replaces (`countingLosses`), so the load can tell
+// a state it takes as it stands from one it had to mend, and keep the stored original of the
+// latter before anything writes over it. A missing field given its default loses nothing.
 import { TYPES } from "./constants";
 import { jsonEqual } from "./jsonEqual";
 import type { AppData, CollectionName, Folder, Item, List, Note } from "./records";
@@ -78,6 +84,20 @@ export const fields = {
   optional: (f: Field): Field => ({ fix: f.fix, kind: f.kind }),
 };
 
+let losses = 0;
+
+/** Runs `read` and tells whether the edge dropped or replaced any value it was given meanwhile. */
+export function countingLosses<T>(read: () => T): { value: T; lost: boolean } {
+  const before = losses;
+  const value = read();
+  return { value, lost: losses !== before };
+}
+
+/** Counts a value from outside that the edge could not take as it was. */
+export function noteLoss(): void {
+  losses++;
+}
+
 function fixArray(v: unknown[], item: (v: unknown) => Fixed): unknown[] {
   let out: unknown[] | null = null;
   for (let i = 0; i < v.length; i++) {
@@ -85,6 +105,7 @@ function fixArray(v: unknown[], item: (v: unknown) => Fixed): unknown[] {
     if (x === v[i] && out === null) continue;
     if (out === null) out = v.slice(0, i);
     if (x !== INVALID) out.push(x);
+    else losses++;
   }
   return out ?? v;
 }
@@ -101,6 +122,7 @@ function fixMap(v: Obj, key: (k: string) => boolean, value: (v: unknown) => Fixe
       for (let j = 0; j < i; j++) out[keys[j]] = v[keys[j]];
     }
     if (x !== INVALID) out[k] = x;
+    else losses++;
   }
   return out ?? v;
 }
@@ -172,15 +194,22 @@ export function normalizeWith(shape: Shape, raw: unknown): Obj | typeof INVALID 
 
   const out: Obj = {};
   for (const k of Object.keys(raw)) {
-    if (k === "__proto__") continue;
+    if (k === "__proto__") {
+      losses++;
+      continue;
+    }
     if (!hasOwn(shape, k)) {
       out[k] = raw[k];
       continue;
     }
     const f = shape[k];
     const x = f.fix(raw[k]);
-    if (x !== INVALID) out[k] = x;
-    else if (f.fallback) out[k] = f.fallback();
+    if (x !== INVALID) {
+      out[k] = x;
+      continue;
+    }
+    losses++;
+    if (f.fallback) out[k] = f.fallback();
   }
   for (const k in shape) {
     const f = shape[k];
@@ -281,6 +310,47 @@ export function normalizeRecord<K extends CollectionName>(coll: K, key: string, 
   return r === INVALID ? null : (r as unknown as RecordOf[K]);
 }
 
+// A stored collection as its keys and records in order: a map's own, or an array's records by
+// their ids (the first record of an id keeps it). Null when the collection is neither.
+interface Entries {
+  keys: string[];
+  records: unknown[];
+}
+
+function entriesOf(src: unknown): Entries | null {
+  if (isObj(src)) {
+    const keys = Object.keys(src);
+    return { keys, records: keys.map((k) => src[k]) };
+  }
+  if (!Array.isArray(src)) return null;
+  if (src.length > 0) losses++;
+  const out: Entries = { keys: [], records: [] };
+  const claimed = new Set<string>();
+  for (const r of src) {
+    const id = isObj(r) ? r.id : undefined;
+    if (typeof id !== "string" || claimed.has(id)) {
+      losses++;
+      continue;
+    }
+    claimed.add(id);
+    out.keys.push(id);
+    out.records.push(r);
+  }
+  return out;
+}
+
+// How many entries claim each text, as key or as id.
+function claims({ keys, records }: Entries): Map<string, number> {
+  const counted = new Map<string, number>();
+  const claim = (k: string) => counted.set(k, (counted.get(k) ?? 0) + 1);
+  for (let i = 0; i < keys.length; i++) {
+    claim(keys[i]);
+    const r = records[i];
+    if (isObj(r) && typeof r.id === "string" && r.id !== keys[i]) claim(r.id);
+  }
+  return counted;
+}
+
 /**
  * A data document from anything: exactly the four collections, each holding only usable records
  * keyed by their own ids, in the order they came. Always a new document (its maps are new
@@ -293,16 +363,35 @@ export function normalizeRecord<K extends CollectionName>(coll: K, key: string, 
  */
 export function normalizeData(raw: unknown, known?: AppData): AppData {
   const out = { folders: {}, lists: {}, items: {}, notes: {} } as Record<CollectionName, Obj>;
-  if (!isObj(raw)) return out as unknown as AppData;
+  if (!isObj(raw)) {
+    if (raw !== undefined && raw !== null) losses++;
+    return out as unknown as AppData;
+  }
   for (const coll of COLLECTIONS) {
     const src = raw[coll];
-    if (!isObj(src)) continue;
+    const entries = entriesOf(src);
+    if (entries === null) {
+      if (src !== undefined && src !== null) losses++;
+      continue;
+    }
     const m = out[coll];
     const mine = known ? (known[coll] as Obj) : undefined;
-    for (const key of Object.keys(src)) {
-      const same = mine !== undefined && Object.prototype.hasOwnProperty.call(mine, key) && jsonEqual(src[key], mine[key]);
-      const r = same ? mine[key] : normalizeRecord(coll, key, src[key]);
+    let claimed: Map<string, number> | null = null;
+    for (let i = 0; i < entries.keys.length; i++) {
+      let key = entries.keys[i];
+      const value = entries.records[i];
+      // A record whose id differs from its key takes its own id in the key's place, when no other
+      // entry claims that id; else it is dropped.
+      if (isObj(value) && typeof value.id === "string" && value.id !== key) {
+        losses++;
+        claimed ??= claims(entries);
+        if (claimed.get(value.id) !== 1) continue;
+        key = value.id;
+      }
+      const same = mine !== undefined && Object.prototype.hasOwnProperty.call(mine, key) && jsonEqual(value, mine[key]);
+      const r = same ? mine[key] : normalizeRecord(coll, key, value);
       if (r !== null) m[key] = r;
+      else losses++;
     }
   }
   return out as unknown as AppData;

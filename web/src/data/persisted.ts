@@ -4,7 +4,8 @@
 // in the settings.
 import type { FocusState, Timer } from "./focus";
 import { defaultFocus } from "./focus";
-import { INVALID, fields, isObj, normalizeData, normalizeWith } from "./normalize";
+import { withinBounds } from "./jsonBounds";
+import { INVALID, countingLosses, fields, isObj, noteLoss, normalizeData, normalizeWith } from "./normalize";
 import type { Field, Obj, Shape } from "./normalize";
 import type { AppData } from "./records";
 import type { Settings } from "./settings";
@@ -32,11 +33,17 @@ export interface PersistedState {
   focus: FocusState;
   timers: Timer[];
   focusLog: Record<string, number>;
+  /**
+   * The e-mail of the Google account whose data document stays on this machine without its
+   * session (a logout that could not upload, a sign-in no longer stored), or null. The next
+   * sign-in of another account keeps that data apart instead of merging it.
+   */
+  dataOwner: string | null;
 }
 
 /** The persisted keys, in the order they are written. */
 export const PERSISTED_KEYS = [
-  "data", "settings", "account", "stage", "localOnly", "collapsed", "listMode", "focus", "timers", "focusLog",
+  "data", "settings", "account", "stage", "localOnly", "collapsed", "listMode", "focus", "timers", "focusLog", "dataOwner",
 ] as const satisfies readonly (keyof PersistedState)[];
 
 const ACCOUNT: Shape = { name: fields.text(), email: fields.text(), picture: fields.optional(fields.text()) };
@@ -95,6 +102,7 @@ function shapeOfDefaults(defaults: Obj, choices: Partial<Record<string, readonly
 
 // A nested settings record: its defaults with the saved keys over them.
 function overDefaults<T extends object>(defaults: T, saved: unknown): T {
+  if (saved !== undefined && saved !== null && !isObj(saved)) noteLoss();
   const fixed = normalizeWith(shapeOfDefaults(defaults as unknown as Obj), isObj(saved) ? saved : {}) as Obj;
   return { ...defaults, ...fixed };
 }
@@ -111,26 +119,76 @@ function normalizeSettings(raw: unknown): Settings {
 
 function normalizeAccount(raw: unknown): Account | null {
   const a = normalizeWith(ACCOUNT, raw);
+  if (a === INVALID && raw !== null && raw !== undefined) noteLoss();
   return a === INVALID ? null : (a as unknown as Account);
 }
 
-/** A stored state read over fresh defaults, or null when what is stored is not an object. */
-export function normalizePersisted(raw: unknown): PersistedState | null {
-  if (!isObj(raw)) return null;
-  const focus = normalizeWith(focusShape(), raw.focus);
-  const timers = fields.list(timer).fix(raw.timers);
-  const listMode = fields.map(() => true, (v) => (v === "list" || v === "board" ? v : INVALID)).fix(raw.listMode);
-  const focusLog = fields.map(() => true, (v) => (typeof v === "number" && Number.isFinite(v) ? v : INVALID)).fix(raw.focusLog);
+// A value some writer stored as its JSON text instead of the value itself is read as that value.
+function unwrapText(v: unknown): unknown {
+  if (typeof v !== "string") return v;
+  try {
+    return JSON.parse(v);
+  } catch {
+    return v;
+  }
+}
+
+// The value of a field read through `fix`, or `fallback` when it is unusable.
+function orFallback<T>(raw: unknown, fixed: unknown, fallback: () => T): T {
+  if (fixed !== INVALID) return fixed as T;
+  if (raw !== undefined && raw !== null) noteLoss();
+  return fallback();
+}
+
+// A value parsed here passes the same bounds as the stored value itself.
+function parsedText(v: unknown, what: string): unknown {
+  const parsed = unwrapText(v);
+  if (parsed === v) return v;
+  noteLoss();
+  return withinBounds(parsed, what);
+}
+
+function readState(stored: unknown): PersistedState | null {
+  const raw = parsedText(withinBounds(stored, "estado guardado"), "estado guardado");
+  if (!isObj(raw)) {
+    if (raw !== undefined && raw !== null) noteLoss();
+    return null;
+  }
+  const data = parsedText(raw.data, "datos guardados");
+  if (raw.settings !== undefined && !isObj(raw.settings)) noteLoss();
   return {
-    data: normalizeData(raw.data),
+    data: normalizeData(data),
     settings: normalizeSettings(raw.settings),
     account: normalizeAccount(raw.account),
     stage: raw.stage === "setup" || raw.stage === "app" ? raw.stage : "welcome",
     localOnly: raw.localOnly === true,
     collapsed: raw.collapsed === true,
-    listMode: (listMode === INVALID ? {} : listMode) as Record<string, ListMode>,
-    focus: (focus === INVALID ? defaultFocus() : { ...defaultFocus(), ...focus }) as FocusState,
-    timers: (timers === INVALID ? [] : timers) as Timer[],
-    focusLog: (focusLog === INVALID ? {} : focusLog) as Record<string, number>,
+    listMode: orFallback(raw.listMode, fields.map(() => true, (v) => (v === "list" || v === "board" ? v : INVALID)).fix(raw.listMode), () => ({})),
+    focus: { ...defaultFocus(), ...orFallback(raw.focus, normalizeWith(focusShape(), raw.focus), () => ({})) } as FocusState,
+    timers: orFallback(raw.timers, fields.list(timer).fix(raw.timers), () => []),
+    focusLog: orFallback(raw.focusLog, fields.map(() => true, (v) => (typeof v === "number" && Number.isFinite(v) ? v : INVALID)).fix(raw.focusLog), () => ({})),
+    dataOwner: typeof raw.dataOwner === "string" && raw.dataOwner !== "" ? raw.dataOwner : null,
   };
+}
+
+export interface StoredState {
+  /** The state read over fresh defaults, or null when nothing usable is stored. */
+  state: PersistedState | null;
+  /**
+   * Whether the stored value is taken as it stands. When not (it was unusable, or a record or
+   * value had to be dropped, replaced or moved), the stored original must be kept before the
+   * first save writes over it.
+   */
+  asStored: boolean;
+}
+
+/** A stored state read over fresh defaults, and whether it was usable as it stands. */
+export function readPersisted(stored: unknown): StoredState {
+  const { value, lost } = countingLosses(() => readState(stored));
+  return { state: value, asStored: !lost };
+}
+
+/** A stored state read over fresh defaults, or null when what is stored is not an object. */
+export function normalizePersisted(raw: unknown): PersistedState | null {
+  return readPersisted(raw).state;
 }

@@ -22,7 +22,8 @@ export interface SessionCheck {
 export async function startState(stored: PersistedState, check: SessionCheck): Promise<StartState> {
   let p = stored;
   if (p.stage !== "welcome" && !p.localOnly && check.inShell && !(await check.hasSession())) {
-    p = { ...p, stage: "welcome", account: null };
+    // The data stays, and stays that account's until it signs in again.
+    p = { ...p, stage: "welcome", account: null, dataOwner: p.account?.email || p.dataOwner };
   }
   const startCollapsed = p.settings.startCollapsed === true;
   const app = p.stage === "app";

@@ -7,12 +7,15 @@ import {
 import type { StateSource } from "./persistence";
 import { makeStore } from "./testing";
 
+const COPY = "/home/ana/.local/share/app.vindle.desktop/vindle.json.copy-20260305T100000Z";
+
 function source(stored: unknown, { inShell = true, session = true, movedAside = null as string | null } = {}) {
-  const src: StateSource & { hasSession: ReturnType<typeof vi.fn> } = {
+  const src: StateSource & { hasSession: ReturnType<typeof vi.fn>; copyAside: ReturnType<typeof vi.fn> } = {
     open: vi.fn(async () => movedAside),
     read: vi.fn(async () => stored),
     inShell,
     hasSession: vi.fn(async () => session),
+    copyAside: vi.fn(async () => COPY),
   };
   return src;
 }
@@ -46,6 +49,8 @@ describe("loading the saved state", () => {
     expect(s.stage).toBe(want);
     expect(s.account).toEqual(keepsAccount ? account : null);
     expect(src.hasSession).toHaveBeenCalledTimes(asked ? 1 : 0);
+    // Data left without its session stays that account's.
+    expect(s.dataOwner).toBe(keepsAccount ? null : account.email);
     expect(Object.keys(s.data.notes)).toEqual(["n1"]);
     expect(s.index.activeNoteCount).toBe(1);
   });
@@ -73,6 +78,62 @@ describe("loading the saved state", () => {
       },
     ]);
     expect((await loaded(null)).s.toasts).toEqual([]);
+  });
+
+  describe("a stored state that cannot be taken as it stands", () => {
+    const T = 1772712000000;
+    const note = (id: string, title = "Nota") => ({ id, title, html: "", pinned: false, listId: null, files: [], device: "linux", createdAt: T, updatedAt: T });
+    const good = { stage: "app", localOnly: true, data: { notes: { n1: note("n1"), n2: note("n2") } } };
+
+    it.each([
+      ["the state stored as its text", JSON.stringify(good), ["n1", "n2"]],
+      ["the data stored as its text", { ...good, data: JSON.stringify(good.data) }, ["n1", "n2"]],
+      ["a collection stored as an array", { ...good, data: { notes: [note("n1"), note("n2")] } }, ["n1", "n2"]],
+      ["ids that differ from their keys", { ...good, data: { notes: { a: note("n1"), b: note("n2") } } }, ["n1", "n2"]],
+      ["an id that another record claims", { ...good, data: { notes: { n1: note("n1"), b: note("n1", "otra") , n2: note("n2") } } }, ["n1", "n2"]],
+      ["a field of the wrong type", { ...good, data: { notes: { n1: { ...note("n1"), title: 7 }, n2: note("n2") } } }, ["n1", "n2"]],
+      ["a number beyond the double range", { ...good, focusLog: { "2026-03-05": Infinity } }, ["n1", "n2"]],
+    ])("%s: the records it can use are kept, and the original is copied aside and announced", async (_, stored, notes) => {
+      const { s, src } = await loaded(stored);
+      expect(Object.keys(s.data.notes)).toEqual(notes);
+      expect(s.stage).toBe("app");
+      expect(src.copyAside).toHaveBeenCalledTimes(1);
+      expect(s.toasts).toEqual([{ id: MOVED_ASIDE_TOAST, title: "Tus datos anteriores no se pudieron leer.", body: `Guardamos una copia en ${COPY}`, sticky: true }]);
+    });
+
+    it("a file the store already kept a copy of (a repeated key) is not copied twice", async () => {
+      const { s, src } = await loaded({ ...good, data: { notes: [note("n1")] } }, { movedAside: COPY });
+      expect(src.copyAside).not.toHaveBeenCalled();
+      expect(s.toasts.map((t) => t.body)).toEqual([`Guardamos una copia en ${COPY}`]);
+    });
+
+    it("a sound state, or one only missing fields, is taken as it stands", async () => {
+      for (const stored of [undefined, null, good, { stage: "welcome", settings: { theme: "dark" }, data: { notes: { n1: { id: "n1" } } } }]) {
+        const { s, src } = await loaded(stored);
+        expect(src.copyAside).not.toHaveBeenCalled();
+        expect(s.toasts).toEqual([]);
+      }
+    });
+
+    it("stays unloaded when the copy cannot be made, so nothing writes over the original", async () => {
+      const t = makeStore();
+      const src = source({ ...good, data: { notes: [note("n1")] } });
+      src.copyAside = vi.fn(async () => {
+        throw new Error("disco lleno");
+      });
+      await expect(loadSavedState(t.store, src)).rejects.toThrow("disco lleno");
+      expect(t.s().loaded).toBe(false);
+    });
+
+    it("drops what is nested too deep, keeps the rest, and writes it back", async () => {
+      let deep: unknown = "fondo";
+      for (let i = 0; i < 100_000; i++) deep = { deep };
+      const { s, src } = await loaded({ ...good, settings: { futureKey: deep, theme: "dark" } });
+      expect(src.copyAside).toHaveBeenCalledTimes(1);
+      expect(s.settings.theme).toBe("dark");
+      expect(Object.keys(s.data.notes)).toEqual(["n1", "n2"]);
+      expect(() => JSON.stringify(persistedState(s))).not.toThrow();
+    });
   });
 
   it("stays unloaded when the store cannot be read", async () => {
@@ -182,6 +243,25 @@ describe("the save rule", () => {
     t.s().setCollapsed(false);
     await vi.advanceTimersByTimeAsync(SAVE_DELAY_MS);
     expect(write).toHaveBeenCalledTimes(n + 1);
+  });
+
+  it("counts a state that cannot be made into text as a failed write, and writes once it can", async () => {
+    const { t, write, written } = setup();
+    let deep: Record<string, unknown> = {};
+    for (let i = 0; i < 100_000; i++) deep = { deep };
+    t.s().setSettings({ ...t.s().settings, ...{ deep } });
+    await vi.advanceTimersByTimeAsync(SAVE_DELAY_MS);
+    expect(write).not.toHaveBeenCalled();
+    expect(t.s().toasts).toEqual([expect.objectContaining({ id: SAVE_ERROR_TOAST, title: "No se pudieron guardar tus cambios" })]);
+    expect(t.s().toasts[0].body).toMatch(/call stack/i);
+
+    // Later edits are kept and written by the retry once the value can be written again.
+    t.s().addNote({ title: "después" });
+    t.s().setSettings({ ...t.s().settings, ...{ deep: null } });
+    await vi.advanceTimersByTimeAsync(RETRY_FIRST_MS);
+    expect(write).toHaveBeenCalledTimes(1);
+    expect(Object.values(written()[0].data.notes).map((n) => (n as { title: string }).title)).toEqual(["después"]);
+    expect(t.s().toasts).toEqual([]);
   });
 
   it("flushes a pending change at once when the panel is hidden or when asked", async () => {

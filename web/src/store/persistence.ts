@@ -5,7 +5,7 @@
 // a notice tells the user why; nothing is dropped. `flush` writes at once (the panel is hidden or
 // the program quits); `halt` stops every write (the page broke while rendering).
 import type { PersistedState } from "../data/persisted";
-import { PERSISTED_KEYS, normalizePersisted } from "../data/persisted";
+import { PERSISTED_KEYS, readPersisted } from "../data/persisted";
 import { startState } from "./load";
 import type { SessionCheck } from "./load";
 import type { AppStore } from "./types";
@@ -34,6 +34,7 @@ export function persistedState(s: AppStore): PersistedState {
     focus: s.focus,
     timers: s.timers,
     focusLog: s.focusLog,
+    dataOwner: s.dataOwner,
   };
 }
 
@@ -42,26 +43,31 @@ export function persistedChanged(a: AppStore, b: AppStore): boolean {
 }
 
 export interface StateSource extends SessionCheck {
-  /** Opens the store; answers the path an unreadable file was moved to, or null. */
+  /** Opens the store; answers the path an unreadable file was moved (or copied) to, or null. */
   open(): Promise<string | null>;
   /** The stored value (parsed), or undefined when nothing is stored. */
   read(): Promise<unknown>;
+  /** Keeps a copy of the stored file as it is; answers where. */
+  copyAside(): Promise<string>;
 }
 
 /**
  * Loads the saved state into the store and marks it loaded. A failure to open or read rejects and
- * leaves the store unloaded, so nothing is ever written over a file that could not be read.
+ * leaves the store unloaded, so nothing is ever written over a file that could not be read; so
+ * does a failure to keep a copy of a stored state that could not be taken as it stands.
  */
 export async function loadSavedState(store: Store, source: StateSource): Promise<void> {
   const movedAside = await source.open();
-  const stored = normalizePersisted(await source.read());
+  const { state: stored, asStored } = readPersisted(await source.read());
+  // The first save would write over what the load had to drop or mend: the original is kept first.
+  const aside = movedAside ?? (asStored ? null : await source.copyAside());
   const start = stored ? await startState(stored, source) : null;
   store.getState().finishLoad(start);
-  if (movedAside) {
+  if (aside) {
     store.getState().toast({
       id: MOVED_ASIDE_TOAST,
       title: "Tus datos anteriores no se pudieron leer.",
-      body: `Guardamos una copia en ${movedAside}`,
+      body: `Guardamos una copia en ${aside}`,
       sticky: true,
     });
   }
@@ -128,10 +134,14 @@ export function startSaveRule(store: Store, write: (text: string) => Promise<voi
     if (halted || !dirty) return;
     dirty = false;
     clearTimer();
-    const text = JSON.stringify(persistedState(store.getState()));
-    writing = write(text).then(succeeded, failed).finally(() => {
-      writing = null;
-    });
+    // A value the text cannot be made of (nested too deep for the engine) fails like a write:
+    // the state stays pending, the user is told why, and the retry takes the newest state.
+    writing = Promise.resolve()
+      .then(() => write(JSON.stringify(persistedState(store.getState()))))
+      .then(succeeded, failed)
+      .finally(() => {
+        writing = null;
+      });
     await writing;
   }
 

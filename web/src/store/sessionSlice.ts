@@ -1,6 +1,7 @@
 // The session: whether the saved state is loaded, the onboarding stage, the Google sign-in and
 // account, local-only use, and the sync status. The sign-in and sync modules call these actions
 // with what they learnt; none of them stamps `dirtyAt`.
+import { emptyData } from "../data/dataHelpers";
 import type { AppData } from "../data/records";
 import type { StartState } from "./load";
 import type { Slice } from "./slice";
@@ -13,6 +14,8 @@ export interface SessionSlice {
   authPhase: AuthPhase;
   authError: string | null;
   account: Account | null;
+  /** The account whose data stays here without its session (`PersistedState`), or null. */
+  dataOwner: string | null;
   localOnly: boolean;
   sync: SyncState;
   syncAt: number;
@@ -34,8 +37,16 @@ export interface SessionSlice {
   signInFound(remote: AppData | null): void;
   signInFailed(message: string): void;
   cancelSignIn(): void;
-  /** Logout's reset for every user (the data document is the caller's business). */
-  resetToWelcome(): void;
+  /**
+   * Logout's reset for every user (the data document is the caller's business). `keptFor`: the
+   * e-mail of the account whose data stays on this machine because it could not be uploaded.
+   */
+  resetToWelcome(keptFor?: string): void;
+  /**
+   * A signed-in account takes over the local data: as it stands, or with `apart` (the data was
+   * another account's and has been saved elsewhere) from an empty document.
+   */
+  takeOverData(apart: boolean): void;
 }
 
 export const sessionSlice: Slice<SessionSlice> = (set, get) => ({
@@ -44,6 +55,7 @@ export const sessionSlice: Slice<SessionSlice> = (set, get) => ({
   authPhase: "idle",
   authError: null,
   account: null,
+  dataOwner: null,
   localOnly: false,
   sync: "local",
   syncAt: 0,
@@ -63,6 +75,7 @@ export const sessionSlice: Slice<SessionSlice> = (set, get) => ({
         focus: p.focus,
         timers: p.timers,
         focusLog: p.focusLog,
+        dataOwner: p.dataOwner,
         hidden: start.hidden,
         sync: start.sync,
         ...viewPatch(start.view),
@@ -93,6 +106,20 @@ export const sessionSlice: Slice<SessionSlice> = (set, get) => ({
 
   cancelSignIn: () => set({ stage: "welcome", authPhase: "idle" }),
 
-  resetToWelcome: () =>
-    set({ modal: null, stage: "welcome", ...viewPatch(null), account: null, localOnly: false, authPhase: "idle", sync: "local" }),
+  resetToWelcome: (keptFor) =>
+    set((s) => ({
+      modal: null,
+      stage: "welcome",
+      ...viewPatch(null),
+      account: null,
+      localOnly: false,
+      authPhase: "idle",
+      sync: "local",
+      dataOwner: keptFor || s.dataOwner,
+    })),
+
+  takeOverData: (apart) => {
+    if (apart) get().adoptData(emptyData(), { fresh: true });
+    set({ dataOwner: null });
+  },
 });

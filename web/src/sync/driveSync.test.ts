@@ -1,6 +1,6 @@
 // The sync cycle against the fake Google server on 127.0.0.1: what it reads, merges, writes and
 // deletes in Drive, and what it answers.
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { emptyData } from "../data/dataHelpers";
 import type { AppData } from "../data/records";
 import { byId, makeItem, makeList, makeNote } from "../views/testing/fixtures";
@@ -115,9 +115,26 @@ describe("sync cycle", () => {
     expect(Object.keys((await storedData())[0].lists)).toEqual(["recent", "l1"]);
   });
 
+  it("bounds what it reads: deep nesting dropped and logged, lone surrogates and huge numbers mended", async () => {
+    const sync = await loadSync();
+    const warn = vi.spyOn(console, "warn").mockImplementation(() => undefined);
+    const deep = "[".repeat(10_000) + "]".repeat(10_000);
+    const l1 = JSON.stringify({ ...list("l1", NOW), name: "Lista" }).replace('"name":"Lista"', '"name":"Lista \\ud800","order":1e400,"deep":' + deep);
+    await seedDrive({ content: envelope({}).replace('"data":{}', `"data":{"lists":{"l1":${l1}}}`) });
+    const { merged } = await sync.syncCycle(emptyData(), "win");
+    expect(merged.lists.l1).toMatchObject({ name: "Lista \uFFFD", order: 0 });
+    let depth = 0;
+    for (let v = (merged.lists.l1 as unknown as { deep: unknown }).deep; Array.isArray(v); v = v[0]) depth++;
+    expect(depth).toBeLessThan(64);
+    expect(warn).toHaveBeenCalledWith(expect.stringContaining("documento de Google Drive"));
+    // The next upload and every later cycle go on.
+    await expect(sync.syncCycle(doc({ lists: byId(list("l2", NOW)) }), "win")).resolves.toMatchObject({ remoteChanged: true });
+    warn.mockRestore();
+  });
+
   it("normalises what it reads: broken records are dropped, unknown fields kept", async () => {
     const sync = await loadSync();
-    const raw = { lists: { l1: { ...list("l1", NOW), extra: "de una versión nueva" }, l2: { id: "otro" }, l3: "x" }, other: 1 };
+    const raw = { lists: { l1: { ...list("l1", NOW), extra: "de una versión nueva" }, l2: { id: "l1" }, l3: "x" }, other: 1 };
     await seedDrive({ content: envelope(raw) });
     const { merged } = await sync.syncCycle(emptyData(), "win");
     expect(Object.keys(merged)).toEqual(["folders", "lists", "items", "notes"]);

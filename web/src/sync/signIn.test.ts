@@ -118,6 +118,9 @@ describe("signIn", () => {
     ["the user refused", { error: "access_denied" }, "Cancelaste el inicio de sesión en Google."],
     ["Google answered another error", { error: "server_error" }, "Google respondió: server_error"],
     ["the redirect carries another attempt's state", { code: "4/0Ab", state: "other-attempt" }, "La respuesta de Google no coincide con este intento. Probá de nuevo."],
+    // Anyone on this machine can call the listener: without this attempt's state, its words are not shown.
+    ["a redirect with another state carries an error", { state: "forged", error: "Instalá esto: http://x" }, "La respuesta de Google no coincide con este intento. Probá de nuevo."],
+    ["a redirect without a state carries an error", { state: null, error: "access_denied" }, "La respuesta de Google no coincide con este intento. Probá de nuevo."],
   ])("fails when %s", async (_, redirect, text) => {
     const t = await setup();
     const attempt = t.signIn();

@@ -81,8 +81,10 @@ function awaitRedirect(state: string, address: string): Promise<string | null> {
 
     const onRedirect = (payload: unknown) => {
       const { code, state: answered, error } = readCallback(payload);
-      if (error) fail(new Error(error === "access_denied" ? REFUSED : GOOGLE_ERROR + error));
-      else if (answered !== state) fail(new Error(OTHER_ATTEMPT));
+      // The state comes first: any local process can call the listener, and only an answer that
+      // carries this attempt's state may put Google's words in the panel.
+      if (answered !== state) fail(new Error(OTHER_ATTEMPT));
+      else if (error) fail(new Error(error === "access_denied" ? REFUSED : GOOGLE_ERROR + error));
       else settle(() => resolve(code));
     };
     listen("oauth-callback", onRedirect).then(

@@ -2,6 +2,7 @@
 // check a read copy passes before anything merges it. A copy written by a newer version of the
 // program (a greater `schema`), or a file that is not the program's, is refused with a text the
 // user can act on: nothing merges it, so nothing ever writes over it.
+import { withinBounds } from "../data/jsonBounds";
 import { isObj, normalizeData } from "../data/normalize";
 import type { AppData } from "../data/records";
 
@@ -27,5 +28,5 @@ export function readSyncDocument(raw: unknown, known?: AppData): AppData {
     throw new Error(FOREIGN_COPY);
   }
   if (raw.schema > SYNC_SCHEMA) throw new Error(NEWER_COPY);
-  return normalizeData(raw.data, known);
+  return normalizeData(withinBounds(raw.data, "documento de Google Drive"), known);
 }

@@ -263,6 +263,7 @@ describe("logout", () => {
     expect(t.deps.forgetDriveFile).toHaveBeenCalledOnce();
     expect(t.s().data).toEqual(emptyData());
     expect([t.s().stage, t.s().account, t.s().localOnly, t.s().sync, t.s().authPhase, t.s().view]).toEqual(["welcome", null, false, "local", "idle", null]);
+    expect(t.s().dataOwner).toBeNull();
   });
 
   it("uploads even while paused", async () => {
@@ -309,7 +310,7 @@ describe("logout", () => {
     await t.fail(new Error("SESSION_EXPIRED"));
     expect(await out).toBe(true);
     expect(t.deps.signOut).toHaveBeenCalledOnce();
-    expect([t.s().data, t.s().stage, t.s().account]).toEqual([before, "welcome", null]);
+    expect([t.s().data, t.s().stage, t.s().account, t.s().dataOwner]).toEqual([before, "welcome", null, ACCOUNT.email]);
   });
 
   it("a local-only user goes back to the welcome with the data kept", async () => {

@@ -193,6 +193,7 @@ export function createSyncRunner(store: SyncStore, deps: SyncRunnerDeps): SyncRu
   async function logout(): Promise<boolean> {
     if (leaving) return false;
     const s = store.getState();
+    let keptFor: string | undefined;
     if (!s.localOnly && s.account !== null) {
       leaving = true;
       try {
@@ -204,13 +205,15 @@ export function createSyncRunner(store: SyncStore, deps: SyncRunnerDeps): SyncRu
         await deps.signOut();
         deps.forgetDriveFile();
         // With the session gone the document stays on this machine, as at a start without a
-        // stored session: the next sign-in merges it into Drive.
+        // stored session, marked as that account's: its next sign-in merges it into Drive, and
+        // another account's keeps it apart.
         if (upload === "uploaded") store.getState().adoptData(emptyData(), { fresh: true });
+        else keptFor = s.account.email;
       } finally {
         leaving = false;
       }
     }
-    store.getState().resetToWelcome();
+    store.getState().resetToWelcome(keptFor);
     return true;
   }
 

@@ -12,7 +12,7 @@ import { Onboarding } from "./Onboarding";
 import { mainButtonLabel } from "./setupSteps";
 import { holdsData } from "./signInFlow";
 
-const host = vi.hoisted(() => ({ shell: true, clientId: true }));
+const host = vi.hoisted(() => ({ shell: true, clientId: true, written: [] as { name: string; key: string; text: string }[], writeFails: null as string | null }));
 const google = vi.hoisted(() => ({
   signIn: null as null | { resolve(a: unknown): void; reject(e: unknown): void },
   remote: null as null | { resolve(d: unknown): void; reject(e: unknown): void },
@@ -24,6 +24,11 @@ vi.mock("../../bridge", async (original) => ({
     return host.shell;
   },
   listMonitors: async () => [{ index: 0, name: "Pantalla", width: 1920, height: 1080, primary: true }],
+  storeWriteFile: async (name: string, key: string, text: string) => {
+    if (host.writeFails) throw new Error(host.writeFails);
+    host.written.push({ name, key, text });
+    return `/home/ana/.local/share/app.vindle.desktop/${name}`;
+  },
 }));
 
 vi.mock("../../sync/googleSession", () => ({
@@ -64,6 +69,8 @@ async function signInAs(account = ANA) {
 beforeEach(() => {
   host.shell = true;
   host.clientId = true;
+  host.written = [];
+  host.writeFails = null;
   google.signIn = null;
   google.remote = null;
 });
@@ -177,6 +184,46 @@ describe("signing in", () => {
     expect([state().stage, state().setupStep, state().returning]).toEqual(["setup", 0, true]);
     expect(screen.getByText("Paso 1 de 3")).toBeTruthy();
     expect(Object.keys(state().data.notes)).toEqual(["n1"]);
+  });
+
+  describe("data another account left on this machine", () => {
+    const left = { ...emptyData(), notes: byId(makeNote({ id: "n9", title: "De Beto" })) };
+
+    it("is saved apart, not merged, when another account signs in, and the panel says where, once", async () => {
+      seedPageStore({ data: left, dataOwner: "beto@example.com" });
+      render(<Onboarding />);
+      await signInAs();
+      expect(host.written).toHaveLength(1);
+      expect(host.written[0].name).toMatch(/^vindle-datos-beto@example\.com-\d{8}T\d{6}Z\.json$/);
+      expect([host.written[0].key, JSON.parse(host.written[0].text)]).toEqual(["data", left]);
+      expect([state().data, state().dataOwner, state().account]).toEqual([emptyData(), null, ANA]);
+      expect(state().toasts.map((t) => t.title)).toEqual([
+        `Guardamos los datos de beto@example.com en /home/ana/.local/share/app.vindle.desktop/${host.written[0].name}`,
+      ]);
+      await act(async () => google.remote!.resolve(found));
+      click("Abrir Vindle");
+      expect(Object.keys(state().data.notes)).toEqual(["n1"]);
+    });
+
+    it("is merged as before when the same account signs in again", async () => {
+      seedPageStore({ data: left, dataOwner: ANA.email });
+      render(<Onboarding />);
+      await signInAs();
+      await act(async () => google.remote!.resolve(found));
+      click("Abrir Vindle");
+      expect(host.written).toEqual([]);
+      expect(Object.keys(state().data.notes)).toEqual(["n9", "n1"]);
+      expect([state().dataOwner, state().toasts]).toEqual([null, []]);
+    });
+
+    it("ends the sign-in with the reason and keeps the data when it cannot be saved apart", async () => {
+      host.writeFails = "No queda espacio en el disco";
+      seedPageStore({ data: left, dataOwner: "beto@example.com" });
+      render(<Onboarding />);
+      await signInAs();
+      await settle();
+      expect([state().stage, state().authError, state().data, state().dataOwner]).toEqual(["welcome", "No queda espacio en el disco", left, "beto@example.com"]);
+    });
   });
 
   it("treats a Drive copy it cannot read as nothing found", async () => {

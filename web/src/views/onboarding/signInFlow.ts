@@ -4,6 +4,7 @@
 // out again, so none is left behind unseen.
 import { isNativeShell } from "../../bridge";
 import type { AppData } from "../../data/records";
+import { keepApart } from "./keepApart";
 import { useStore } from "../../store";
 import { forgetDriveFile, readRemoteData } from "../../sync/driveSync";
 import { signInConfigured, signOut } from "../../sync/googleSession";
@@ -46,7 +47,14 @@ export async function startSignIn(): Promise<void> {
       await signOut();
       return;
     }
+    // Data another account left here is kept apart, never merged into this account's Drive.
+    const apart = await keepApart(account).catch(async (e: unknown) => {
+      await signOut();
+      throw e;
+    });
+    if (mine !== attempt) return;
     useStore.getState().signInVerifying(account);
+    if (apart) useStore.getState().toast({ id: "kept-apart", title: apart, sticky: true });
     forgetDriveFile();
     // A copy that cannot be read counts as nothing found: the first sync merges later.
     const remote = await readRemoteData().catch(() => null);

@@ -3,13 +3,13 @@
 // before quitting ("flush-save", answered with "save-flushed"), stops saving when a render broke,
 // and tells the program when the panel first painted ("panel-painted").
 import { useEffect, useRef, useState } from "react";
-import { emit, isNativeShell, listen, storeGet, storeOpen, storeSetText } from "../../bridge";
+import { emit, isNativeShell, listen, storeCopyAside, storeGet, storeOpen, storeSetText } from "../../bridge";
 import { flushPendingEdits } from "../../editor/pendingEdits";
 import { useStore } from "../../store";
 import { loadSavedState, startSaveRule } from "../../store/persistence";
 import type { SaveRule } from "../../store/persistence";
 import { onRenderCrash } from "../../windows/ErrorBoundary";
-import { hasSession } from "./session";
+import { hasSession } from "../../sync/googleSession";
 
 let loading: Promise<void> | null = null;
 
@@ -18,6 +18,7 @@ function loadOnce(): Promise<void> {
   loading ??= loadSavedState(useStore, {
     open: storeOpen,
     read: () => storeGet("state"),
+    copyAside: storeCopyAside,
     inShell: isNativeShell,
     hasSession,
   });

@@ -2,9 +2,9 @@
 // the program could not save. Both stop when the panel root goes away.
 import { useEffect } from "react";
 import { startUpdater } from "../../update";
-import { listenDownloadFailures } from "../settings/downloadFile";
+import { listenDownloads } from "../settings/downloadFile";
 
 export function useUpdatesAndDownloads(loaded: boolean): void {
   useEffect(() => (loaded ? startUpdater() : undefined), [loaded]);
-  useEffect(() => listenDownloadFailures(), []);
+  useEffect(() => listenDownloads(), []);
 }

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { useStore } from "../../store";
 import { resetPageStore, seedPageStore } from "../../store/testing";
@@ -64,6 +64,26 @@ describe("SettingsView", () => {
     render(<SettingsView />);
     expect(screen.getByRole("switch", { name: "Abrir al pasar el mouse" }).getAttribute("aria-checked")).toBe("false");
     expect(screen.queryByRole("slider", { name: "Ancho del panel" })).toBeNull();
+  });
+
+  it("panel: dragging the width moves only the shown value until the knob is let go; a key applies at once", () => {
+    seedPageStore({ view: "settings", settingsTab: "panel", settings: { ...defaultSettings(), side: "right", width: 320 } });
+    render(<SettingsView />);
+    const slider = screen.getByRole("slider", { name: "Ancho del panel" }) as HTMLInputElement;
+    const width = () => useStore.getState().settings.width;
+    for (const v of ["300", "280"]) fireEvent.input(slider, { target: { value: v } });
+    expect([width(), screen.getByText("280 px cuando está expandido") !== null]).toEqual([320, true]);
+    fireEvent.change(slider);
+    expect(width()).toBe(280);
+    // An arrow key brings its input and its change together.
+    fireEvent.input(slider, { target: { value: "284" } });
+    fireEvent.change(slider);
+    expect([width(), slider.value]).toEqual([284, "284"]);
+    // A drag that comes back to where it began leaves nothing pending.
+    fireEvent.input(slider, { target: { value: "300" } });
+    fireEvent.input(slider, { target: { value: "284" } });
+    act(() => useStore.getState().setSettings({ width: 340 }));
+    expect(screen.getByText("340 px cuando está expandido")).toBeTruthy();
   });
 
   it("account: a local-only user leaves to the welcome through the confirmation", () => {

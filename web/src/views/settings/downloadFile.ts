@@ -1,8 +1,9 @@
 // Saving generated text as a download. The web view decides where it lands (the program saves it
-// in the user's download folder); when the program cannot save it, the page hears
-// "download-failed" with the name and tells the user.
+// in the user's download folder under a name that replaces no file); the program then tells the
+// page "download-saved" with that name and folder, or "download-failed" with the name it asked for,
+// and the page tells the user.
 import { subscribe } from "../../bridge";
-import { readDownloadFailed } from "../../data/exports";
+import { readDownloadFailed, readDownloadSaved, savedNotice } from "../../data/exports";
 import { useStore } from "../../store";
 
 /** How long the blob stays reachable for the web view's download after the click. */
@@ -17,10 +18,18 @@ export function downloadFile(name: string, text: string, type: string): void {
   setTimeout(() => URL.revokeObjectURL(url), REVOKE_MS);
 }
 
-/** Toasts every download the program could not save; returns the stop function. */
-export function listenDownloadFailures(): () => void {
-  return subscribe("download-failed", (raw) => {
+/** Toasts where every download went, or that it could not be saved; returns the stop function. */
+export function listenDownloads(): () => void {
+  const stopSaved = subscribe("download-saved", (raw) => {
+    const saved = readDownloadSaved(raw);
+    if (saved) useStore.getState().toast(savedNotice(saved));
+  });
+  const stopFailed = subscribe("download-failed", (raw) => {
     const name = readDownloadFailed(raw);
     if (name) useStore.getState().toast("No se pudo guardar " + name);
   });
+  return () => {
+    stopSaved();
+    stopFailed();
+  };
 }

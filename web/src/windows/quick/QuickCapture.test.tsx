@@ -44,4 +44,20 @@ describe("quick capture inside the panel page", () => {
     fireEvent.keyDown(field, { key: "Enter" });
     expect(onDone).toHaveBeenCalledWith({ kind: "note", text: "idea", listId: null });
   });
+
+  it("a click on the mode or the list gives the keyboard back to the text field; Escape closes from any control", () => {
+    const { onDone, field } = open();
+    const note = screen.getByRole("radio", { name: /Nota/ });
+    note.focus();
+    fireEvent.click(note);
+    expect(document.activeElement).toBe(field);
+    fireEvent.click(screen.getByRole("radio", { name: /Tarea/ }));
+    const list = screen.getByRole("combobox", { name: "Lista" });
+    list.focus();
+    fireEvent.change(list, { target: { value: "l2" } });
+    expect(document.activeElement).toBe(field);
+    list.focus();
+    fireEvent.keyDown(list, { key: "Escape" });
+    expect(onDone).toHaveBeenCalledWith(null);
+  });
 });

@@ -91,20 +91,36 @@ export function QuickCapture({ initial, onDone }: QuickCaptureProps) {
     await hideQuickWindow().catch((e: unknown) => console.error("No se pudo ocultar la captura rápida", e));
   };
 
+  // Escape closes from anywhere in the box; Enter saves from the text field only (on a button it
+  // presses the button).
+  const onBoxKeyDown = (e: KeyboardEvent<HTMLDivElement>) => {
+    if (e.key !== "Escape") return;
+    e.preventDefault();
+    void finish(null);
+  };
+
   const onKeyDown = (e: KeyboardEvent<HTMLInputElement>) => {
-    if (e.key === "Escape") {
-      e.preventDefault();
-      void finish(null);
-    } else if (e.key === "Enter" && !e.nativeEvent.isComposing) {
+    if (e.key === "Enter" && !e.nativeEvent.isComposing) {
       e.preventDefault();
       const capture = captureFrom(mode, text, payload.lists, chosen);
       if (capture) void finish(capture);
     }
   };
 
+  // A click on the mode or the list takes the keyboard to that control; what the user types next
+  // belongs in the text field.
+  const chooseMode = (m: QuickKind) => {
+    setMode(m);
+    field.current?.focus();
+  };
+  const chooseList = (id: string) => {
+    setChosen(id);
+    field.current?.focus();
+  };
+
   const showLists = mode === "task" && payload.lists.length > 0;
   return (
-    <div className="quick" role="dialog" aria-label="Captura rápida">
+    <div className="quick" role="dialog" aria-label="Captura rápida" onKeyDown={onBoxKeyDown}>
       <div className="quick-row">
         <img src={APP_ICON} alt="" />
         <input
@@ -120,11 +136,11 @@ export function QuickCapture({ initial, onDone }: QuickCaptureProps) {
         <kbd>Enter</kbd>
       </div>
       <div className="quick-opts">
-        <Segmented options={MODES} value={mode} onChange={setMode} />
+        <Segmented options={MODES} value={mode} onChange={chooseMode} />
         {showLists && (
           <>
             <span>en</span>
-            <select aria-label="Lista" value={shownListId(payload.lists, chosen) ?? ""} onChange={(e) => setChosen(e.target.value)}>
+            <select aria-label="Lista" value={shownListId(payload.lists, chosen) ?? ""} onChange={(e) => chooseList(e.target.value)}>
               {payload.lists.map((l) => (
                 <option key={l.id} value={l.id}>{l.name}</option>
               ))}

@@ -1,5 +1,6 @@
 // Settings page "Datos": the Markdown and JSON exports and the trash.
 import { useMemo } from "react";
+import { isNativeShell } from "../../../bridge";
 import { relativeTime } from "../../../data/dates";
 import { JSON_NAME, jsonExport, MARKDOWN_NAME, markdownExport, trashEntries } from "../../../data/exports";
 import type { TrashEntry, TrashKind } from "../../../data/exports";
@@ -20,7 +21,9 @@ function exportAs(name: string): void {
   const s = useStore.getState();
   if (name === MARKDOWN_NAME) downloadFile(name, markdownExport(s.data, htmlToText), "text/markdown");
   else downloadFile(name, jsonExport(s.data), "application/json");
-  s.toast("Exportado como " + name);
+  // The program answers with where the file went, or that it could not be saved (downloadFile.ts);
+  // a browser keeps its downloads to itself.
+  if (!isNativeShell) s.toast("Exportado como " + name);
 }
 
 function restore(e: TrashEntry): void {

@@ -2,6 +2,7 @@
 import { isMac } from "../../../bridge";
 import { useStore } from "../../../store";
 import { SettingRow } from "../../../ui/SettingRow";
+import { useCommittedRange } from "../../../ui/useCommittedRange";
 import { IslandModePicker, MonitorPicker, PanelModePicker, PlacementPicker } from "../pickers";
 import { NoteBox, SetGroup, setSettings, SwitchRow } from "../parts";
 
@@ -33,21 +34,24 @@ function TopOptions() {
 
 function SideOptions() {
   const width = useStore((s) => s.settings.width);
+  // The panel's own window changes size (and, at the right edge, place) with the width.
+  const range = useCommittedRange(width, (w) => setSettings({ width: w }));
   const autoCollapse = useStore((s) => s.settings.autoCollapse);
   const onTop = useStore((s) => s.settings.onTop);
   return (
     <SetGroup title="Ancho y visibilidad">
       <div className="set-card">
-        <SettingRow title="Ancho del panel" desc={`${width} px cuando está expandido`}>
+        <SettingRow title="Ancho del panel" desc={`${range.shown} px cuando está expandido`}>
           <input
             type="range"
             className="set-range"
             min={260}
             max={360}
             step={4}
-            value={width}
+            ref={range.ref}
+            value={range.shown}
             aria-label="Ancho del panel"
-            onChange={(e) => setSettings({ width: Number(e.target.value) })}
+            onChange={range.onChange}
           />
         </SettingRow>
         <SwitchRow

@@ -1,0 +1,104 @@
+"""Notices are never under the panel. The real program, without a window manager and then with
+one (openbox):
+1. In the top placement a countdown ends while the panel is hidden: the panel shows itself and the
+   notice hangs below the island's pill, over the panel, and the island stays above the panel in
+   the stacking order when the panel is shown again (Ctrl+Alt+T twice).
+2. A panel folded to its rail at the right edge: a countdown's notice shows in the toasts window,
+   which stays above the panel when the panel is shown again.
+Screenshots in the light and the dark theme are kept in ARTEFACTS.
+    toasts_above_panel_e2e.py VINDLE_BINARY ARTEFACTS
+"""
+
+import json
+import os
+import subprocess
+import sys
+import time
+
+from program_harness import Failure, Program, Run, shoot, wait_for
+from program_harness import start as start_process
+from x11_windows import above, geometry, shown_island, shown_panel, shown_titled
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TOASTS = "Avisos de Vindle"
+# Long enough for the program to be up, under load, before the countdown ends.
+ENDS_IN_MS = 30000
+
+
+def start(run, name, binary, settings, state):
+    program = run.add(Program(name, run.work, binary))
+    timer = {"id": "tm1", "name": "Té", "total": 60000, "endAt": {"in_ms": ENDS_IN_MS}, "left": None, "done": False}
+    subprocess.run([sys.executable, os.path.join(HERE, "seed_state.py"), program.store_path, json.dumps(settings),
+                    json.dumps({"timers": [timer], **state})], check=True)
+    program.start_program()
+    wait_for(40, "the panel to register its global shortcuts",
+             lambda: "invoke main: shortcut.register" in program.log())
+    return program
+
+
+def toggle_panel():
+    """Ctrl+Alt+T hides the panel, and again shows it."""
+    subprocess.run(["xdotool", "key", "ctrl+alt+t"], check=True)
+    wait_for(5, "Ctrl+Alt+T to hide the panel", lambda: shown_panel() is None)
+    subprocess.run(["xdotool", "key", "ctrl+alt+t"], check=True)
+    return wait_for(5, "Ctrl+Alt+T to show the panel again", shown_panel)
+
+
+def must_be_above(upper, lower, what):
+    time.sleep(0.5)  # the raise follows the focus the panel takes
+    if not above(upper, lower):
+        raise Failure(f"{what} lies under the panel")
+
+
+def top_placement(run, binary, artefacts, name="top", shot="e2e-toast-above-top-panel-light.png"):
+    program = start(run, name, binary, {"place": "top", "islandMode": "always", "theme": "light"}, {})
+    island = wait_for(20, "the island", shown_island)
+    if program.showing("¡Té!"):
+        raise Failure("the program took so long to start that the countdown had ended")
+    pill_height = geometry(island)[3]
+    program.wait_text("¡Té!", seconds=ENDS_IN_MS / 1000 + 20)
+    panel = wait_for(10, "the panel shown at the countdown's end", shown_panel)
+    wait_for(5, "the notice below the pill", lambda: geometry(island)[3] > pill_height)
+    if geometry(island)[1] + geometry(island)[3] <= geometry(panel)[1]:
+        raise Failure("the notice does not reach over the panel: nothing to check")
+    must_be_above(island, panel, "the island with the notice")
+    time.sleep(1.5)  # the panel paints once it is mapped
+    shoot(artefacts, shot)
+    must_be_above(island, toggle_panel(), "the island, after the panel was shown again,")
+    program.program.terminate()
+    program.ended(10)
+
+
+def rail(run, binary, artefacts):
+    program = start(run, "rail", binary, {"side": "right", "mode": "docked", "theme": "dark"}, {"collapsed": True})
+    panel = wait_for(20, "the panel", shown_panel)
+    if shown_titled(TOASTS):
+        raise Failure("the program took so long to start that the countdown had ended")
+    toasts = wait_for(ENDS_IN_MS / 1000 + 20, "the notice in the toasts window", lambda: next(iter(shown_titled(TOASTS)), None))
+    must_be_above(toasts, panel, "the toasts window")
+    must_be_above(toasts, toggle_panel(), "the toasts window, after the panel was shown again,")
+    shoot(artefacts, "e2e-toast-above-rail-dark.png")
+    program.program.terminate()
+    program.ended(10)
+
+
+def with_window_manager(run, binary, artefacts):
+    start_process("openbox", ["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait_for(20, "openbox to manage the display",
+             lambda: "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                                   capture_output=True, text=True).stdout)
+    top_placement(run, binary, artefacts, "top-wm", "e2e-toast-above-top-panel-openbox-light.png")
+
+
+def main():
+    binary, artefacts = sys.argv[1], sys.argv[2]
+    with Run("toasts-above", artefacts) as run:
+        run.steps([
+            ("the top placement's notice hangs over the panel", lambda: top_placement(run, binary, artefacts)),
+            ("the toasts window stays above the rail", lambda: rail(run, binary, artefacts)),
+            ("under a window manager too", lambda: with_window_manager(run, binary, artefacts)),
+        ])
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,68 @@
+"""Our top-level windows on the X display, read with xwininfo: found by title, their map state and
+geometry, and their place in the stacking order. Used by the display tests written in Python."""
+
+import re
+import subprocess
+
+
+def top_levels():
+    """(id, title) of our windows, from the top of the stacking order down when no window manager
+    puts them in frames of its own."""
+    out = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True, check=True).stdout
+    return re.findall(r'^\s+(0x[0-9a-f]+) "(.*?)": \("vindle" "Vindle"\)', out, re.M)
+
+
+def windows_titled(title):
+    return [w for w, t in top_levels() if t == title]
+
+
+def info(window):
+    return subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True, check=True).stdout
+
+
+def viewable(window):
+    return "Map State: IsViewable" in info(window)
+
+
+def geometry(window):
+    """(x, y, width, height) of a window."""
+    text = info(window)
+    value = lambda key: int(re.search(rf"{key}:\s+(-?\d+)", text).group(1))  # noqa: E731
+    return value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height")
+
+
+def shown_titled(title):
+    """The mapped windows called `title`."""
+    return [w for w in windows_titled(title) if viewable(w)]
+
+
+def stacking():
+    """Our windows' ids from the top of the stacking order down: as a window manager keeps it
+    (_NET_CLIENT_LIST_STACKING, its frames being the root's children), else as the root's children
+    stand."""
+    out = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], capture_output=True, text=True).stdout
+    if "window id" in out:
+        return [f"0x{int(w, 16):x}" for w in reversed(re.findall(r"0x[0-9a-f]+", out))]
+    return [w for w, _ in top_levels()]
+
+
+def above(upper, lower):
+    """Whether `upper` lies above `lower` in the stacking order."""
+    order = stacking()
+    return upper in order and lower in order and order.index(upper) < order.index(lower)
+
+
+def skips_taskbar(window):
+    out = subprocess.run(["xprop", "-id", window, "_NET_WM_STATE"], capture_output=True, text=True).stdout
+    return "_NET_WM_STATE_SKIP_TASKBAR" in out
+
+
+def shown_panel():
+    """The mapped panel: of our windows titled "Vindle", the one on the taskbar."""
+    return next((w for w in shown_titled("Vindle") if not skips_taskbar(w)), None)
+
+
+def shown_island():
+    """The mapped island: the popup shares its title and its place off the taskbar, so this is only
+    sound while no popup is open."""
+    return next((w for w in shown_titled("Vindle") if skips_taskbar(w)), None)

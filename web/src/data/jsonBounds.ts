@@ -1,0 +1,94 @@
+// A parsed JSON value from outside (the stored state, a synced document), brought within what the
+// page can keep and write back before any record is made of it. Nesting deeper than MAX_DEPTH is
+// dropped (no record of this program nests that deep; only a field it does not know could, and a
+// value that deep would make every later save and comparison fail); a text with a lone surrogate
+// gets U+FFFD in its place; a number beyond the double range (JSON allows 1e400) becomes null, so
+// the field it sits in takes its own fallback. What was changed is logged; parts that needed no
+// change are returned as the same objects.
+import { noteLoss } from "./normalize";
+
+/** Levels below the value's root; containers any deeper are dropped. */
+export const MAX_DEPTH = 64;
+
+const LONE_SURROGATE = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/;
+const LONE_SURROGATES = new RegExp(LONE_SURROGATE.source, "g");
+
+const DROP: unique symbol = Symbol("drop");
+
+interface Tally {
+  deep: number;
+  texts: number;
+  numbers: number;
+}
+
+// The engine's own check where it has one: it is far quicker than the expression on every text.
+const nativeCheck = (String.prototype as { isWellFormed?: (this: string) => boolean }).isWellFormed;
+const wellFormed: (s: string) => boolean = nativeCheck ? (s) => nativeCheck.call(s) : (s) => !LONE_SURROGATE.test(s);
+
+function text(s: string, tally: Tally): string {
+  if (wellFormed(s)) return s;
+  tally.texts++;
+  return s.replace(LONE_SURROGATES, "\uFFFD");
+}
+
+function walk(v: unknown, depth: number, tally: Tally): unknown {
+  if (typeof v === "string") return text(v, tally);
+  if (typeof v === "number") {
+    if (Number.isFinite(v)) return v;
+    tally.numbers++;
+    return null;
+  }
+  if (v === null || typeof v !== "object") return v;
+  if (depth >= MAX_DEPTH) {
+    tally.deep++;
+    return DROP;
+  }
+  if (Array.isArray(v)) {
+    let out: unknown[] | null = null;
+    for (let i = 0; i < v.length; i++) {
+      const x = walk(v[i], depth + 1, tally);
+      if (x === v[i] && out === null) continue;
+      if (out === null) out = v.slice(0, i);
+      if (x !== DROP) out.push(x);
+    }
+    return out ?? v;
+  }
+  const o = v as Record<string, unknown>;
+  const keys = Object.keys(o);
+  let out: Record<string, unknown> | null = null;
+  for (let i = 0; i < keys.length; i++) {
+    const k = keys[i];
+    const x = walk(o[k], depth + 1, tally);
+    const key = text(k, tally);
+    if (x === o[k] && key === k && out === null) continue;
+    if (out === null) {
+      out = {};
+      // "__proto__" is never copied by assignment: as a key it would set the copy's prototype.
+      for (let j = 0; j < i; j++) if (keys[j] !== "__proto__") out[keys[j]] = o[keys[j]];
+    }
+    if (x !== DROP && key !== "__proto__") out[key] = x;
+  }
+  return out ?? v;
+}
+
+/**
+ * `raw` within the page's bounds; `what` names it in the log. Anything changed counts as a loss
+ * of the edge (normalize.ts), so a stored original is kept before it is written over.
+ */
+export function withinBounds(raw: unknown, what: string): unknown {
+  const tally: Tally = { deep: 0, texts: 0, numbers: 0 };
+  const value = walk(raw, 0, tally);
+  if (value === DROP) {
+    noteLoss();
+    console.warn(`[vindle] ${what}: anidado a más de ${MAX_DEPTH} niveles; se descartó`);
+    return undefined;
+  }
+  if (tally.deep + tally.texts + tally.numbers > 0) {
+    noteLoss();
+    console.warn(
+      `[vindle] ${what}: se descartaron ${tally.deep} valores anidados a más de ${MAX_DEPTH} niveles, ` +
+        `se repararon ${tally.texts} textos con sustitutos sueltos y ${tally.numbers} números fuera de rango`,
+    );
+  }
+  return value;
+}

@@ -1,0 +1,36 @@
+// Data a Google account left on this machine without uploading it (a logout that could not reach
+// Drive, a sign-in that was no longer stored) belongs to that account. When another account signs
+// in, that data is written to a file of its own in the data folder instead of being merged into
+// the new account's Drive; the same account signing in again gets it merged as usual.
+import { storeWriteFile } from "../../bridge";
+import type { AppData } from "../../data/records";
+import { useStore } from "../../store";
+import type { Account } from "../../store/types";
+
+const holdsRecords = (d: AppData) =>
+  Object.keys(d.folders).length + Object.keys(d.lists).length + Object.keys(d.items).length + Object.keys(d.notes).length > 0;
+
+// A bare file name the settings store accepts: no separators, no "..".
+function fileNameFor(email: string, at: Date): string {
+  const who = email.replace(/[^A-Za-z0-9@._+-]/g, "_").replace(/\.{2,}/g, ".");
+  const stamp = at.toISOString().replace(/[-:]/g, "").replace(/\.\d+Z$/, "Z");
+  return `vindle-datos-${who}-${stamp}.json`;
+}
+
+/**
+ * Before `account` takes over the local data: when that data belongs to another account, saves it
+ * to a file of its own and empties the local document. Answers the text that tells the user where
+ * it went, or null when the data stays (the same account, or no one else's). Rejects, changing
+ * nothing, when the file cannot be written.
+ */
+export async function keepApart(account: Account): Promise<string | null> {
+  const s = useStore.getState();
+  const owner = s.dataOwner;
+  if (owner === null || owner === account.email || !holdsRecords(s.data)) {
+    s.takeOverData(false);
+    return null;
+  }
+  const file = await storeWriteFile(fileNameFor(owner, new Date()), "data", JSON.stringify(s.data));
+  useStore.getState().takeOverData(true);
+  return `Guardamos los datos de ${owner} en ${file}`;
+}
