@@ -21,8 +21,8 @@ run: build
 test: build
 	bash scripts/run-tests.sh $(BUILD_DIR) $(JOBS)
 
-# The native unit tests alone, built and run with AddressSanitizer and UndefinedBehaviorSanitizer
-# (also part of `make test`).
+# The native unit tests and one session of the program, built and run with AddressSanitizer and
+# UndefinedBehaviorSanitizer (also part of `make test`).
 test-sanitize: setup
 	bash scripts/run-sanitized-tests.sh $(SANITIZE_DIR) $(JOBS)
 

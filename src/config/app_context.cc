@@ -1,8 +1,11 @@
 // The manifest's data: identity, windows, security, package information; the updater settings
-// come from the run-time configuration and the grants from the permission table.
+// and the endpoints the pages' policy grants come from the run-time configuration and the grants
+// from the permission table.
 #include "config/app_context.h"
 
 #include <utility>
+
+#include "config/content_policy.h"
 
 namespace vindle {
 namespace {
@@ -62,7 +65,7 @@ AppContext build_app_context(AssetProvider assets, const RuntimeConfig& config) 
                    .version = "0.1.5",
                    .identifier = "app.vindle.desktop"},
       .windows = window_definitions(),
-      .security = {},
+      .security = {.content_security_policy = content_security_policy(assets, config)},
       .updater = {.endpoints = updater_endpoints(config),
                   .pubkey = config.updater_public_key,
                   .windows_install_mode = "passive"},

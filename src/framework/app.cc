@@ -65,7 +65,8 @@ class App::Bridge final : public platform::PageHost {
     std::optional<Asset> asset = app_.context_.assets.get(path);
     if (!asset) return std::nullopt;
     return platform::PageAsset{{asset->bytes->begin(), asset->bytes->end()},
-                               std::string(asset->content_type)};
+                               std::string(asset->content_type),
+                               app_.context_.security.content_security_policy.value_or("")};
   }
 
   void on_message(std::string_view label, std::string body, platform::PageReply reply) override {

@@ -49,7 +49,8 @@ struct WindowDefinition {
 };
 
 struct SecuritySettings {
-  std::optional<std::string> content_security_policy;  // none: pages may call remote APIs
+  // Sent with every page the program serves; none: the pages may load and call anything.
+  std::optional<std::string> content_security_policy;
   bool freeze_prototype = false;
   bool asset_protocol = false;   // the local-file protocol; its scope stays empty
   bool global_host_api = false;  // the framework's page API is not a global object

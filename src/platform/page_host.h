@@ -23,10 +23,12 @@
 
 namespace vindle::platform {
 
-// One served file: its bytes and the value of its Content-Type header.
+// One served file: its bytes and the values of its Content-Type and Content-Security-Policy
+// headers (empty policy: no such header).
 struct PageAsset {
   std::vector<unsigned char> bytes;
   std::string content_type;
+  std::string content_security_policy;
 };
 
 // The value one bridge message is answered with. A kJson answer is JSON text that the backend

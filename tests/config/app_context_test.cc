@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "config/content_policy.h"
 #include "tools/icon_image.h"
 
 namespace vindle {
@@ -72,7 +73,8 @@ TEST(AppContextTest, EveryWindowPageIsServedFromTheEmbeddedIndex) {
 
 TEST(AppContextTest, SecurityAndPermissions) {
   const AppContext c = context();
-  EXPECT_FALSE(c.security.content_security_policy.has_value());
+  EXPECT_EQ(c.security.content_security_policy,
+            content_security_policy(c.assets, build_default_config()));
   EXPECT_FALSE(c.security.freeze_prototype);
   EXPECT_FALSE(c.security.asset_protocol);
   EXPECT_FALSE(c.security.global_host_api);

@@ -61,7 +61,7 @@ class RecordingHost final : public PageHost {
     served.push_back(std::string(path));
     if (path.substr(0, 11) != "/index.html") return std::nullopt;
     const std::string page = kPage;
-    return PageAsset{{page.begin(), page.end()}, "text/html"};  // no charset: UTF-8 is assumed
+    return PageAsset{{page.begin(), page.end()}, "text/html", {}};  // no charset: UTF-8 is assumed
   }
   void on_message(std::string_view label, std::string body, PageReply reply) override {
     const json message = json::parse(body, nullptr, false);

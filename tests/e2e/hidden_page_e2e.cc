@@ -79,7 +79,7 @@ class PageHostStub final : public PageHost {
     const std::string page =
         "<!doctype html><html><body><script>const TICKS = " + std::to_string(kTicks) + ";" +
         kScript + "</script></body></html>";
-    return PageAsset{{page.begin(), page.end()}, "text/html"};
+    return PageAsset{{page.begin(), page.end()}, "text/html", {}};
   }
   void on_message(std::string_view, std::string body, PageReply reply) override {
     const json message = json::parse(body, nullptr, false);

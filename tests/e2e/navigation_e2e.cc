@@ -6,7 +6,12 @@
 // - a blob link with a download attribute, clicked twice, saves two files in the XDG download
 //   folder without replacing the first, and tells the page "download-saved" with the name each
 //   file got and its folder; a download folder that cannot be written tells the page
-//   "download-failed" with the file's name.
+//   "download-failed" with the file's name;
+// - a script of the page that replaces the globals the bridge uses learns nothing of the view's
+//   token, and a frame of the page, same origin included, has no way to native code;
+// - what a note may carry (scripts, handlers, frames, objects, a base address, images and
+//   requests to a server that is not the configured Google) neither runs nor reaches that server,
+//   while the configured Google, inline styles and data: images still work.
 // Runs under scripts/with-session.sh.
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
@@ -69,7 +74,8 @@ class ProgramOnX11 : public ::testing::Test {
     }
   }
 
-  void start(const e2e::TestPage& page) {
+  // `config` names the Google endpoints the pages' policy lets them reach.
+  void start(const e2e::TestPage& page, const RuntimeConfig& config = build_default_config()) {
     ASSERT_TRUE(page.ok());
     auto made = platform::make_gtk_platform();
     ASSERT_TRUE(made.ok()) << made.error();
@@ -77,7 +83,10 @@ class ProgramOnX11 : public ::testing::Test {
     StartupOptions o;
     o.runtime_directory = temp_.path() / "run";
     o.store_directory = temp_.path() / "store";
-    o.build_context = [&page] { return build_app_context(AssetProvider(page.table())); };
+    o.config = config;
+    o.build_context = [&page, config] {
+      return build_app_context(AssetProvider(page.table()), config);
+    };
     AppBuilder builder = assemble_app(o);
     builder.invoke_handler([this](App& app, const Invocation& invocation, Reply reply) {
       if (invocation.cmd != "report") return invoke_handler(app, invocation, std::move(reply));
@@ -143,7 +152,9 @@ TEST_F(ProgramOnX11, OnlyALinkThePersonClicksLeavesThePage) {
   std::string html = kNavigationPage;
   replace_all(html, "@SERVER@", server.url(""));
   e2e::TestPage page(html);
-  start(page);
+  RuntimeConfig config = build_default_config();
+  config.google = server.endpoints();  // the fetch goes to an address the pages may reach
+  start(page, config);
   ASSERT_NE(app_, nullptr);
 
   const std::string clicked = server.url("/clicked");
@@ -239,6 +250,130 @@ TEST_F(ProgramOnX11, BlobDownloadsLandInTheDownloadFolderAndAFailureIsTold) {
   }
   EXPECT_EQ(saved, (std::vector<json>{{{"name", "vindle.json"}, {"folder", folder.string()}},
                                       {{"name", "vindle (2).json"}, {"folder", folder.string()}}}));
+}
+
+// A script of the panel's page that wraps what a bridge call could pass its secrets through, then
+// makes a call and tries every token it saw, from the page and from a frame of the same origin.
+constexpr char kSnoopingPage[] = R"HTML(<!doctype html><html><body><script>
+const host = window.__VINDLE_HOST__;
+if (!location.search.includes("w=")) {
+  const seen = [];
+  const keep = (value) => { try { seen.push(typeof value === "string" ? value : stringify(value)); } catch {} };
+  const stringify = JSON.stringify;
+  JSON.stringify = function (...args) { keep(args[0]); return stringify.apply(this, args); };
+  const assign = Object.assign;
+  Object.assign = function (...args) { args.forEach(keep); return assign.apply(this, args); };
+  const channelOf = (w) => w.webkit && w.webkit.messageHandlers && w.webkit.messageHandlers.vindle;
+  const channel = channelOf(window);
+  if (channel) {
+    const post = channel.postMessage;
+    channel.postMessage = function (text) { keep(text); return post.call(this, text); };
+  }
+  const dispatch = EventTarget.prototype.dispatchEvent;
+  EventTarget.prototype.dispatchEvent = function (event) { keep(event.detail); return dispatch.call(this, event); };
+  host.invoke("report", { probe: true }).then(() => {
+    const tokens = [...new Set(seen.flatMap((text) => [...String(text).matchAll(/"token":"([^"]*)"/g)].map((m) => m[1])))];
+    const frame = document.createElement("iframe");
+    document.body.appendChild(frame);
+    const inner = frame.contentWindow;
+    const forge = (target, from) => {
+      for (const token of tokens) {
+        target.postMessage(`{"token":"${token}","type":"invoke","cmd":"report","args":{"forged":"${from}"}}`).catch(() => {});
+      }
+    };
+    if (channel) forge(channel, "page");
+    if (channelOf(inner)) forge(channelOf(inner), "frame");
+    setTimeout(() => host.invoke("report", {
+      snooped: {
+        tokens: tokens.length,
+        frameHost: typeof inner.__VINDLE_HOST__,
+        frameChannel: Boolean(channelOf(inner)),
+      },
+    }), 500);
+  });
+}
+host.ready();
+</script></body></html>)HTML";
+
+TEST_F(ProgramOnX11, APageScriptLearnsNoTokenAndAFrameHasNoChannel) {
+  e2e::TestPage page(kSnoopingPage);
+  start(page);
+  ASSERT_NE(app_, nullptr);
+  ASSERT_TRUE(e2e::run_app_steps(*app_, {{[&] { return reported("snooped"); }, nullptr}}));
+  for (const json& report : reports_) {
+    if (!report.contains("snooped")) continue;
+    EXPECT_EQ(report["snooped"],
+              json({{"tokens", 0}, {"frameHost", "undefined"}, {"frameChannel", false}}));
+  }
+  EXPECT_FALSE(reported("forged")) << "a forged message reached the program";
+}
+
+// The panel's page puts in place what a hostile note could carry, all of it pointing at a server
+// that is not the configured Google, and reports what ran and what showed.
+constexpr char kHostileNotePage[] = R"HTML(<!doctype html><html><body><script>
+const host = window.__VINDLE_HOST__;
+if (!location.search.includes("w=")) {
+  window.ran = [];
+  const note = document.createElement("div");
+  note.innerHTML = `<p style="color: rgb(1, 2, 3)">nota</p><style>p.styled { margin-left: 7px }</style>
+    <p class="styled">estilo</p>
+    <img id="data" src="data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==">
+    <img src="@ELSEWHERE@/image" onerror="window.ran.push('handler')">
+    <iframe src="@ELSEWHERE@/frame"></iframe>
+    <object data="@ELSEWHERE@/object"></object>
+    <base href="@ELSEWHERE@/">`;
+  document.body.appendChild(note);
+  const inline = document.createElement("script");
+  inline.textContent = "window.ran.push('inline')";
+  document.body.appendChild(inline);
+  const remote = document.createElement("script");
+  remote.src = "@ELSEWHERE@/script.js";
+  document.body.appendChild(remote);
+  try { eval("window.ran.push('eval')"); } catch {}
+  fetch("@ELSEWHERE@/fetched").catch(() => {});
+  fetch("@GOOGLE@/drive/v3/files").catch(() => {});
+  setTimeout(() => {
+    const data = document.getElementById("data");
+    host.invoke("report", {
+      note: {
+        ran: window.ran,
+        inlineStyle: getComputedStyle(note.querySelector("p")).color,
+        styleElement: getComputedStyle(note.querySelector("p.styled")).marginLeft,
+        dataImage: data.complete && data.naturalWidth === 1,
+        base: document.baseURI,
+      },
+    });
+  }, 1500);
+}
+host.ready();
+</script></body></html>)HTML";
+
+TEST_F(ProgramOnX11, WhatANoteCarriesNeitherRunsNorLeavesWhileGoogleAndStylesWork) {
+  testing::FakeGoogle google;
+  testing::FakeGoogle elsewhere;
+  ASSERT_TRUE(google.running() && elsewhere.running());
+  std::string html = kHostileNotePage;
+  replace_all(html, "@ELSEWHERE@", elsewhere.url(""));
+  replace_all(html, "@GOOGLE@", google.url(""));
+  e2e::TestPage page(html);
+  RuntimeConfig config = build_default_config();
+  config.google = google.endpoints();
+  start(page, config);
+  ASSERT_NE(app_, nullptr);
+  ASSERT_TRUE(e2e::run_app_steps(*app_, {{[&] { return reported("note"); }, nullptr}}));
+  for (const json& report : reports_) {
+    if (!report.contains("note")) continue;
+    const json& note = report["note"];
+    EXPECT_EQ(note["ran"], json::array());
+    EXPECT_EQ(note["inlineStyle"], "rgb(1, 2, 3)");
+    EXPECT_EQ(note["styleElement"], "7px");
+    EXPECT_EQ(note["dataImage"], true);
+    EXPECT_TRUE(note["base"].get<std::string>().starts_with("vindle://localhost/")) << note;
+  }
+  EXPECT_EQ(elsewhere.requests(), json::array());
+  std::vector<std::string> paths;
+  for (const json& request : google.requests()) paths.push_back(request.value("path", ""));
+  EXPECT_EQ(paths, std::vector<std::string>{"/drive/v3/files"});
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ class BlankPages final : public platform::PageHost {
  public:
   std::optional<platform::PageAsset> serve(std::string_view) override {
     const std::string page = kPage;
-    return platform::PageAsset{{page.begin(), page.end()}, "text/html"};
+    return platform::PageAsset{{page.begin(), page.end()}, "text/html", {}};
   }
   void on_message(std::string_view, std::string, platform::PageReply reply) override {
     reply(platform::PageAnswer::json("null"));

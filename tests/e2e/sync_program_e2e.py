@@ -10,6 +10,9 @@ fake Google server on 127.0.0.1, driven through their pages with the real pointe
    both copies and Drive hold both edits.
 4. The first pauses its sync from the tray: an edit then stays on that copy until the same tray
    item resumes it.
+   The first copy's data holds a note with a script, a frame, an object and images with a handler,
+   all pointing at another server on 127.0.0.1: opened on the second copy, it shows its text and
+   nothing of it runs or reaches that server.
 5. The second signs out while Drive is down: the logout stops, the data and the session stay, and
    the notice says why. Once Drive answers, the same logout goes through: the session leaves the
    keyring and is revoked at Google, and the copy is back at its welcome.
@@ -28,11 +31,13 @@ variables of its environment.
 Runs inside scripts/with-session.sh, which provides the X display; every copy gets its own bus.
 """
 
+import http.server
 import json
 import os
 import re
 import subprocess
 import sys
+import threading
 import time
 import urllib.request
 
@@ -84,6 +89,37 @@ class FakeGoogle:
         }
 
 
+class Trap:
+    """A server on 127.0.0.1 that a hostile note points at: it keeps the path of every request."""
+
+    def __init__(self):
+        paths = self.paths = []
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                paths.append(self.path)
+                self.send_response(204)
+                self.end_headers()
+
+            do_POST = do_GET
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.base = f"http://127.0.0.1:{self.server.server_address[1]}"
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def hostile_note(self):
+        t = self.base
+        html = (f'<p>Texto visible</p><script>fetch("{t}/script")</script>'
+                f'<img src="{t}/img" onerror="fetch(\'{t}/onerror\')"><iframe src="{t}/frame"></iframe>'
+                f'<object data="{t}/object"></object><p style="background:url({t}/style)">Fondo</p>'
+                f'<a href="javascript:fetch(\'{t}/link\')">enlace</a>')
+        return {"id": "n2", "title": "Nota hostil", "html": html, "pinned": False, "listId": None, "files": [],
+                "device": "win", "createdAt": 2, "updatedAt": int(time.time() * 1000)}
+
+
 def with_test_browser(machine):
     """Makes the fake browser of tools/fake_google the machine's default browser; it logs each
     visit to `machine.browser_log`, outside the folders searched for leaked secrets."""
@@ -117,11 +153,12 @@ def sign_in(machine):
     wait_for(30, f"the browser of {machine.name} went through the consent page", lambda: len(browser_pids(machine)) > opened)
 
 
-def check_sign_in_and_first_upload(a, google):
+def check_sign_in_and_first_upload(a, google, trap):
     a.start_program(state={
         "stage": "welcome", "localOnly": False, "account": None,
         "data": {"notes": {"n1": {"id": "n1", "title": "Ideas para el viaje", "html": "<p>Llevar mate</p>", "pinned": False,
-                                  "listId": None, "files": [], "device": "win", "createdAt": 1, "updatedAt": int(time.time() * 1000)}}},
+                                  "listId": None, "files": [], "device": "win", "createdAt": 1, "updatedAt": int(time.time() * 1000)},
+                           "n2": trap.hostile_note()}},
         "settings": {"side": "right", "autostart": False},
     })
     sign_in(a)
@@ -132,7 +169,7 @@ def check_sign_in_and_first_upload(a, google):
         a.click("Siguiente")
     a.click("Crear 6 listas y empezar")
     data = wait_for(40, "Drive holds the first copy's lists and note",
-                    lambda: (lambda d: d if d and len(live(d["lists"])) == 6 and "n1" in d["notes"] else None)(google.drive_data()))
+                    lambda: (lambda d: d if d and len(live(d["lists"])) == 6 and {"n1", "n2"} <= set(d["notes"]) else None)(google.drive_data()))
     if sorted(f["name"] for f in data["folders"].values()) != ["Personal", "Trabajo"]:
         raise Failure(f"unexpected folders in Drive: {data['folders']}")
 
@@ -141,7 +178,7 @@ def check_found_and_adopted(b, artefacts):
     b.start_program()
     sign_in(b)
     b.wait_text("¡Hola de nuevo, María!")
-    b.wait_text("Encontramos tus datos: 6 listas, 1 notas y 0 elementos. Ya están en este equipo.")
+    b.wait_text("Encontramos tus datos: 6 listas, 2 notas y 0 elementos. Ya están en este equipo.")
     shoot(artefacts, "e2e-sync-found.png")
     b.click("Ajustar el panel en este equipo")
     b.wait_text("Paso 1 de 3")
@@ -152,6 +189,16 @@ def check_found_and_adopted(b, artefacts):
     b.wait_state("in the panel with the other copy's data, on the left",
                  lambda s: s["stage"] == "app" and s["settings"]["side"] == "left"
                  and len(live(s["data"]["lists"])) == 6 and "n1" in s["data"]["notes"])
+
+
+def check_hostile_note_inert(b, trap):
+    b.click("Notas 2")
+    b.click("Nota hostil", prefix=True)
+    b.wait_text("Texto visible")
+    b.wait_text("Fondo")
+    time.sleep(3)
+    if trap.paths:
+        raise Failure(f"the synced note reached another server: {trap.paths}")
 
 
 def check_edits_converge(a, b, google):
@@ -322,10 +369,12 @@ def main():
         google = FakeGoogle(run.work)
         # No picture: the avatar would fetch it from the internet.
         google.control({"profile": {"name": "María José Núñez", "email": "maria.nunez@example.com", "picture": None}})
+        trap = Trap()
         a, b, c, d = (run.add(with_test_browser(Program(name, run.work, binary, env=google.env()))) for name in ("a", "b", "c", "d"))
         run.steps([
-            ("sign-in and first upload", lambda: check_sign_in_and_first_upload(a, google)),
+            ("sign-in and first upload", lambda: check_sign_in_and_first_upload(a, google, trap)),
             ("found at sign-in and adopted", lambda: check_found_and_adopted(b, artefacts)),
+            ("a hostile synced note runs nothing and reaches nothing", lambda: check_hostile_note_inert(b, trap)),
             ("edits converge after Drive refused one", lambda: check_edits_converge(a, b, google)),
             ("a paused sync holds edits back until resumed", lambda: check_pause_holds_edits_back(a, b, google)),
             ("logout with Drive down keeps everything", lambda: check_logout_keeps_data_offline(b, google)),

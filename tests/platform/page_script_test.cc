@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 namespace vindle::platform::gtk {
 namespace {
 
@@ -27,6 +29,22 @@ TEST(PageScriptTest, AMessageGoesOnOnlyWithTheViewsTokenInItsPlace) {
     EXPECT_EQ(message_without_token(row.text, token), row.body) << row.text;
   }
   EXPECT_EQ(message_without_token(R"({"token":"","type":"ready"})", ""), std::nullopt);
+}
+
+// The bridge script starts every message with a string literal of its own; what it posts is what
+// the backend takes, whatever characters the token holds.
+TEST(PageScriptTest, TheBridgeScriptPostsTheTokenAsTheBackendTakesIt) {
+  for (const std::string token : {"0123456789abcdef0123456789abcdef", "a\"b\\c"}) {
+    const std::string script = page_bridge_script(token);
+    const std::string key = "const prefix = ";
+    const size_t at = script.find(key);
+    ASSERT_NE(at, std::string::npos);
+    const size_t end = script.find(";\n", at);
+    const auto literal = nlohmann::json::parse(script.substr(at + key.size(), end - at - key.size()));
+    const std::string posted = literal.get<std::string>() + R"("type":"ready"})";
+    EXPECT_EQ(message_without_token(posted, token), R"({"type":"ready"})") << script;
+  }
+  EXPECT_EQ(page_host_script("main", "{}").find("token"), std::string::npos);
 }
 
 }  // namespace

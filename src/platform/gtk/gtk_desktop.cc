@@ -280,6 +280,12 @@ void GtkDesktop::on_scheme_request(WebKitURISchemeRequest* request, gpointer sel
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(length));
   webkit_uri_scheme_response_set_status(response, 200, "OK");
   webkit_uri_scheme_response_set_content_type(response, with_charset(asset->content_type).c_str());
+  if (!asset->content_security_policy.empty()) {
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Security-Policy",
+                                asset->content_security_policy.c_str());
+    webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+  }
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
   g_object_unref(stream);

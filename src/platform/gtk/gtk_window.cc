@@ -1,9 +1,10 @@
 // GtkWindowImpl: one frameless GTK window holding one WebKitGTK view, and the view's side of the
 // page bridge (host script, message handler, event delivery, navigation policy).
 //
-// Each view has its own user content manager, so a message tells which view sent it. A message is
-// accepted only with the view's token (known to the top frame's host script alone) and while the
-// view shows our scheme; anything else is answered with an error and goes no further.
+// Each view has its own user content manager, so a message tells which view sent it. The channel
+// exists only in the bridge's script world of the top frame (platform/gtk/page_script.h); a message
+// is accepted only with the view's token (known to the bridge script alone) and while the view
+// shows our scheme; anything else is answered with an error and goes no further.
 
 #include <cmath>
 #include <limits>
@@ -63,14 +64,12 @@ class PendingReply final {
   }
 
  private:
+  // The answer as the bridge script hands it on: its kind, then its text as it stands (sized
+  // bytes, so a NUL inside the text stays a character of it).
   JSCValue* page_value(const PageAnswer& answer) const {
-    const std::string& content = answer.content;
-    if (answer.kind == PageAnswer::Kind::kJson) {
-      JSCValue* value = jsc_value_new_from_json(context_, content.c_str());
-      return value ? value : jsc_value_new_null(context_);
-    }
-    // Sized bytes, so a NUL inside the text stays a character of it.
-    GBytes* bytes = g_bytes_new_static(content.data(), content.size());
+    std::string reply(1, answer.kind == PageAnswer::Kind::kJson ? kJsonReply : kTextReply);
+    reply.append(answer.content);
+    GBytes* bytes = g_bytes_new_static(reply.data(), reply.size());
     JSCValue* value = jsc_value_new_string_from_bytes(context_, bytes);
     g_bytes_unref(bytes);
     return value;
@@ -128,16 +127,21 @@ GtkWindowImpl::GtkWindowImpl(GtkDesktop& desktop, const WindowOptions& options,
   }
 
   content_ = webkit_user_content_manager_new();
-  WebKitUserScript* script =
-      webkit_user_script_new(page_host_script(options_.label, token_, options_.host_config).c_str(),
+  WebKitUserScript* host_script =
+      webkit_user_script_new(page_host_script(options_.label, options_.host_config).c_str(),
                              WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content_, script);
-  webkit_user_script_unref(script);
+  webkit_user_content_manager_add_script(content_, host_script);
+  webkit_user_script_unref(host_script);
+  WebKitUserScript* bridge_script = webkit_user_script_new_for_world(
+      page_bridge_script(token_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content_, bridge_script);
+  webkit_user_script_unref(bridge_script);
   g_signal_connect(content_, "script-message-with-reply-received::vindle",
                    G_CALLBACK(&GtkWindowImpl::on_message), this);
   webkit_user_content_manager_register_script_message_handler_with_reply(content_, "vindle",
-                                                                         nullptr);
+                                                                         kBridgeWorld);
   WebKitWebsitePolicies* policies = new_view_policies();
   if (related) {
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,

@@ -1,7 +1,12 @@
-// The page host script that every web view gets at document start (top frame only): it defines
-// window.__VINDLE_HOST__ as docs/page-host.md describes. Every message it posts carries the view's
-// token, which only the top frame's copy of the script knows; the backend drops messages without
-// it, so frames of other origins cannot reach native code.
+// The two scripts every web view gets at document start, in its top frame only.
+//
+// The page's script runs in the page's own world, where any script of the page can replace the
+// globals it uses, and every frame of that world is the page's. So the channel to native code and
+// the view's token live in a script world of their own (kBridgeWorld): the message handler is
+// registered there, and only the bridge script, injected into the top frame, runs there. The host
+// script in the page's world defines window.__VINDLE_HOST__ (docs/page-host.md) and reaches the
+// bridge through DOM events on the document, which carry neither the token nor anything else that
+// the page may not see. Neither a child frame nor any script of the page can post to the channel.
 #pragma once
 
 #include <optional>
@@ -10,15 +15,26 @@
 
 namespace vindle::platform::gtk {
 
-// `config_json` is the JSON text of the object the page reads as `config`; anything that is not a
-// JSON object gives an empty one.
-std::string page_host_script(std::string_view label, std::string_view token,
-                             std::string_view config_json);
+// The script world that holds the message handler "vindle" and the bridge script.
+inline constexpr char kBridgeWorld[] = "vindle-bridge";
 
-// A message as the script posts it, {"token":TOKEN,...}, without its token: the rest of the
+// The page world's script. `config_json` is the JSON text of the object the page reads as
+// `config`; anything that is not a JSON object gives an empty one.
+std::string page_host_script(std::string_view label, std::string_view config_json);
+
+// The bridge world's script: it posts the host script's messages with the view's token and hands
+// the replies back.
+std::string page_bridge_script(std::string_view token);
+
+// A message as the bridge script posts it, {"token":TOKEN,...}, without its token: the rest of the
 // object, for the program to parse once. Nothing when the token is not the view's or not in its
 // place (the script always writes it first), so a large message is never parsed just to check it.
 std::optional<std::string> message_without_token(std::string_view text, std::string_view token);
+
+// How a reply reaches the bridge script: one string whose first character tells its kind, so
+// that a JSON answer is read once, by the page, and a text answer is not read at all.
+inline constexpr char kJsonReply = 'j';
+inline constexpr char kTextReply = 't';
 
 // The function body that delivers one event; `event` and `payload` arrive as its arguments.
 inline constexpr std::string_view kDispatchBody =
