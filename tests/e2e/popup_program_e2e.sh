@@ -38,6 +38,8 @@ reveal() {
   create_y=$((search_y + 48))
   account_y=$((py + ph - 1 - 31))
 }
+# The panel's width is the same over a second.
+panel_still() { local w; w=$(width_of "$panel"); sleep 1; [ "$(width_of "$panel")" = "$w" ]; }
 popup_window() { mapped_vindle_except "$panel"; }
 popup_shown() { popup=$(popup_window); }
 popup_gone() { ! popup_window >/dev/null; }
@@ -105,6 +107,9 @@ click_at "$rail_x" "$create_y"
 menu_beside_rail add 22 e2e-program-add-menu.png
 xdotool key Escape
 wait_for 5 popup_gone || fail "Escape did not close the add menu"
+# The focus the menu held goes back through the panel, which may slide back a moment later: on a
+# busy machine that comes after the next reveal, and the click lands on the bare strip.
+wait_for 10 panel_still || fail "the panel kept moving after the add menu closed"
 reveal
 click_at "$rail_x" "$account_y"
 menu_beside_rail account 18 e2e-program-account-menu.png
