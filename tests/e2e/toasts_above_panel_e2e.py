@@ -60,7 +60,8 @@ def top_placement(run, binary, artefacts, name="top", shot="e2e-toast-above-top-
     panel = wait_for(10, "the panel shown at the countdown's end", shown_panel)
     wait_for(5, "the notice below the pill", lambda: geometry(island)[3] > pill_height)
     if geometry(island)[1] + geometry(island)[3] <= geometry(panel)[1]:
-        raise Failure("the notice does not reach over the panel: nothing to check")
+        raise Failure(f"the notice does not reach over the panel: nothing to check "
+                      f"(island {geometry(island)}, panel {geometry(panel)})")
     must_be_above(island, panel, "the island with the notice")
     time.sleep(1.5)  # the panel paints once it is mapped
     shoot(artefacts, shot)

@@ -105,8 +105,6 @@ class GtkWindowImpl final : public Window {
   void emit(WindowEvent& event);
   void update_scale();
   Size physical_of(double width, double height) const;
-  // Size hints: `size` as minimum and maximum unless the user may resize the window.
-  void hold_size(Size size);
   void set_icon(const WindowIcon& icon);
 
   GtkDesktop& desktop_;
