@@ -159,7 +159,7 @@ export const tests = {
     await page.clock.runFor(1);
     const stored = await p.stored();
     assert.equal(stored.collapsed, true, "written 300 ms after the change");
-    assert.deepEqual(Object.keys(stored), ["data", "settings", "account", "stage", "localOnly", "collapsed", "listMode", "focus", "timers", "focusLog"]);
+    assert.deepEqual(Object.keys(stored), ["data", "settings", "account", "stage", "localOnly", "collapsed", "listMode", "focus", "timers", "focusLog", "dataOwner"]);
     assert.equal(stored.settings.shortcuts.collapse, "Ctrl+\\", "defaults are filled in");
     await p.close();
   },
