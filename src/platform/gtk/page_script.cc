@@ -29,6 +29,7 @@ constexpr std::string_view kHostTemplate = R"JS((() => {
   const indexOf = String.prototype.indexOf;
   const slice = String.prototype.slice;
   const freeze = Object.freeze;
+  const logError = console.error.bind(console);
   const pending = Object.create(null);
   let next = 0;
   apply(addEventListener, doc, [")JS" VINDLE_ANSWER_EVENT R"JS(", (event) => {
@@ -65,10 +66,12 @@ constexpr std::string_view kHostTemplate = R"JS((() => {
       if (!listeners.has(name)) listeners.set(name, new Set());
       const entry = { cb };
       const set = listeners.get(name);
-      if (set.size === 0) post({ type: "listen", event: name }).catch(() => {});
+      // A refused registration leaves the page deaf to this event: say so where it can be seen.
+      if (set.size === 0) post({ type: "listen", event: name }).catch((e) => logError("[vindle] listen " + name + ":", e));
       set.add(entry);
       return () => {
-        if (set.delete(entry) && set.size === 0) post({ type: "unlisten", event: name }).catch(() => {});
+        // A refused unlisten only means events the page ignores still arrive.
+        if (set.delete(entry) && set.size === 0) post({ type: "unlisten", event: name }).catch((e) => logError("[vindle] unlisten " + name + ":", e));
       };
     },
     emit(event, payload) {

@@ -56,8 +56,12 @@ export async function startSignIn(): Promise<void> {
     useStore.getState().signInVerifying(account);
     if (apart) useStore.getState().toast({ id: "kept-apart", title: apart, sticky: true });
     forgetDriveFile();
-    // A copy that cannot be read counts as nothing found: the first sync merges later.
-    const remote = await readRemoteData().catch(() => null);
+    // A copy that cannot be read counts as nothing found here: nothing is written over it, and the
+    // first sync reads and merges it later. The reason goes to the log.
+    const remote = await readRemoteData().catch((e: unknown) => {
+      console.warn("[vindle] la copia de Drive no se pudo leer al entrar:", e);
+      return null;
+    });
     if (mine !== attempt) return;
     useStore.getState().signInFound(holdsData(remote) ? remote : null);
   } catch (e) {

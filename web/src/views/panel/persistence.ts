@@ -94,6 +94,8 @@ let painted = false;
 function tellPainted(): void {
   if (painted) return;
   painted = true;
+  // Only a hint that lets the hidden windows load sooner; the program loads them anyway after a
+  // few seconds, and outside the program there is no one to tell.
   void emit("panel-painted", null).catch(() => undefined);
 }
 
