@@ -115,6 +115,16 @@ class SettingsStoreTest : public ::testing::Test {
     if (!value.ok()) return "error: " + value.error();
     return value.value() ? *value.value() : "<absent>";
   }
+  // The state of "vindle.json" as a store opened afresh reads it from the file.
+  std::string state_read_back() {
+    Answers other_answers;
+    SettingsStore again{dir_, other_answers.post()};
+    bool loaded = false;
+    again.load("vindle.json", false, [&](auto) { loaded = true; });
+    other_answers.run_until([&] { return loaded; });
+    const Result<StoreValue> value = again.get("vindle.json", "state");
+    return value.ok() && value.value() ? *value.value() : "<absent>";
+  }
 
   testing::TempDir temp_;
   fs::path dir_ = temp_.path() / "app.vindle.desktop";
@@ -271,12 +281,7 @@ TEST_F(SettingsStoreTest, ALargeStateComesBackAsTheTextThatWasSaved) {
   ASSERT_TRUE(set("vindle.json", "state", text).ok());
   ASSERT_TRUE(save("vindle.json").ok());
 
-  Answers other_answers;
-  SettingsStore again{dir_, other_answers.post()};
-  bool loaded = false;
-  again.load("vindle.json", false, [&](auto) { loaded = true; });
-  other_answers.run_until([&] { return loaded; });
-  EXPECT_TRUE(*again.get("vindle.json", "state").value() == text);
+  EXPECT_TRUE(state_read_back() == text);
 }
 
 TEST_F(SettingsStoreTest, ADeeplyNestedValueMakesAFileLinearInItsSize) {
@@ -293,12 +298,7 @@ TEST_F(SettingsStoreTest, ADeeplyNestedValueMakesAFileLinearInItsSize) {
     ASSERT_TRUE(save("vindle.json").ok());
     EXPECT_LE(fs::file_size(dir_ / "vindle.json"), 2 * text.size() + 4096);
 
-    Answers other_answers;
-    SettingsStore again{dir_, other_answers.post()};
-    bool loaded = false;
-    again.load("vindle.json", false, [&](auto) { loaded = true; });
-    other_answers.run_until([&] { return loaded; });
-    EXPECT_TRUE(*again.get("vindle.json", "state").value() == text);
+    EXPECT_TRUE(state_read_back() == text);
   }
 }
 
