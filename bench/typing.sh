@@ -7,11 +7,4 @@
 # whatever the page, the web process and the compositor did in between. Prints min / median / max
 # of each field and its ratio to the capture box (target <= 1.5x).
 #   bench/typing.sh BUILD_DIR
-set -euo pipefail
-cd "$(dirname "$0")/.."
-build_dir=$(cd "${1:-build}" && pwd)
-if [ -z "${VINDLE_SESSION_INNER:-}" ]; then
-  exec scripts/with-session.sh bash "$0" "$build_dir"
-fi
-cc -O2 -o "$build_dir/input_to_paint" bench/input_to_paint.c $(pkg-config --cflags --libs x11 xtst)
-python3 bench/program_views.py typing "$build_dir/vindle" "$build_dir/input_to_paint"
+exec bash "$(dirname "$0")/program_bench.bash" typing "${1:-build}"

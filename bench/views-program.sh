@@ -5,11 +5,4 @@
 # it changes; target <= 1.5x), and opening the palette with Ctrl+K with 10,000 items against 100
 # (the screen polled where the popup window appears; target <= 1.3x). See bench/program_views.py.
 #   bench/views-program.sh BUILD_DIR
-set -euo pipefail
-cd "$(dirname "$0")/.."
-build_dir=$(cd "${1:-build}" && pwd)
-if [ -z "${VINDLE_SESSION_INNER:-}" ]; then
-  exec scripts/with-session.sh bash "$0" "$build_dir"
-fi
-cc -O2 -o "$build_dir/input_to_paint" bench/input_to_paint.c $(pkg-config --cflags --libs x11 xtst)
-python3 bench/program_views.py lists "$build_dir/vindle" "$build_dir/input_to_paint"
+exec bash "$(dirname "$0")/program_bench.bash" lists "${1:-build}"
