@@ -8,12 +8,10 @@
 //                                      and ends
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 
+#include "bench/answer_queue.h"
 #include "bench/generated_state.h"
 #include "framework/settings_store.h"
 
@@ -23,11 +21,7 @@ namespace {
 class Driver {
  public:
   explicit Driver(const std::string& dir)
-      : store_(dir, [this](std::function<void()> task) {
-          std::lock_guard lock(mutex_);
-          tasks_.push_back(std::move(task));
-          return vindle::ok_status();
-        }) {}
+      : store_(dir, answers_.post()) {}
 
   void load() {
     bool loaded = false;
@@ -65,26 +59,9 @@ class Driver {
     std::exit(1);
   }
 
-  void run_until(const std::function<bool()>& done) {
-    while (!done()) {
-      std::function<void()> task;
-      {
-        std::lock_guard lock(mutex_);
-        if (!tasks_.empty()) {
-          task = std::move(tasks_.front());
-          tasks_.pop_front();
-        }
-      }
-      if (task) {
-        task();
-      } else {
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-      }
-    }
-  }
+  void run_until(const std::function<bool()>& done) { answers_.run_until(done); }
 
-  std::mutex mutex_;
-  std::deque<std::function<void()>> tasks_;
+  vindle::bench::AnswerQueue answers_;
   vindle::SettingsStore store_;
 };
 

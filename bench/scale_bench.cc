@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/answer_queue.h"
 #include "bench/generated_state.h"
 #include "config/app_context.h"
 #include "framework/app_builder.h"
@@ -113,11 +114,7 @@ std::string read_file(const fs::path& file) {
 class DirectStore {
  public:
   explicit DirectStore(const fs::path& dir)
-      : store_(dir, [this](std::function<void()> task) {
-          std::lock_guard lock(mutex_);
-          tasks_.push_back(std::move(task));
-          return vindle::ok_status();
-        }) {
+      : store_(dir, answers_.post()) {
     bool loaded = false;
     store_.load("vindle.json", false, [&](auto) { loaded = true; });
     run_until([&] { return loaded; });
@@ -138,22 +135,9 @@ class DirectStore {
   }
 
  private:
-  void run_until(const std::function<bool()>& done) {
-    while (!done()) {
-      std::function<void()> task;
-      {
-        std::lock_guard lock(mutex_);
-        if (!tasks_.empty()) {
-          task = std::move(tasks_.front());
-          tasks_.erase(tasks_.begin());
-        }
-      }
-      if (task) task(); else std::this_thread::yield();
-    }
-  }
+  void run_until(const std::function<bool()>& done) { answers_.run_until(done); }
 
-  std::mutex mutex_;
-  std::vector<std::function<void()>> tasks_;
+  vindle::bench::AnswerQueue answers_;
   vindle::SettingsStore store_;
 };
 
