@@ -8,10 +8,13 @@ export const WEEKDAY_NAMES: readonly string[] = ["lunes", "martes", "miércoles"
 // Abbreviations of the es-AR locale, without full stops; weekdays from Sunday as Date counts them.
 const WEEKDAY_ABBR = ["dom", "lun", "mar", "mié", "jue", "vie", "sáb"];
 const MONTH_ABBR = ["ene", "feb", "mar", "abr", "may", "jun", "jul", "ago", "sept", "oct", "nov", "dic"];
+export const MONTH_NAMES: readonly string[] = [
+  "enero", "febrero", "marzo", "abril", "mayo", "junio", "julio", "agosto", "septiembre", "octubre", "noviembre", "diciembre",
+];
 
 const DAY_MS = 86_400_000;
 
-function pad2(n: number): string {
+export function pad2(n: number): string {
   return n < 10 ? "0" + n : String(n);
 }
 

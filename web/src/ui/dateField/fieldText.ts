@@ -2,21 +2,13 @@
 // es-AR whatever the machine's locale, how typed text is read back, and the month the calendar
 // shows. Names come from tables, not from the engine's locale data, so WebKitGTK under any LANG
 // writes the same words as the tests.
-import { addDays, dayKey, parseDayKey, WEEKDAY_NAMES } from "../../data/dates";
-
-export const MONTH_NAMES: readonly string[] = [
-  "enero", "febrero", "marzo", "abril", "mayo", "junio", "julio", "agosto", "septiembre", "octubre", "noviembre", "diciembre",
-];
+import { addDays, dayKey, MONTH_NAMES, pad2, parseDayKey, WEEKDAY_NAMES, weekdayIndex } from "../../data/dates";
 
 /** Monday first, as the es-AR calendar starts its week. */
 export const WEEKDAY_SHORT: readonly string[] = ["lu", "ma", "mi", "ju", "vi", "sá", "do"];
 
 /** Typed text that is not a day or a time: the field keeps the stored value. */
 export const UNREADABLE = Symbol("unreadable");
-
-function pad2(n: number): string {
-  return n < 10 ? "0" + n : String(n);
-}
 
 function isDayKey(key: string): boolean {
   const m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(key);
@@ -68,14 +60,14 @@ export function monthTitle(year: number, month: number): string {
 /** A day as a screen reader names it: "domingo 13 de diciembre de 2026". */
 export function dayName(key: string): string {
   const date = parseDayKey(key);
-  const weekday = WEEKDAY_NAMES[(date.getDay() + 6) % 7];
+  const weekday = WEEKDAY_NAMES[weekdayIndex(date)];
   return `${weekday} ${date.getDate()} de ${MONTH_NAMES[date.getMonth()]} de ${date.getFullYear()}`;
 }
 
 /** The weeks the calendar shows for a month: Monday to Sunday rows covering all its days. */
 export function monthWeeks(year: number, month: number): string[][] {
   const first = dayKey(new Date(year, month, 1, 12));
-  const lead = (parseDayKey(first).getDay() + 6) % 7;
+  const lead = weekdayIndex(parseDayKey(first));
   let day = addDays(first, -lead);
   const weeks: string[][] = [];
   do {
@@ -97,6 +89,6 @@ export function addMonths(key: string, n: number): string {
 
 /** The Monday (`end` false) or Sunday (`end` true) of the day's week. */
 export function weekEdge(key: string, end: boolean): string {
-  const offset = (parseDayKey(key).getDay() + 6) % 7;
+  const offset = weekdayIndex(parseDayKey(key));
   return addDays(key, end ? 6 - offset : -offset);
 }

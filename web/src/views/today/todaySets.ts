@@ -6,7 +6,7 @@
 // kept per day object (which the index replaces only when that day changed), so an edit costs in
 // proportion to the days and items it touches, not to the document.
 import type { ListType } from "../../data/constants";
-import { timeToMinutes } from "../../data/dates";
+import { MONTH_NAMES, timeToMinutes } from "../../data/dates";
 import type { AppData, Item } from "../../data/records";
 import type { DataIndex, DayFigures } from "../../store";
 
@@ -131,11 +131,10 @@ export function firstName(account: { name?: string } | null, localOnly: boolean)
 }
 
 const WEEKDAYS = ["domingo", "lunes", "martes", "miércoles", "jueves", "viernes", "sábado"];
-const MONTHS = ["enero", "febrero", "marzo", "abril", "mayo", "junio", "julio", "agosto", "septiembre", "octubre", "noviembre", "diciembre"];
 
 /** The date as es-AR writes it with the long weekday and month: "jueves, 5 de marzo". */
 export function longDate(date: Date): string {
-  return `${WEEKDAYS[date.getDay()]}, ${date.getDate()} de ${MONTHS[date.getMonth()]}`;
+  return `${WEEKDAYS[date.getDay()]}, ${date.getDate()} de ${MONTH_NAMES[date.getMonth()]}`;
 }
 
 /** Hours and minutes, two digits each. */
