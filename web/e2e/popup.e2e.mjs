@@ -188,12 +188,16 @@ export const tests = {
       await page.getByRole("menuitem", { name: "Reanudar sincronización" }).click();
       assert.equal(await win.emitted("popup-action"), "pause");
       await win.invoked("hide_popup");
+      await page.locator(".fl-root").waitFor({ state: "detached" });
 
       await win.send("popup-open", menu("account", { account: account({ name: "Sin cuenta", initials: "SC", email: undefined, localOnly: true, sync: "local", syncLabel: "Solo en este equipo" }) }));
       await win.invoked("show_popup", 2);
       assert.deepEqual(await page.getByRole("menuitem").allTextContents(), ["Cuenta y equipos", "Volver a la bienvenida"]);
       await page.getByRole("menuitem", { name: "Volver a la bienvenida" }).click();
       assert.equal(await win.emitted("popup-action", 2), "logout");
+      // The choice hides the window once its answer is sent; the next menu opens after that.
+      await win.invoked("hide_popup", 2);
+      await page.locator(".fl-root").waitFor({ state: "detached" });
 
       await win.send("popup-open", menu("add", { dark: true, side: "left", anchor: [10, 80, 44, 44] }));
       const add = (await win.invoked("show_popup", 3)).req;
