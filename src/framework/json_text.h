@@ -47,6 +47,12 @@ bool append_pretty_json(std::string_view json, int depth, std::string& out, std:
 // Appends validated `json` without any white space outside strings.
 void append_compact_json(std::string_view json, std::string& out);
 
+// Appends validated `json` with every character beyond ASCII written as its \u escape (a pair
+// of them beyond U+FFFF): the same value in ASCII alone. A web engine keeps an ASCII text at one
+// byte a character all the way to the page, where one accented letter anywhere makes it convert
+// and carry the whole text at two. Bytes that are not UTF-8 become U+FFFD.
+void append_ascii_json(std::string_view json, std::string& out);
+
 // The members of a validated JSON object, in their order: the decoded key and the value's text
 // (a view into `object`). Nothing for any other kind of value.
 std::vector<std::pair<std::string, std::string_view>> object_members(std::string_view object);

@@ -211,8 +211,8 @@ describe("inside the program", () => {
     await b.storeSetText("state", '{"x":1}');
     expect(calls).toEqual([
       { cmd: "store.load", args: { name: "vindle.json", autoSave: false } },
-      { cmd: "store.get_text", args: { name: "vindle.json", key: "state" } },
-      { cmd: "store.get_text", args: { name: "vindle.json", key: "missing" } },
+      { cmd: "store.get_text", args: { name: "vindle.json", key: "state", ascii: true } },
+      { cmd: "store.get_text", args: { name: "vindle.json", key: "missing", ascii: true } },
       { cmd: "store.set_text", args: { name: "vindle.json", key: "state", text: "1" } },
       { cmd: "store.save", args: { name: "vindle.json" } },
       { cmd: "store.set_text", args: { name: "vindle.json", key: "b", text: "2" } },

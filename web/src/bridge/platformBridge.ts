@@ -167,7 +167,9 @@ function shellStore(h: VindleHost, movedAside: string | null): StoreHandle {
     getText: (key) =>
       withFallback(
         async () => {
-          const t = await h.invoke("store.get_text", { name, key });
+          // In ASCII the program's engine carries the text to this page at one byte a character
+          // and the parse reads it so; one accented letter would make the whole text twice that.
+          const t = await h.invoke("store.get_text", { name, key, ascii: true });
           return typeof t === "string" ? t : null;
         },
         async () => {
