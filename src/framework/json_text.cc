@@ -1,7 +1,6 @@
 // One scanner over validated JSON text serves the layout and the member split: it knows where a
-// string, a scalar or a container ends, and nothing else. simdjson does the reading that must be
-// fast (validation, minifying, trees); what simdjson refuses is checked again by the grammar
-// alone (json_grammar.h), and nlohmann builds the trees simdjson cannot.
+// string, a scalar or a container ends, and nothing else. The grammar (json_grammar.h) validates;
+// simdjson minifies and builds trees, and nlohmann builds the trees simdjson cannot.
 #include "framework/json_text.h"
 
 #include <simdjson.h>
@@ -126,12 +125,10 @@ bool lay_out(std::string_view json, int depth, std::string& out, std::size_t chu
 
 }  // namespace
 
-Status validate_json(std::string_view text) {
-  simdjson::dom::parser parser;
-  simdjson::dom::element root;
-  if (parser.parse(text.data(), text.size()).get(root) == simdjson::SUCCESS) return ok_status();
-  return check_json_grammar(text);
-}
+// The grammar alone: it reads as fast as simdjson and needs no memory, where simdjson's parser
+// takes buffers of several times the text, and a fresh buffer of megabytes costs more in page
+// faults than the whole check.
+Status validate_json(std::string_view text) { return check_json_grammar(text); }
 
 namespace {
 

@@ -3,12 +3,12 @@
 //
 // The settings store keeps values as the JSON text the page sent, so a document of many thousand
 // records is never built as a tree (nlohmann's insertion-ordered tree costs quadratic time in the
-// keys of one object when it is parsed). Validation runs simdjson, which reads gigabytes a second,
-// and checks the grammar alone (json_grammar.h) only for what simdjson refuses: numbers beyond 64
-// bits or beyond every double, escaped lone surrogates, nesting deeper than simdjson's limit, or
-// the place of an error. The layout functions take text that has been validated and only move
-// white space: strings, numbers and literals are copied byte for byte, so a value keeps its
-// escapes, its number spelling and its key order.
+// keys of one object when it is parsed). Validation checks the grammar alone (json_grammar.h),
+// which reads a document of megabytes in a few milliseconds without taking any memory, and accepts
+// what tree parsers refuse: numbers beyond every double, escaped lone surrogates, any nesting.
+// The layout functions take text that has been validated and only move white space: strings,
+// numbers and literals are copied byte for byte, so a value keeps its escapes, its number spelling
+// and its key order.
 //
 // Thread rules: pure functions, any thread.
 #pragma once
