@@ -267,6 +267,24 @@ void append_ascii_json(std::string_view json, std::string& out) {
   out.append(json.substr(plain_from));
 }
 
+void compact_json_in_place(std::string& json) {
+  std::size_t kept = 0;
+  std::size_t i = 0;
+  while (i < json.size()) {
+    const char c = json[i];
+    if (c == '"') {
+      const std::size_t end = string_end(json, i);
+      if (kept != i) std::memmove(json.data() + kept, json.data() + i, end - i);
+      kept += end - i;
+      i = end;
+      continue;
+    }
+    if (!is_space(c)) json[kept++] = c;
+    ++i;
+  }
+  json.resize(kept);
+}
+
 std::vector<std::pair<std::string, std::string_view>> object_members(std::string_view object) {
   std::vector<std::pair<std::string, std::string_view>> members;
   std::size_t i = skip_space(object, 0);

@@ -47,6 +47,10 @@ bool append_pretty_json(std::string_view json, int depth, std::string& out, std:
 // Appends validated `json` without any white space outside strings.
 void append_compact_json(std::string_view json, std::string& out);
 
+// The same in place: `json` loses its white space outside strings in its own buffer, so a text of
+// megabytes needs no second one.
+void compact_json_in_place(std::string& json);
+
 // Appends validated `json` with every character beyond ASCII written as its \u escape (a pair
 // of them beyond U+FFFF): the same value in ASCII alone. A web engine keeps an ASCII text at one
 // byte a character all the way to the page, where one accented letter anywhere makes it convert

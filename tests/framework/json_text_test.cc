@@ -20,9 +20,13 @@ std::string pretty(std::string_view text, int depth = 0) {
   return out;
 }
 
+// Compacted both ways, which must agree.
 std::string compact(std::string_view text) {
   std::string out;
   append_compact_json(text, out);
+  std::string in_place(text);
+  compact_json_in_place(in_place);
+  EXPECT_EQ(in_place, out);
   return out;
 }
 
