@@ -30,6 +30,8 @@ json text_of(const Invocation& invocation, const StoreValue& value) {
   const json ascii = value_arg(invocation, "ascii");
   if (!ascii.is_boolean() || !ascii.get<bool>()) return json(*value);
   std::string text;
+  // Room for the byte the bridge puts in front of an answer, so it needs no second buffer.
+  text.reserve(value->size() + 1);
   append_ascii_json(*value, text);
   return json(std::move(text));
 }
