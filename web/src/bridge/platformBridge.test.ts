@@ -272,6 +272,19 @@ describe("inside the program", () => {
     expect(await b.storeGet("state")).toEqual({ n: 3 });
   });
 
+  it("opens the store at once for an early read but reads only once what it waits for has settled", async () => {
+    const { host, calls } = makeHost({ "store.get_text": () => '{"n":1}' });
+    const b = await loadBridge(host);
+    let settle!: () => void;
+    b.prefetchStoreText("state", new Promise<void>((_, reject) => (settle = () => reject(new Error("x")))));
+    await b.storeOpen();
+    await new Promise((r) => setTimeout(r, 0));
+    expect(calls.map((c) => c.cmd)).toEqual(["store.load"]);
+    settle();
+    expect(await b.storeGet("state")).toEqual({ n: 1 });
+    expect(calls.map((c) => c.cmd)).toEqual(["store.load", "store.get_text"]);
+  });
+
   it("reads again when the early read failed, and passes that read's failure on", async () => {
     let reads = 0;
     const { host } = makeHost({

@@ -247,12 +247,16 @@ export async function storeOpen(): Promise<string | null> {
 let early: { key: string; text: Promise<string | null> } | null = null;
 
 /**
- * Starts opening the store and reading `key`, so that the page's code can load while the program
- * reads the file; the first `storeGet` of `key` then takes this read.
+ * Starts opening the store, so that the page's code can load while the program reads the file,
+ * and reads `key` once `after` has settled: the program hands a text of megabytes over on the
+ * thread that also serves the page's code, which should not wait behind it. The first `storeGet`
+ * of `key` then takes this read.
  */
-export function prefetchStoreText(key: string): void {
+export function prefetchStoreText(key: string, after?: Promise<unknown>): void {
   if (early) return;
-  const text = openStore().then((s) => s.getText(key));
+  const opened = openStore();
+  const ready = after ? Promise.all([opened, after.catch(() => undefined)]).then(([s]) => s) : opened;
+  const text = ready.then((s) => s.getText(key));
   // Marked handled here only: a failed early read is not the answer, since `storeGet` reads again
   // and answers that read's error.
   text.catch(() => undefined);
