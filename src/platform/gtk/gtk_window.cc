@@ -191,8 +191,9 @@ Size GtkWindowImpl::physical_of(double width, double height) const {
 void GtkWindowImpl::hold_size(Size size) {
   // The program sizes every window itself; GTK may not hold it at a minimum of its own. A window
   // the user may not resize gets its size as both bounds, which is what a window manager reads.
-  // Every set of hints also says the program chose the position: hints without it, sent while the
-  // window is hidden, let a window manager place it where it likes the next time it is shown.
+  // Every set of hints also says the program chose the position: hints that replace the first
+  // map's at a change of size without saying so let a window manager place the window where it
+  // likes the next time it is shown.
   GdkGeometry hints{};
   auto mask = static_cast<GdkWindowHints>(GDK_HINT_POS | GDK_HINT_MIN_SIZE);
   hints.min_width = 1;
