@@ -90,6 +90,40 @@ export const tests = {
     await f.close();
   },
 
+  "the ring's second lays out the ring's centre only, never the pane or the page": async ({ browser, baseUrl }) => {
+    const f = await openFocus(browser, baseUrl);
+    const { page } = f;
+    await page.getByRole("button", { name: "Empezar" }).click();
+    await page.clock.runFor(1500);
+    // Back to the view half a second later: the ring's clock now ticks apart from the nav's badge.
+    await page.locator(".nav-it", { hasText: "Hoy" }).click();
+    await page.locator(".nav-it", { hasText: "Enfoque" }).click();
+    await page.locator(".fring").waitFor();
+    await page.clock.runFor(600);
+    await page.waitForTimeout(300);
+
+    const before = await f.clock();
+    await browser.startTracing(page, { categories: ["devtools.timeline"] });
+    await page.clock.runFor(500);
+    await page.waitForTimeout(300);
+    const trace = JSON.parse((await browser.stopTracing()).toString());
+    assert.notEqual(await f.clock(), before, "the ring's clock moved while traced");
+    const roots = trace.traceEvents
+      .filter((e) => e.name === "Layout")
+      .flatMap((e) => e.args?.endData?.layoutRoots ?? [])
+      .flatMap((root) => root.quads)
+      .map((q) => ({ x0: Math.min(q[0], q[6]), y0: Math.min(q[1], q[3]), x1: Math.max(q[2], q[4]), y1: Math.max(q[5], q[7]) }));
+    assert.ok(roots.length > 0, "the second was laid out");
+    const ring = await page.locator(".fring").evaluate((e) => {
+      const r = e.getBoundingClientRect();
+      return { x0: r.left, y0: r.top, x1: r.right, y1: r.bottom };
+    });
+    // A layout root above the ring lays out, and repaints, the whole pane every second.
+    const inside = (r) => r.x0 >= ring.x0 - 1 && r.y0 >= ring.y0 - 1 && r.x1 <= ring.x1 + 1 && r.y1 <= ring.y1 + 1;
+    for (const r of roots) assert.ok(inside(r), `a layout root ${JSON.stringify(r)} lies outside the ring ${JSON.stringify(ring)}`);
+    await f.close();
+  },
+
   "a countdown from the text «Fideos 8 min»": async ({ browser, baseUrl, artefacts }) => {
     const f = await openFocus(browser, baseUrl, "dark");
     const { page } = f;
