@@ -1,10 +1,12 @@
-// The search palette's rows: built from the store when a palette opens, filtered by the query.
+// The search palette's rows: taken from the store when a palette opens, filtered by the query.
 import { TYPES } from "../data/constants";
 import type { ListType } from "../data/constants";
 import { relativeTime } from "../data/dates";
 import type { Note } from "../data/records";
 import { activeItems, activeLists, activeNotes, route, useStore } from "../store";
+import type { AppStore } from "../store";
 import { formatCombo, htmlToText } from "./text";
+import { filterPaletteEntries, isBlankQuery } from "./paletteFilter";
 import { newNote, openListModal } from "./shell";
 
 export { filterPaletteEntries } from "./paletteFilter";
@@ -36,9 +38,22 @@ function noteText(n: Note): string {
   return text;
 }
 
-/** Every row of the palette for the store's current state. */
-export function buildPaletteEntries(): PaletteEntry[] {
-  const s = useStore.getState();
+/**
+ * The palette's rows for the store as it was when the palette opened. A blank query shows only
+ * actions and the newest notes, so those rows are built at once; the rows of every item and list
+ * are built when a query first needs them, and then kept: a document of thousands of items costs
+ * nothing at opening.
+ */
+export interface PaletteSource {
+  /** The actions, then every note newest first: all a blank query can show. */
+  readonly head: readonly PaletteEntry[];
+  /** Every row in build order (the head's, then the items' and the lists'). */
+  all(): readonly PaletteEntry[];
+  /** The row of a key handed out before: the rest is never built to find one of the head. */
+  entry(key: string): PaletteEntry | undefined;
+}
+
+function headRows(s: AppStore): Row[] {
   const st = () => useStore.getState();
   const rows: Row[] = [
     { g: "Acciones", icon: "fileText", l: "Nueva nota", sub: "", run: () => void newNote() },
@@ -79,7 +94,12 @@ export function buildPaletteEntries(): PaletteEntry[] {
       run: () => st().go(route.note(n.id)),
     });
   }
+  return rows;
+}
 
+function restRows(s: AppStore): Row[] {
+  const st = () => useStore.getState();
+  const rows: Row[] = [];
   for (const it of activeItems(s.data)) {
     const list = s.data.lists[it.listId];
     const type = TYPES[list.type as ListType] ?? TYPES.personalizada;
@@ -101,6 +121,24 @@ export function buildPaletteEntries(): PaletteEntry[] {
       run: () => st().go(route.list(l.id)),
     });
   }
+  return rows;
+}
 
-  return rows.map((r, i) => ({ key: `p${i}`, ...r }));
+const keyed = (rows: readonly Row[], from: number): PaletteEntry[] => rows.map((r, i) => ({ key: `p${from + i}`, ...r }));
+
+/** The palette's rows for the store's current state. */
+export function openPaletteSource(): PaletteSource {
+  const s = useStore.getState();
+  const head = keyed(headRows(s), 0);
+  let all: readonly PaletteEntry[] | null = null;
+  return {
+    head,
+    all: () => (all ??= [...head, ...keyed(restRows(s), head.length)]),
+    entry: (key) => head.find((e) => e.key === key) ?? all?.find((e) => e.key === key),
+  };
+}
+
+/** The rows a query shows, built from no more of the source than it needs. */
+export function paletteMatches(source: PaletteSource, query: string): PaletteEntry[] {
+  return filterPaletteEntries(isBlankQuery(query) ? source.head : source.all(), query);
 }

@@ -26,6 +26,11 @@ function searchText(e: FilterableRow): string {
   return text;
 }
 
+/** A query of nothing but spaces (and marks) shows the blank palette. */
+export function isBlankQuery(query: string): boolean {
+  return foldText(query.trim()) === "";
+}
+
 /**
  * The rows to show for a query, in build order: for a blank query every action and the first four
  * notes; otherwise the first 16 rows whose label, secondary text or hidden text contain the

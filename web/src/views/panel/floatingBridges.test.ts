@@ -115,6 +115,34 @@ describe("popup window: the panel's side", () => {
     expect(answers()).toHaveLength(1);
   });
 
+  it("opens on the blank query's rows alone: the items' rows are built when a query first needs them", async () => {
+    const p = await popupProgram();
+    const { makeItem, makeList, byId } = await import("../testing/fixtures");
+    let reads = 0;
+    // Each item's title counts its reads: a row built for an item reads it.
+    const items = Array.from({ length: 300 }, (_, i) => {
+      const it = makeItem({ id: `i${i}`, listId: "l1" });
+      const title = `Tarea ${i}`;
+      return Object.defineProperty(it, "title", { enumerable: true, get: () => (reads++, title) });
+    });
+    p.seed({ data: { folders: {}, lists: byId(makeList({ id: "l1", name: "Trabajo", type: "tareas" })), items: byId(...items), notes: {} } });
+    reads = 0;
+    await sendPalette(p);
+    const [payload] = p.fake.emitsOf("popup-open") as { entries: { key: string; l: string }[] }[];
+    p.fake.dispatch("palette-query", "   ");
+    expect(reads).toBe(0);
+
+    p.fake.dispatch("palette-query", "tarea 29");
+    const answers = p.fake.emitsToOf("popup", "palette-rows") as { entries: { l: string }[] }[];
+    expect(answers[1].entries.map((e) => e.l)).toEqual(["Tarea 29", ...Array.from({ length: 10 }, (_, i) => `Tarea 29${i}`)]);
+    expect(reads).toBeGreaterThan(0);
+
+    // A row of the blank query still runs its action.
+    p.fake.dispatch("popup-action", payload.entries.find((e) => e.l === "Abrir ajustes")!.key);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(p.st().view).toBe("settings");
+  });
+
   it("clears the open flag 250 ms after the popup closed", async () => {
     const p = await popupProgram();
     await sendPalette(p);
