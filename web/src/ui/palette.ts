@@ -6,7 +6,7 @@ import type { Note } from "../data/records";
 import { activeItems, activeLists, activeNotes, route, useStore } from "../store";
 import type { AppStore } from "../store";
 import { formatCombo, htmlToText } from "./text";
-import { filterPaletteEntries, isBlankQuery } from "./paletteFilter";
+import { RECENT_NOTES, filterPaletteEntries, isBlankQuery } from "./paletteFilter";
 import { newNote, openListModal } from "./shell";
 
 export { filterPaletteEntries } from "./paletteFilter";
@@ -40,22 +40,23 @@ function noteText(n: Note): string {
 
 /**
  * The palette's rows for the store as it was when the palette opened. A blank query shows only
- * actions and the newest notes, so those rows are built at once; the rows of every item and list
- * are built when a query first needs them, and then kept: a document of thousands of items costs
- * nothing at opening.
+ * the actions and the newest notes, so those rows are built at once; the rows of the other notes
+ * and of every item and list are built when a query first needs them, and then kept: a document
+ * of thousands of records costs next to nothing at opening.
  */
 export interface PaletteSource {
-  /** The actions, then every note newest first: all a blank query can show. */
+  /** The actions, then the newest notes: all a blank query can show. */
   readonly head: readonly PaletteEntry[];
-  /** Every row in build order (the head's, then the items' and the lists'). */
+  /** Every row in build order: the actions, every note newest first, the items, the lists. */
   all(): readonly PaletteEntry[];
   /** The row of a key handed out before: the rest is never built to find one of the head. */
   entry(key: string): PaletteEntry | undefined;
 }
 
-function headRows(s: AppStore): Row[] {
-  const st = () => useStore.getState();
-  const rows: Row[] = [
+const st = () => useStore.getState();
+
+function actionRows(s: AppStore): Row[] {
+  return [
     { g: "Acciones", icon: "fileText", l: "Nueva nota", sub: "", run: () => void newNote() },
     { g: "Acciones", icon: "folder", l: "Nueva lista", sub: "", run: () => openListModal() },
     {
@@ -82,23 +83,20 @@ function headRows(s: AppStore): Row[] {
     },
     { g: "Acciones", icon: "settings", l: "Abrir ajustes", sub: "", run: () => st().go(route.settings) },
   ];
-
-  const notes = [...activeNotes(s.data)].sort((a, b) => b.updatedAt - a.updatedAt);
-  for (const n of notes) {
-    rows.push({
-      g: "Notas",
-      icon: "fileText",
-      l: n.title || "Sin título",
-      sub: relativeTime(n.updatedAt),
-      text: noteText(n),
-      run: () => st().go(route.note(n.id)),
-    });
-  }
-  return rows;
 }
 
-function restRows(s: AppStore): Row[] {
-  const st = () => useStore.getState();
+function noteRow(n: Note): Row {
+  return {
+    g: "Notas",
+    icon: "fileText",
+    l: n.title || "Sin título",
+    sub: relativeTime(n.updatedAt),
+    text: noteText(n),
+    run: () => st().go(route.note(n.id)),
+  };
+}
+
+function itemAndListRows(s: AppStore): Row[] {
   const rows: Row[] = [];
   for (const it of activeItems(s.data)) {
     const list = s.data.lists[it.listId];
@@ -129,11 +127,13 @@ const keyed = (rows: readonly Row[], from: number): PaletteEntry[] => rows.map((
 /** The palette's rows for the store's current state. */
 export function openPaletteSource(): PaletteSource {
   const s = useStore.getState();
-  const head = keyed(headRows(s), 0);
+  const notes = [...activeNotes(s.data)].sort((a, b) => b.updatedAt - a.updatedAt);
+  const head = keyed([...actionRows(s), ...notes.slice(0, RECENT_NOTES).map(noteRow)], 0);
   let all: readonly PaletteEntry[] | null = null;
+  const rest = (): Row[] => [...notes.slice(RECENT_NOTES).map(noteRow), ...itemAndListRows(s)];
   return {
     head,
-    all: () => (all ??= [...head, ...keyed(restRows(s), head.length)]),
+    all: () => (all ??= [...head, ...keyed(rest(), head.length)]),
     entry: (key) => head.find((e) => e.key === key) ?? all?.find((e) => e.key === key),
   };
 }
