@@ -1,10 +1,11 @@
 // A long run of rows drawn as far as the user has scrolled: the first `atOnce` at once (a
-// screenful, or what is left of one below the runs above it), and ROWS_AT_ONCE more whenever the
-// end of what is drawn comes within half a screen of the visible part of the scrolling view. Until then a placeholder of about their height stands for the
-// rows not drawn, so the scroll bar keeps roughly its length. A view that gathers thousands of
-// items thereby costs at opening, on every store change and on every frame what a few screens of
-// rows cost, and every row is still reached by scrolling. A row that must be on the page (the item
-// opened from elsewhere, deep in the run) is drawn with every row before it.
+// screenful, or what the runs above it leave of one), and ROWS_AT_ONCE more whenever the end of
+// what is drawn comes within half a screen of the visible part of the scrolling view. Until then a
+// placeholder of about their height stands for the rows not drawn, so the scroll bar keeps roughly
+// its length. A view that gathers thousands of items thereby costs at opening, on every store
+// change and on every frame what a few screens of rows cost, and every row is still reached by
+// scrolling. A row that must be on the page (the item opened from elsewhere, deep in the run) is
+// drawn with every row before it.
 //
 // Where the page cannot tell what is visible (no IntersectionObserver), every row is drawn.
 import { Fragment, useEffect, useRef, useState } from "react";
