@@ -147,6 +147,20 @@ describe("popup window: the panel's side", () => {
     p.fake.dispatch("popup-action", payload.entries.find((e) => e.l === "Abrir ajustes")!.key);
     await vi.advanceTimersByTimeAsync(0);
     expect(p.st().view).toBe("settings");
+
+    // Once the palette is on screen the rest is built a moment later, before anything is typed;
+    // a palette closed before then builds nothing.
+    for (const closesFirst of [false, true]) {
+      p.fake.dispatch("popup-closed", null);
+      await sendPalette(p);
+      reads = 0;
+      p.fake.dispatch("popup-shown", true);
+      await vi.advanceTimersByTimeAsync(p.popup.PALETTE_REST_AFTER_MS - 1);
+      expect(reads).toBe(0);
+      if (closesFirst) p.fake.dispatch("popup-closed", null);
+      await vi.advanceTimersByTimeAsync(1);
+      expect(reads > 0).toBe(!closesFirst);
+    }
   });
 
   it("clears the open flag 250 ms after the popup closed", async () => {

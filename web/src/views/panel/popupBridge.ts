@@ -34,6 +34,11 @@ import { listenAll, rootIsDark } from "./panelEvents";
 export const POPUP_CLOSE_GRACE_MS = 250;
 /** How long the panel waits for the popup page to say whether it showed what it was sent. */
 export const POPUP_ANSWER_MS = 3000;
+/**
+ * How long after the palette is on screen the panel builds the rest of its rows: late enough not to
+ * hold up the palette's first frame (the pages share one process), so the first query finds them.
+ */
+export const PALETTE_REST_AFTER_MS = 300;
 /** The popup window's view, which alone hears the answers to its palette's queries. */
 const POPUP_VIEW = "popup";
 
@@ -56,11 +61,13 @@ let actionOf: ActionOf = NO_ACTION;
 let palette: PaletteSource | null = null;
 let answerTimer: ReturnType<typeof setTimeout> | null = null;
 let closeTimer: ReturnType<typeof setTimeout> | null = null;
+let restTimer: ReturnType<typeof setTimeout> | null = null;
 
 function clearTimers(): void {
   if (answerTimer) clearTimeout(answerTimer);
   if (closeTimer) clearTimeout(closeTimer);
-  answerTimer = closeTimer = null;
+  if (restTimer) clearTimeout(restTimer);
+  answerTimer = closeTimer = restTimer = null;
 }
 
 /** The popup window is open, or closed less than 250 ms ago. */
@@ -98,6 +105,12 @@ function answered(shown: boolean): void {
   if (!pending) return;
   open = shown;
   if (!shown) pending = false;
+  else if (palette && !restTimer) {
+    restTimer = setTimeout(() => {
+      restTimer = null;
+      palette?.all();
+    }, PALETTE_REST_AFTER_MS);
+  }
 }
 
 function closed(): void {
