@@ -166,6 +166,36 @@ export const tests = {
     await p.close();
   },
 
+  "a list's section below a long one draws nothing until it is scrolled to, then every row": async ({ browser, baseUrl }) => {
+    const lists = { l1: makeList("l1", "Proyecto", "tareas", "listTodo", "violeta", 0) };
+    const items = {};
+    for (let i = 0; i < 300; i++) {
+      const id = "t" + String(i).padStart(3, "0");
+      items[id] = makeItem(id, "l1", "Paso " + String(i).padStart(3, "0"), { due: "2026-03-20" });
+    }
+    for (let i = 0; i < 40; i++) {
+      const id = "d" + String(i).padStart(3, "0");
+      items[id] = makeItem(id, "l1", "Hecho " + String(i).padStart(3, "0"), { done: true, status: "done" });
+    }
+    const p = await openPanel(browser, baseUrl, stateOf({ lists, items }));
+    const { page } = p;
+    await page.getByRole("button", { name: /^Proyecto/ }).first().click();
+    await page.locator(".sec", { hasText: "Por hacer" }).locator(".row").first().waitFor();
+    const done = page.locator(".sec").filter({ has: page.locator(".sec-h > span", { hasText: /^Hecho$/ }) });
+    assert.equal(await done.locator(".sec-h .count").innerText(), "40");
+    await page.waitForTimeout(300);
+    assert.equal(await done.locator(".row").count(), 0, "the section far below draws no row at opening");
+
+    const body = page.locator(".d-body");
+    for (let round = 0; round < 60 && (await done.locator(".rows-rest").count()) > 0; round++) {
+      await body.evaluate((b) => b.scrollTo(0, b.scrollHeight));
+      await page.waitForTimeout(50);
+    }
+    assert.equal(await done.locator(".row").count(), 40);
+    assert.equal(await done.locator(".row-title").last().innerText(), "Hecho 039");
+    await p.close();
+  },
+
   "quick add puts a line in the chosen list, due today": async ({ browser, baseUrl }) => {
     const p = await openPanel(browser, baseUrl, seeded());
     const { page } = p;

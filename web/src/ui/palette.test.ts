@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import { useStore } from "../store";
 import { resetPageStore, seedPageStore } from "../store/testing";
 import { byId, makeItem, makeList, makeNote } from "../views/testing/fixtures";
-import { buildPaletteEntries, filterPaletteEntries } from "./palette";
+import { openPaletteSource, paletteMatches } from "./palette";
 
 afterEach(resetPageStore);
 
@@ -19,7 +19,7 @@ function seed(noteCount: number, itemCount = 0) {
 describe("palette entries", () => {
   it("builds actions, notes newest first, items and lists, keyed in build order", () => {
     seed(2, 1);
-    const rows = buildPaletteEntries();
+    const rows = openPaletteSource().all();
     expect(rows.map((r) => [r.key, r.g, r.l])).toEqual([
       ["p0", "Acciones", "Nueva nota"],
       ["p1", "Acciones", "Nueva lista"],
@@ -42,38 +42,38 @@ describe("palette entries", () => {
 
   it("an empty query shows the seven actions and at most four notes", () => {
     seed(6, 3);
-    const rows = filterPaletteEntries(buildPaletteEntries(), "   ");
+    const rows = paletteMatches(openPaletteSource(), "   ");
     expect(rows.map((r) => r.g)).toEqual([...Array(7).fill("Acciones"), ...Array(4).fill("Notas")]);
     seed(0);
-    expect(filterPaletteEntries(buildPaletteEntries(), "")).toHaveLength(7);
+    expect(paletteMatches(openPaletteSource(), "")).toHaveLength(7);
   });
 
   it.each(["cancion", "CANCIÓN", " canción "])("finds Canción with %j", (q) => {
     seed(3);
-    expect(filterPaletteEntries(buildPaletteEntries(), q).map((r) => r.l)).toEqual(["Canción de cuna"]);
+    expect(paletteMatches(openPaletteSource(), q).map((r) => r.l)).toEqual(["Canción de cuna"]);
   });
 
   it("finds an untitled note by words of its body", () => {
     seedPageStore({ data: { folders: {}, lists: {}, items: {}, notes: { n: makeNote({ id: "n", html: "<p>receta de <b>pan</b> casero</p>" }) } } });
-    expect(filterPaletteEntries(buildPaletteEntries(), "pan casero").map((r) => r.l)).toEqual(["Sin título"]);
+    expect(paletteMatches(openPaletteSource(), "pan casero").map((r) => r.l)).toEqual(["Sin título"]);
   });
 
   it("shows at most the first 16 matches in build order", () => {
     seed(20, 5);
-    const rows = filterPaletteEntries(buildPaletteEntries(), "a");
+    const rows = paletteMatches(openPaletteSource(), "a");
     expect(rows).toHaveLength(16);
     expect(rows.some((r) => r.g === "Tareas y elementos" || r.g === "Listas")).toBe(false);
   });
 
   it("item rows open their list with the item's sheet; the collapse row flips at run time", () => {
     seed(0, 1);
-    const rows = buildPaletteEntries();
+    const rows = openPaletteSource().all();
     rows.find((r) => r.l === "Tarea 0")!.run();
     expect(useStore.getState()).toMatchObject({ view: "list:l1", taskOpen: "i0" });
     const collapse = rows.find((r) => r.l === "Comprimir el panel")!;
     seedPageStore({ collapsed: true });
     collapse.run();
     expect(useStore.getState().collapsed).toBe(false);
-    expect(buildPaletteEntries().find((r) => r.key === "p5")!.l).toBe("Comprimir el panel");
+    expect(openPaletteSource().all().find((r) => r.key === "p5")!.l).toBe("Comprimir el panel");
   });
 });

@@ -1,10 +1,12 @@
-// The search palette's rows: built from the store when a palette opens, filtered by the query.
+// The search palette's rows: taken from the store when a palette opens, filtered by the query.
 import { TYPES } from "../data/constants";
 import type { ListType } from "../data/constants";
 import { relativeTime } from "../data/dates";
 import type { Note } from "../data/records";
 import { activeItems, activeLists, activeNotes, route, useStore } from "../store";
+import type { AppStore } from "../store";
 import { formatCombo, htmlToText } from "./text";
+import { RECENT_NOTES, filterPaletteEntries, isBlankQuery } from "./paletteFilter";
 import { newNote, openListModal } from "./shell";
 
 export { filterPaletteEntries } from "./paletteFilter";
@@ -36,11 +38,25 @@ function noteText(n: Note): string {
   return text;
 }
 
-/** Every row of the palette for the store's current state. */
-export function buildPaletteEntries(): PaletteEntry[] {
-  const s = useStore.getState();
-  const st = () => useStore.getState();
-  const rows: Row[] = [
+/**
+ * The palette's rows for the store as it was when the palette opened. A blank query shows only
+ * the actions and the newest notes, so those rows are built at once; the rows of the other notes
+ * and of every item and list are built when a query first needs them, and then kept: a document
+ * of thousands of records costs next to nothing at opening.
+ */
+export interface PaletteSource {
+  /** The actions, then the newest notes: all a blank query can show. */
+  readonly head: readonly PaletteEntry[];
+  /** Every row in build order: the actions, every note newest first, the items, the lists. */
+  all(): readonly PaletteEntry[];
+  /** The row of a key handed out before: the rest is never built to find one of the head. */
+  entry(key: string): PaletteEntry | undefined;
+}
+
+const st = () => useStore.getState();
+
+function actionRows(s: AppStore): Row[] {
+  return [
     { g: "Acciones", icon: "fileText", l: "Nueva nota", sub: "", run: () => void newNote() },
     { g: "Acciones", icon: "folder", l: "Nueva lista", sub: "", run: () => openListModal() },
     {
@@ -67,19 +83,21 @@ export function buildPaletteEntries(): PaletteEntry[] {
     },
     { g: "Acciones", icon: "settings", l: "Abrir ajustes", sub: "", run: () => st().go(route.settings) },
   ];
+}
 
-  const notes = [...activeNotes(s.data)].sort((a, b) => b.updatedAt - a.updatedAt);
-  for (const n of notes) {
-    rows.push({
-      g: "Notas",
-      icon: "fileText",
-      l: n.title || "Sin título",
-      sub: relativeTime(n.updatedAt),
-      text: noteText(n),
-      run: () => st().go(route.note(n.id)),
-    });
-  }
+function noteRow(n: Note): Row {
+  return {
+    g: "Notas",
+    icon: "fileText",
+    l: n.title || "Sin título",
+    sub: relativeTime(n.updatedAt),
+    text: noteText(n),
+    run: () => st().go(route.note(n.id)),
+  };
+}
 
+function itemAndListRows(s: AppStore): Row[] {
+  const rows: Row[] = [];
   for (const it of activeItems(s.data)) {
     const list = s.data.lists[it.listId];
     const type = TYPES[list.type as ListType] ?? TYPES.personalizada;
@@ -101,6 +119,26 @@ export function buildPaletteEntries(): PaletteEntry[] {
       run: () => st().go(route.list(l.id)),
     });
   }
+  return rows;
+}
 
-  return rows.map((r, i) => ({ key: `p${i}`, ...r }));
+const keyed = (rows: readonly Row[], from: number): PaletteEntry[] => rows.map((r, i) => ({ key: `p${from + i}`, ...r }));
+
+/** The palette's rows for the store's current state. */
+export function openPaletteSource(): PaletteSource {
+  const s = useStore.getState();
+  const notes = [...activeNotes(s.data)].sort((a, b) => b.updatedAt - a.updatedAt);
+  const head = keyed([...actionRows(s), ...notes.slice(0, RECENT_NOTES).map(noteRow)], 0);
+  let all: readonly PaletteEntry[] | null = null;
+  const rest = (): Row[] => [...notes.slice(RECENT_NOTES).map(noteRow), ...itemAndListRows(s)];
+  return {
+    head,
+    all: () => (all ??= [...head, ...keyed(rest(), head.length)]),
+    entry: (key) => head.find((e) => e.key === key) ?? all?.find((e) => e.key === key),
+  };
+}
+
+/** The rows a query shows, built from no more of the source than it needs. */
+export function paletteMatches(source: PaletteSource, query: string): PaletteEntry[] {
+  return filterPaletteEntries(isBlankQuery(query) ? source.head : source.all(), query);
 }

@@ -11,7 +11,8 @@ export interface FilterableRow {
 }
 
 const MAX_MATCHES = 16;
-const RECENT_NOTES = 4;
+/** How many of the newest notes a blank query shows. */
+export const RECENT_NOTES = 4;
 
 // A row's searchable text, folded once: the rows stay the same while the palette is open, so a
 // keystroke compares text and folds nothing again.
@@ -24,6 +25,11 @@ function searchText(e: FilterableRow): string {
     folded.set(e, text);
   }
   return text;
+}
+
+/** A query of nothing but spaces (and marks) shows the blank palette. */
+export function isBlankQuery(query: string): boolean {
+  return foldText(query.trim()) === "";
 }
 
 /**

@@ -14,10 +14,12 @@ export interface ItemRowsProps {
   showList?: boolean;
   /** The id of an item to draw whatever the scroll position (the one opened from elsewhere). */
   reach?: string | null;
+  /** How many rows to draw before anything is scrolled (see LazyRun). */
+  atOnce?: number;
 }
 
 const idOf = (it: Item) => it.id;
 
-export function ItemRows({ items, showList = false, reach = null }: ItemRowsProps) {
-  return <LazyRun items={items} keyOf={idOf} rowPx={ROW_PX} reach={reach} render={(it) => <ItemRow it={it} showList={showList} />} />;
+export function ItemRows({ items, showList = false, reach = null, atOnce }: ItemRowsProps) {
+  return <LazyRun items={items} keyOf={idOf} rowPx={ROW_PX} reach={reach} atOnce={atOnce} render={(it) => <ItemRow it={it} showList={showList} />} />;
 }

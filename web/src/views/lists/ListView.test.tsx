@@ -165,9 +165,9 @@ describe("a long list", () => {
   const many = Array.from({ length: 200 }, (_, i) => ({ id: `i${i}`, title: `Tarea ${i}` }));
 
   it.each([
-    ["list", ".row-title"],
-    ["board", ".kcard > b"],
-  ])("in %s mode draws a screenful until scrolled, and the item opened from elsewhere wherever it sits", (mode, title) => {
+    ["list", ".row-title", 30],
+    ["board", ".kcard > b", 20],
+  ])("in %s mode draws a screenful until scrolled, and the item opened from elsewhere wherever it sits", (mode, title, screenful) => {
     vi.stubGlobal("IntersectionObserver", FarObserver);
     const scrolled: string[] = [];
     // jsdom lays nothing out and has no scrollIntoView of its own.
@@ -179,7 +179,7 @@ describe("a long list", () => {
       act(() => useStore.getState().setListMode("l1", mode as "list" | "board"));
       render(<ListView id="l1" />);
       const shown = () => [...document.querySelectorAll(title)].map((e) => e.textContent);
-      expect(shown()).toEqual(many.slice(0, 30).map((i) => i.title));
+      expect(shown()).toEqual(many.slice(0, screenful).map((i) => i.title));
       expect(document.querySelector(".rows-rest")).not.toBeNull();
 
       // Opened from the palette: the deep item's row is drawn, with every row before it, and brought into view.
@@ -189,6 +189,23 @@ describe("a long list", () => {
     } finally {
       vi.unstubAllGlobals();
       delete (HTMLElement.prototype as Partial<HTMLElement>).scrollIntoView;
+    }
+  });
+
+  it("in list mode its sections share one screenful: a section below a long one waits to be scrolled to", () => {
+    vi.stubGlobal("IntersectionObserver", FarObserver);
+    try {
+      const status = (i: number): Item["status"] => (i < 20 ? "todo" : i < 120 ? "doing" : "done");
+      seed({ type: "tareas" }, ...many.map((it, i) => ({ ...it, status: status(i), done: status(i) === "done" })));
+      render(<ListView id="l1" />);
+      const section = (title: string) => [...document.querySelectorAll(".sec")].find((s) => s.querySelector(".sec-h > span")!.textContent === title)!;
+      const rows = (title: string) => [...section(title).querySelectorAll(".row-title")].map((e) => e.textContent);
+      expect(rows("Por hacer")).toEqual(many.slice(0, 20).map((i) => i.title));
+      expect(rows("En curso")).toEqual(many.slice(20, 30).map((i) => i.title));
+      expect(rows("Hecho")).toEqual([]);
+      expect(section("Hecho").querySelector(".rows-rest")).not.toBeNull();
+    } finally {
+      vi.unstubAllGlobals();
     }
   });
 });

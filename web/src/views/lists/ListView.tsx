@@ -19,7 +19,7 @@ import { ListChip } from "../../ui/ListChip";
 import { Segmented } from "../../ui/Segmented";
 import { openPopover } from "../../ui/shell";
 import { Icon } from "../icons/Icon";
-import { ItemRows } from "../items/ItemRows";
+import { ItemRows, ROWS_AT_ONCE } from "../items/ItemRows";
 import { FilterChips } from "../items/FilterChips";
 import { Section } from "../items/Section";
 import { AddItemField } from "./AddItemField";
@@ -80,14 +80,21 @@ function Tiles({ list, items, today }: { list: List; items: readonly Item[]; tod
 function Sections({ list, items, noun, today, open }: BodyProps) {
   const filter = useStore((s) => s.filter);
   const sections = useMemo(() => listSections(list.type, items, filter, today), [list.type, items, filter, today]);
+  // The sections stack: together they draw one screenful at opening, and a section below a long
+  // one waits until it is scrolled to.
+  let above = 0;
   return (
     <>
-      {sections.map((sec) => (
-        <Section key={sec.key} title={sec.title} count={sec.items.length}>
-          <ItemRows items={sec.items} reach={open} />
-          {sec.add && <AddItemField listId={list.id} status={sec.add} noun={noun} />}
-        </Section>
-      ))}
+      {sections.map((sec) => {
+        const atOnce = Math.max(0, ROWS_AT_ONCE - above);
+        above += sec.items.length;
+        return (
+          <Section key={sec.key} title={sec.title} count={sec.items.length}>
+            <ItemRows items={sec.items} reach={open} atOnce={atOnce} />
+            {sec.add && <AddItemField listId={list.id} status={sec.add} noun={noun} />}
+          </Section>
+        );
+      })}
     </>
   );
 }

@@ -56,6 +56,8 @@ export interface StatusBoardProps {
 
 /** A card's least height with the gap below it, for the placeholder of cards not drawn yet. */
 const CARD_PX = 68;
+/** A column's first screenful: as tall as the rows a list draws at once (ROWS_AT_ONCE of 44 px). */
+const CARDS_AT_ONCE = 20;
 const idOf = (it: Item) => it.id;
 
 export function StatusBoard({ list, noun, columns, open = null }: StatusBoardProps) {
@@ -95,7 +97,7 @@ export function StatusBoard({ list, noun, columns, open = null }: StatusBoardPro
             <span>{c.title}</span>
             <span className="count">{c.items.length}</span>
           </div>
-          <LazyRun items={c.items} keyOf={idOf} rowPx={CARD_PX} reach={open} render={(it) => <Card it={it} list={list} dragging={it.id === dragged} onDragStart={setDragged} onDragEnd={end} />} />
+          <LazyRun items={c.items} keyOf={idOf} rowPx={CARD_PX} atOnce={CARDS_AT_ONCE} reach={open} render={(it) => <Card it={it} list={list} dragging={it.id === dragged} onDragStart={setDragged} onDragEnd={end} />} />
           <AddItemField listId={list.id} status={c.key} noun={noun} />
         </div>
       ))}

@@ -4,15 +4,15 @@
 // the panel's key rule, which closes the palette.
 import { useMemo } from "react";
 import { useStore } from "../../store";
-import { buildPaletteEntries, filterPaletteEntries } from "../../ui/palette";
+import { openPaletteSource, paletteMatches } from "../../ui/palette";
 import { highlighted } from "../../ui/paletteKeys";
 import { PaletteBox } from "../palette/PaletteBox";
 
 function OpenPalette({ q, i }: { q: string; i: number }) {
   const data = useStore((s) => s.data);
-  // The rows read the whole store once, and again only when the document changes.
-  const entries = useMemo(() => buildPaletteEntries(), [data]);
-  const rows = useMemo(() => filterPaletteEntries(entries, q), [entries, q]);
+  // The rows read the store once, and again only when the document changes.
+  const source = useMemo(() => openPaletteSource(), [data]);
+  const rows = useMemo(() => paletteMatches(source, q), [source, q]);
   const current = highlighted(i, rows.length);
   const st = () => useStore.getState();
   const choose = (key: string) => {

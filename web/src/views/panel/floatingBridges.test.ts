@@ -115,6 +115,54 @@ describe("popup window: the panel's side", () => {
     expect(answers()).toHaveLength(1);
   });
 
+  it("opens on the blank query's rows alone: the other rows are built when a query first needs them", async () => {
+    const p = await popupProgram();
+    const { makeItem, makeList, makeNote, byId } = await import("../testing/fixtures");
+    let reads = 0;
+    // Each item's title and each older note's body count their reads: a row built for one reads it.
+    const counted = <T extends object>(record: T, field: string, value: string): T =>
+      Object.defineProperty(record, field, { enumerable: true, get: () => (reads++, value) });
+    const items = Array.from({ length: 300 }, (_, i) => counted(makeItem({ id: `i${i}`, listId: "l1" }), "title", `Tarea ${i}`));
+    const notes = Array.from({ length: 6 }, (_, i) => {
+      const n = makeNote({ id: `n${i}`, title: `Nota ${i}`, updatedAt: 1000 + i });
+      return i < 2 ? counted(n, "html", `<p>vieja ${i}</p>`) : n;
+    });
+    p.seed({ data: { folders: {}, lists: byId(makeList({ id: "l1", name: "Trabajo", type: "tareas" })), items: byId(...items), notes: byId(...notes) } });
+    reads = 0;
+    await sendPalette(p);
+    const [payload] = p.fake.emitsOf("popup-open") as { entries: { key: string; l: string }[] }[];
+    expect(payload.entries.slice(-4).map((e) => e.l)).toEqual(["Nota 5", "Nota 4", "Nota 3", "Nota 2"]);
+    p.fake.dispatch("palette-query", "   ");
+    expect(reads).toBe(0);
+
+    p.fake.dispatch("palette-query", "vieja");
+    expect((p.fake.emitsToOf("popup", "palette-rows")[1] as { entries: { l: string }[] }).entries.map((e) => e.l)).toEqual(["Nota 1", "Nota 0"]);
+
+    p.fake.dispatch("palette-query", "tarea 29");
+    const answers = p.fake.emitsToOf("popup", "palette-rows") as { entries: { l: string }[] }[];
+    expect(answers[2].entries.map((e) => e.l)).toEqual(["Tarea 29", ...Array.from({ length: 10 }, (_, i) => `Tarea 29${i}`)]);
+    expect(reads).toBeGreaterThan(0);
+
+    // A row of the blank query still runs its action.
+    p.fake.dispatch("popup-action", payload.entries.find((e) => e.l === "Abrir ajustes")!.key);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(p.st().view).toBe("settings");
+
+    // Once the palette is on screen the rest is built a moment later, before anything is typed;
+    // a palette closed before then builds nothing.
+    for (const closesFirst of [false, true]) {
+      p.fake.dispatch("popup-closed", null);
+      await sendPalette(p);
+      reads = 0;
+      p.fake.dispatch("popup-shown", true);
+      await vi.advanceTimersByTimeAsync(p.popup.PALETTE_REST_AFTER_MS - 1);
+      expect(reads).toBe(0);
+      if (closesFirst) p.fake.dispatch("popup-closed", null);
+      await vi.advanceTimersByTimeAsync(1);
+      expect(reads > 0).toBe(!closesFirst);
+    }
+  });
+
   it("clears the open flag 250 ms after the popup closed", async () => {
     const p = await popupProgram();
     await sendPalette(p);

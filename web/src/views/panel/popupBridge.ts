@@ -10,8 +10,9 @@
 //
 // The palette travels as little as it shows: the popup gets the rows of the blank query, and each
 // query it types comes back here ("palette-query") to be answered with the rows it shows
-// ("palette-rows"). The panel keeps the rows it built when the palette opened until the popup
-// closes, so a document of thousands of items never crosses to the popup.
+// ("palette-rows"). The panel keeps the palette's source taken when it opened until the popup
+// closes, so a document of thousands of items never crosses to the popup, and its items' rows are
+// built only once a query needs them.
 //
 // Module state of the panel page; `listenPopupEvents` owns the timers and stops them.
 import { emit, emitTo, isNativeShell, showMain } from "../../bridge";
@@ -20,8 +21,8 @@ import type { MenuAccount, PaletteRow, PopupMenuKind, PopupPayload } from "../..
 import { readPaletteQuery, readPopupAction, readPopupShown } from "../../data/floatingPayloads";
 import { useStore } from "../../store";
 import type { AppStore } from "../../store";
-import { buildPaletteEntries } from "../../ui/palette";
-import { filterPaletteEntries } from "../../ui/paletteFilter";
+import { openPaletteSource, paletteMatches } from "../../ui/palette";
+import type { PaletteEntry, PaletteSource } from "../../ui/palette";
 import { popupOpeners, popupState } from "../../ui/popupOpeners";
 import { initials, syncStatusText } from "../../ui/shell";
 import { registerUpdateDialog } from "../../update/updateDialog";
@@ -33,24 +34,40 @@ import { listenAll, rootIsDark } from "./panelEvents";
 export const POPUP_CLOSE_GRACE_MS = 250;
 /** How long the panel waits for the popup page to say whether it showed what it was sent. */
 export const POPUP_ANSWER_MS = 3000;
+/**
+ * How long after the palette is on screen the panel builds the rest of its rows: late enough not to
+ * hold up the palette's first frame (the pages share one process), so the first query finds them.
+ */
+export const PALETTE_REST_AFTER_MS = 300;
 /** The popup window's view, which alone hears the answers to its palette's queries. */
 const POPUP_VIEW = "popup";
 
 type Actions = Record<string, () => void>;
+/** The action behind a key the popup answers with, if it has one. */
+type ActionOf = (key: string) => (() => void) | undefined;
+
+const NO_ACTION: ActionOf = () => undefined;
+
+function actionsOf(table: Actions): ActionOf {
+  const byKey = new Map(Object.entries(table));
+  return (key) => byKey.get(key);
+}
 
 let open = false;
 /** A popup was sent and no "popup-closed" (or failed showing) has ended it yet. */
 let pending = false;
-let actions = new Map<string, () => void>();
-/** The rows of the palette on screen, which its queries are answered from; null for other content. */
-let paletteRows: PaletteRow[] | null = null;
+let actionOf: ActionOf = NO_ACTION;
+/** The palette on screen, which its queries are answered from; null for other content. */
+let palette: PaletteSource | null = null;
 let answerTimer: ReturnType<typeof setTimeout> | null = null;
 let closeTimer: ReturnType<typeof setTimeout> | null = null;
+let restTimer: ReturnType<typeof setTimeout> | null = null;
 
 function clearTimers(): void {
   if (answerTimer) clearTimeout(answerTimer);
   if (closeTimer) clearTimeout(closeTimer);
-  answerTimer = closeTimer = null;
+  if (restTimer) clearTimeout(restTimer);
+  answerTimer = closeTimer = restTimer = null;
 }
 
 /** The popup window is open, or closed less than 250 ms ago. */
@@ -59,13 +76,13 @@ export function isPopupOpen(): boolean {
 }
 
 /**
- * Replaces the action table (and the palette's rows: `rows` for a palette, none otherwise), sets the
+ * Replaces the actions (and the palette's source: `source` for a palette, none otherwise), sets the
  * open flag, closes the in-panel popover and sends the payload. Resolves once the emit has
  * completed; a failed emit clears the flag again.
  */
-export async function openPopupWindow(payload: PopupPayload, table: Actions, rows: PaletteRow[] | null = null): Promise<void> {
-  actions = new Map(Object.entries(table));
-  paletteRows = rows;
+export async function openPopupWindow(payload: PopupPayload, actions: ActionOf, source: PaletteSource | null = null): Promise<void> {
+  actionOf = actions;
+  palette = source;
   clearTimers();
   open = pending = true;
   answerTimer = setTimeout(() => {
@@ -88,12 +105,18 @@ function answered(shown: boolean): void {
   if (!pending) return;
   open = shown;
   if (!shown) pending = false;
+  else if (palette && !restTimer) {
+    restTimer = setTimeout(() => {
+      restTimer = null;
+      palette?.all();
+    }, PALETTE_REST_AFTER_MS);
+  }
 }
 
 function closed(): void {
   clearTimers();
   pending = false;
-  paletteRows = null;
+  palette = null;
   closeTimer = setTimeout(() => {
     closeTimer = null;
     open = false;
@@ -102,8 +125,8 @@ function closed(): void {
 
 async function chosen(raw: unknown): Promise<void> {
   const key = readPopupAction(raw);
-  const run = key === null ? undefined : actions.get(key);
-  actions = new Map();
+  const run = key === null ? undefined : actionOf(key);
+  actionOf = NO_ACTION;
   if (!run) return;
   // The chosen entry runs even when the panel could not be shown: what the user chose still happens.
   await showMain().catch((e: unknown) => console.error("No se pudo mostrar el panel", e));
@@ -113,22 +136,21 @@ async function chosen(raw: unknown): Promise<void> {
 // ---------------------------------------------------------------------------------------------
 // What the panel sends
 
+/** A row as the popup gets it: without its action, which stays here behind its key. */
+const sent = ({ run: _run, ...row }: PaletteEntry): PaletteRow => row;
+
 /** The palette in the popup window, with the rows of the store as it is now. */
 export function openPalettePopup(): void {
-  const built = buildPaletteEntries();
-  const table: Actions = {};
-  const rows = built.map(({ run, ...row }) => {
-    table[row.key] = run;
-    return row;
-  });
-  void openPopupWindow({ kind: "palette", dark: rootIsDark(), entries: filterPaletteEntries(rows, "") }, table, rows);
+  const source = openPaletteSource();
+  const entries = paletteMatches(source, "").map(sent);
+  void openPopupWindow({ kind: "palette", dark: rootIsDark(), entries }, (key) => source.entry(key)?.run, source);
 }
 
 /** Answers a query of the palette on screen with the rows it shows; a query of no palette gets nothing. */
 function answerQuery(raw: unknown): void {
-  if (!paletteRows) return;
+  if (!palette) return;
   const query = readPaletteQuery(raw);
-  emitTo(POPUP_VIEW, EV.paletteRows, { query, entries: filterPaletteEntries(paletteRows, query) }).catch((e: unknown) =>
+  emitTo(POPUP_VIEW, EV.paletteRows, { query, entries: paletteMatches(palette, query).map(sent) }).catch((e: unknown) =>
     console.error("No se pudo responder a la búsqueda", e),
   );
 }
@@ -161,7 +183,7 @@ export function openMenuPopup(menu: PopupMenuKind, el: Element): void {
     account: menuAccount(s),
     quick: s.settings.shortcuts.quick,
   };
-  void openPopupWindow(payload, menu === "account" ? accountMenuActions : addMenuActions);
+  void openPopupWindow(payload, actionsOf(menu === "account" ? accountMenuActions : addMenuActions));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -170,7 +192,7 @@ export function openMenuPopup(menu: PopupMenuKind, el: Element): void {
 
 export function openUpdatePopup(info: UpdateDialogInfo): Promise<void> {
   const { state, current, next = "", failure } = info;
-  return openPopupWindow({ kind: "update", dark: rootIsDark(), state, current, next, ...(failure ? { failure } : {}) }, {});
+  return openPopupWindow({ kind: "update", dark: rootIsDark(), state, current, next, ...(failure ? { failure } : {}) }, NO_ACTION);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -197,7 +219,7 @@ export function listenPopupEvents(): () => void {
     unregister();
     clearTimers();
     open = pending = false;
-    paletteRows = null;
+    palette = null;
     popupOpeners.palette = popupOpeners.menu = null;
     popupState.isOpen = () => false;
   };
