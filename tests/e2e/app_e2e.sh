@@ -4,7 +4,8 @@
 # says ready through the bridge, the panel page reads its state through the settings store, all
 # views share one web process, closing the panel hides it, a second launch exits 0 within 5 s and
 # maps the panel of the running copy again, and the end of the session (SIGTERM) quits in order
-# with exit code 0 after the panel was asked to save. Each window carries the program's icon. A screenshot is kept in ARTEFACTS.
+# with exit code 0 after the panel was asked to save. Each window carries the icon and size hints
+# that fix its size. A screenshot is kept in ARTEFACTS.
 #   app_e2e.sh VINDLE_BINARY SOURCE_DIR ARTEFACTS
 set -euo pipefail
 binary=$1 source_dir=$2 artefacts=$3
@@ -37,10 +38,16 @@ info=$(xwininfo -id "$main")
 
 [ "$(pgrep -P "$pid" -f WebKitWebProcess | wc -l || true)" -eq 1 ] || fail "expected one shared web process"
 
-# Every window carries the program's icon.
+# Every window carries the program's icon and, being of fixed size, tells a window manager so:
+# its size hints hold it at its current size and say the program chose its place.
 for id in $(windows | awk '{print $1}'); do
   xprop -id "$id" _NET_WM_ICON | head -c 300 | grep -Eq "Icon \(32 x 32\)|= 32, 32," \
     || fail "window $id has no 32 x 32 icon: $(xprop -id "$id" _NET_WM_ICON | head -c 200)"
+  size=$(xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w " by " h}')
+  hints=$(xprop -id "$id" WM_NORMAL_HINTS)
+  [[ $hints == *"minimum size: $size"* && $hints == *"maximum size: $size"* ]] \
+    || fail "window $id ($size) is not held at its size: $hints"
+  [[ $hints == *"program specified location"* ]] || fail "window $id leaves its place to a window manager: $hints"
 done
 
 sleep 1

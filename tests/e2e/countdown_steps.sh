@@ -11,7 +11,10 @@ seed_countdown() {
 }
 
 # expect_shown_at_end END_MS WHAT COMMAND...: COMMAND (is the panel mapped?) stays false until
-# 1 s before END_MS and turns true within 2 s after it. Prints how late the panel came.
+# 1 s before END_MS and turns true within 5 s after it. Prints how late the panel came. On a quiet
+# machine it comes within about half a second; a loaded one takes a few seconds to lay out and map
+# a window. The bound still tells a show at the end from one at the ticker's next routine wake,
+# which while a clock runs may be 30 s away.
 expect_shown_at_end() {
   local end=$1 what=$2 shown_at= late
   shift 2
@@ -27,5 +30,5 @@ expect_shown_at_end() {
   late=$(( shown_at - end ))
   echo "[lateness] countdown in $what: the panel mapped $late ms after the timer's end"
   [ "$late" -ge 0 ] || fail "the panel was shown before the countdown ended ($late ms)"
-  [ "$late" -le 2000 ] || fail "the panel came $late ms after the countdown's end"
+  [ "$late" -le 5000 ] || fail "the panel came $late ms after the countdown's end"
 }

@@ -10,6 +10,7 @@
 
 #include "loop_steps.h"
 #include "platform/gtk/gtk_platform.h"
+#include "size_hints_x11.h"
 
 namespace vindle::platform {
 namespace {
@@ -150,6 +151,37 @@ TEST_F(GtkPlatformTest, FramelessWindowsTakeExactlyTheSizeAsked) {
   }));
   EXPECT_TRUE(strip->is_visible().value());
   EXPECT_FALSE(strip->is_focused().value());
+}
+
+// A window the user may not resize tells a window manager its size as both bounds, and that its
+// place is the program's: sized while shown, then hidden before GTK lays it out, it must still
+// read so, or a window manager puts it where it likes when it is shown again.
+TEST_F(GtkPlatformTest, FixedSizeWindowsHoldTheirSizeAndTheirPlace) {
+  WindowOptions o = options("main", 300, 200);
+  o.title = "vindle-e2e-fixed-size";
+  o.resizable = false;
+  Window* fixed = platform_->desktop().create_window(o).value();
+  const auto held_at = [&](Size size) {
+    const std::optional<testing::NormalHints> hints = testing::normal_hints_of(o.title);
+    return hints && hints->program_position && hints->has_min && hints->has_max &&
+           Size{hints->min_width, hints->min_height} == size &&
+           Size{hints->max_width, hints->max_height} == size;
+  };
+  ASSERT_TRUE(run_steps(*platform_, {
+      {[&] { return held_at({300, 200}); }, [&] { ASSERT_TRUE(fixed->show_inactive().ok()); }},
+      {[&] { return fixed->outer_size().value() == Size{300, 200}; },
+       [&] {
+         ASSERT_TRUE(fixed->set_position({40, 50}).ok());
+         ASSERT_TRUE(fixed->set_size({320, 180}).ok());
+         ASSERT_TRUE(fixed->set_position({40, 50}).ok());
+         ASSERT_TRUE(fixed->hide().ok());
+       }},
+      {[&] { return held_at({320, 180}); }, [&] { ASSERT_TRUE(fixed->show_inactive().ok()); }},
+      {[&] {
+         return fixed->outer_size().value() == Size{320, 180} &&
+                fixed->outer_position().value() == Point{40, 50} && held_at({320, 180});
+       }, nullptr},
+  }));
 }
 
 TEST_F(GtkPlatformTest, UnfocusableWindowsNeverTakeFocus) {

@@ -105,6 +105,9 @@ class GtkWindowImpl final : public Window {
   void emit(WindowEvent& event);
   void update_scale();
   Size physical_of(double width, double height) const;
+  // Size hints: `size` as minimum and maximum unless the user may resize the window, and always
+  // the program's own position.
+  void hold_size(Size size);
   void set_icon(const WindowIcon& icon);
 
   GtkDesktop& desktop_;

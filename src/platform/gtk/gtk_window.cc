@@ -104,11 +104,7 @@ GtkWindowImpl::GtkWindowImpl(GtkDesktop& desktop, const WindowOptions& options,
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window_, options_.title.c_str());
   gtk_window_set_decorated(window_, options_.decorations);
-  // The program sizes every window itself; GTK may not hold it at a minimum of its own.
-  GdkGeometry hints{};
-  hints.min_width = 1;
-  hints.min_height = 1;
-  gtk_window_set_geometry_hints(window_, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  // The size hints come with the first size, in place_initially().
   if (options_.icon) set_icon(*options_.icon);
   if (options_.transparent) {
     GdkScreen* screen = gtk_window_get_screen(window_);
@@ -192,6 +188,28 @@ Size GtkWindowImpl::physical_of(double width, double height) const {
   return {round_scaled(width, scale_), round_scaled(height, scale_)};
 }
 
+void GtkWindowImpl::hold_size(Size size) {
+  // The program sizes every window itself; GTK may not hold it at a minimum of its own. A window
+  // the user may not resize gets its size as both bounds, which is what a window manager reads.
+  // Every set of hints also says the program chose the position: hints that replace the first
+  // map's at a change of size without saying so let a window manager place the window where it
+  // likes the next time it is shown.
+  GdkGeometry hints{};
+  auto mask = static_cast<GdkWindowHints>(GDK_HINT_POS | GDK_HINT_MIN_SIZE);
+  hints.min_width = 1;
+  hints.min_height = 1;
+  if (!options_.resizable) {
+    hints.min_width = hints.max_width = std::max(1, size.width);
+    hints.min_height = hints.max_height = std::max(1, size.height);
+    mask = static_cast<GdkWindowHints>(mask | GDK_HINT_MAX_SIZE);
+  }
+  gtk_window_set_geometry_hints(window_, nullptr, &hints, mask);
+  // GTK hands its hints to X only when it lays out a shown window; a window manager may read them
+  // before, while the window is hidden.
+  if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_))) {
+    gdk_window_set_geometry_hints(gdk, &hints, mask);
+  }
+}
 
 void GtkWindowImpl::set_icon(const WindowIcon& icon) {
   const std::size_t bytes = std::size_t(icon.width) * std::size_t(icon.height) * 4;
@@ -218,6 +236,7 @@ void GtkWindowImpl::place_initially() {
   gtk_window_move(window_, position.x, position.y);
   // Every window exists on the display from its creation on, mapped or not.
   gtk_widget_realize(GTK_WIDGET(window_));
+  hold_size(size);
   last_position_ = position;
   last_size_ = size;
 }
@@ -270,6 +289,7 @@ Status GtkWindowImpl::set_position(Point position) {
 
 Status GtkWindowImpl::set_size(Size size) {
   if (size.width < 1 || size.height < 1) return Status::failure("invalid window size");
+  hold_size(size);
   gtk_window_resize(window_, size.width, size.height);
   return ok_status();
 }

@@ -1,0 +1,84 @@
+"""Under a window manager (openbox) the program's windows stay where and as large as the program
+made them: the top panel, hidden at start and shown with Ctrl+Alt+T, comes up centred below the
+top edge, and again after it was hidden; another client asking for a larger panel is refused,
+since the panel's size hints hold it at its size. A screenshot is kept in ARTEFACTS.
+    window_manager_e2e.py VINDLE_BINARY ARTEFACTS
+"""
+
+import json
+import os
+import subprocess
+import sys
+import time
+
+from program_harness import Failure, Program, Run, shoot, wait_for
+from program_harness import start as start_process
+from x11_windows import geometry, shown_panel
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCREEN_WIDTH = 2560  # scripts/with-session.sh
+TOP = 8 + 42  # the top placement's margin and offset, at scale 1
+
+
+def start_window_manager():
+    start_process("openbox", ["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait_for(20, "openbox to manage the display",
+             lambda: "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                                   capture_output=True, text=True).stdout)
+
+
+def toggle_panel():
+    subprocess.run(["xdotool", "key", "ctrl+alt+t"], check=True)
+    return wait_for(5, "Ctrl+Alt+T to show the panel", shown_panel)
+
+
+def hide_panel():
+    subprocess.run(["xdotool", "key", "ctrl+alt+t"], check=True)
+    wait_for(5, "Ctrl+Alt+T to hide the panel", lambda: shown_panel() is None)
+
+
+def must_be_in_place(panel, when):
+    time.sleep(1)  # the window manager has the last word on the place of a window it maps
+    x, y, width, _ = geometry(panel)
+    if y != TOP or 2 * x + width != SCREEN_WIDTH:
+        raise Failure(f"{when}, the panel is at {geometry(panel)}, not centred {TOP} pixels below the top edge")
+
+
+def main():
+    binary, artefacts = sys.argv[1], sys.argv[2]
+    with Run("window-manager", artefacts) as run:
+        start_window_manager()
+        program = run.add(Program("wm", run.work, binary))
+        subprocess.run([sys.executable, os.path.join(HERE, "seed_state.py"), program.store_path,
+                        json.dumps({"place": "top", "islandMode": "auto"})], check=True)
+        program.start_program()
+        wait_for(40, "the panel to register its global shortcuts",
+                 lambda: "invoke main: shortcut.register" in program.log())
+        panel = None
+
+        def shown_in_place():
+            nonlocal panel
+            panel = toggle_panel()
+            must_be_in_place(panel, "shown")
+            hide_panel()
+            panel = toggle_panel()
+            must_be_in_place(panel, "shown again")
+
+        def larger_refused():
+            size = geometry(panel)[2:]
+            subprocess.run(["xdotool", "windowsize", panel, str(size[0] + 260), str(size[1] + 300)], check=True)
+            time.sleep(1.5)  # what the window manager makes of the request
+            if geometry(panel)[2:] != size:
+                raise Failure(f"another client resized the panel from {size} to {geometry(panel)[2:]}")
+            shoot(artefacts, "e2e-window-manager-top-panel.png")
+
+        run.steps([
+            ("the top panel comes up where it belongs, each time", shown_in_place),
+            ("another client cannot resize the panel", larger_refused),
+        ])
+        program.program.terminate()
+        program.ended(10)
+
+
+if __name__ == "__main__":
+    main()
