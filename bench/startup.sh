@@ -6,8 +6,9 @@
 # page has rendered, possibly before a frame reached the screen), and as the screen shows it
 # (bench/first_paint.c reads the window's pixels back every 5 ms until it holds the page's
 # drawing). Two starts each: with nothing stored (onboarding) and with a stored state past
-# onboarding (the loaded panel, the same settings file for both). Three seconds after the
-# onboarding start the resident (RSS) and proportional (PSS) memory of each with all its
+# onboarding (the loaded panel, the same settings file for both). The program's loaded panel is
+# also started with an empty document and with one of 10,000 items, in the same rounds, to show
+# what the document's size adds to the start. Three seconds after the onboarding start the resident (RSS) and proportional (PSS) memory of each with all its
 # processes is taken. What the four floating windows add is measured on the reference: with four
 # hidden windows whose pages load after the first paint, as the program's do, against the
 # reference alone. Prints every ratio.
@@ -24,9 +25,11 @@ reference="$build_dir/startup_reference"
 cc -O2 -o "$reference" bench/startup_reference.c $(pkg-config --cflags --libs webkit2gtk-4.1)
 first_paint="$build_dir/first_paint"
 cc -O2 -o "$first_paint" bench/first_paint.c -lX11
-state_file=$(mktemp)
-trap 'rm -f "$state_file"' EXIT
+state_file=$(mktemp); empty_file=$(mktemp); large_file=$(mktemp)
+trap 'rm -f "$state_file" "$empty_file" "$large_file"' EXIT
 python3 bench/idle_state.py "$state_file" shown 100
+python3 bench/idle_state.py "$empty_file" shown 0
+python3 bench/idle_state.py "$large_file" shown 10000
 dist=$(pwd)/web/dist
 [ -f "$dist/index.html" ] || { echo "web/dist is missing: build first"; exit 1; }
 
@@ -73,7 +76,7 @@ measure() {
 }
 
 declare -A figures
-whos=(program reference alone program-loaded reference-loaded)
+whos=(program reference alone program-loaded reference-loaded program-empty program-10000)
 for i in $(seq "$runs"); do
   for who in "${whos[@]}"; do
     case $who in
@@ -82,6 +85,8 @@ for i in $(seq "$runs"); do
       alone) line=$(measure startup_reference - "^painted" "$reference" "$dist" 0) ;;
       program-loaded) line=$(measure vindle "$state_file" "page event from main: panel-painted" "$build_dir/vindle") ;;
       reference-loaded) line=$(measure startup_reference "$state_file" "^painted" "$reference" "$dist" 4 "$state_file") ;;
+      program-empty) line=$(measure vindle "$empty_file" "page event from main: panel-painted" "$build_dir/vindle") ;;
+      program-10000) line=$(measure vindle "$large_file" "page event from main: panel-painted" "$build_dir/vindle") ;;
     esac
     if [ "$line" = none ]; then
       echo "startup: the $who's panel page never reported its first paint (\"panel-painted\")"
@@ -100,6 +105,8 @@ for who in "${whos[@]}"; do
     alone) label="reference (panel alone)" ;;
     program-loaded) label="program, loaded panel" ;;
     reference-loaded) label="reference, loaded panel" ;;
+    program-empty) label="program, empty document" ;;
+    program-10000) label="program, 10,000 items" ;;
     *) label=$who ;;
   esac
   printf '  %-30s reported %5s ms   on screen %5s ms   resident %7s KiB   proportional %7s KiB\n' \
@@ -108,10 +115,13 @@ done
 awk -v pt="$(value program.t)" -v rt="$(value reference.t)" -v at="$(value alone.t)" \
     -v ps="$(value program.s)" -v rs="$(value reference.s)" -v as="$(value alone.s)" \
     -v pls="$(value program-loaded.s)" -v rls="$(value reference-loaded.s)" \
+    -v pes="$(value program-empty.s)" -v pet="$(value program-empty.t)" \
+    -v pfs="$(value program-10000.s)" -v pft="$(value program-10000.t)" \
     -v pr="$(value program.r)" -v rr="$(value reference.r)" -v pp="$(value program.p)" -v rp="$(value reference.p)" '
   function r(a, b) { return (a > 0 && b > 0) ? sprintf("%.2fx", a / b) : "n/a" }
   BEGIN {
   printf "  program / reference, onboarding: on screen %s (target <= 1.15x), reported %s, resident %s (target <= 1.05x), proportional %s\n", r(ps, rs), r(pt, rt), r(pr, rr), r(pp, rp)
   printf "  program / reference, loaded panel: on screen %s (target <= 1.15x)\n", r(pls, rls)
+  printf "  program, 10,000 items / empty document: on screen %s (target <= 1.5x), reported %s\n", r(pfs, pes), r(pft, pet)
   printf "  what the hidden windows add to the first paint on screen: %s (target <= 5%%)\n", (as > 0 ? sprintf("%+.1f%%", (rs/as - 1) * 100) : "n/a")
 }'

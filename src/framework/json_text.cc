@@ -1,7 +1,6 @@
 // One scanner over validated JSON text serves the layout and the member split: it knows where a
-// string, a scalar or a container ends, and nothing else. simdjson does the reading that must be
-// fast (validation, minifying, trees); what simdjson refuses is checked again by the grammar
-// alone (json_grammar.h), and nlohmann builds the trees simdjson cannot.
+// string, a scalar or a container ends, and nothing else. The grammar (json_grammar.h) validates;
+// simdjson minifies and builds trees, and nlohmann builds the trees simdjson cannot.
 #include "framework/json_text.h"
 
 #include <simdjson.h>
@@ -126,12 +125,10 @@ bool lay_out(std::string_view json, int depth, std::string& out, std::size_t chu
 
 }  // namespace
 
-Status validate_json(std::string_view text) {
-  simdjson::dom::parser parser;
-  simdjson::dom::element root;
-  if (parser.parse(text.data(), text.size()).get(root) == simdjson::SUCCESS) return ok_status();
-  return check_json_grammar(text);
-}
+// The grammar alone: it reads as fast as simdjson and needs no memory, where simdjson's parser
+// takes buffers of several times the text, and a fresh buffer of megabytes costs more in page
+// faults than the whole check.
+Status validate_json(std::string_view text) { return check_json_grammar(text); }
 
 namespace {
 
@@ -207,6 +204,85 @@ void append_compact_json(std::string_view json, std::string& out) {
     written = json.size();
   }
   out.resize(start + written);
+}
+
+namespace {
+
+// The code point of the UTF-8 sequence at `text[i]` and its length, or U+FFFD and 1 when no
+// well-formed sequence starts there.
+std::pair<char32_t, std::size_t> decode_utf8(std::string_view text, std::size_t i) {
+  constexpr std::pair<char32_t, std::size_t> kBad{0xFFFD, 1};
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  char32_t cp = 0;
+  char32_t least = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, cp = lead & 0x1F, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, cp = lead & 0x0F, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, cp = lead & 0x07, least = 0x10000;
+  } else {
+    return kBad;
+  }
+  if (i + length > text.size()) return kBad;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(k) & 0xC0) != 0x80) return kBad;
+    cp = (cp << 6) | (byte(k) & 0x3F);
+  }
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kBad;
+  return {cp, length};
+}
+
+void append_u_escape(char32_t unit, std::string& out) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHex[(unit >> shift) & 0xF]);
+}
+
+}  // namespace
+
+void append_ascii_json(std::string_view json, std::string& out) {
+  out.reserve(out.size() + json.size());
+  std::size_t plain_from = 0;
+  std::size_t i = 0;
+  while (i < json.size()) {
+    if (static_cast<unsigned char>(json[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    out.append(json.substr(plain_from, i - plain_from));
+    // Outside its strings valid JSON is ASCII, so every such character stands inside a string.
+    const auto [cp, length] = decode_utf8(json, i);
+    if (cp > 0xFFFF) {
+      append_u_escape(0xD800 + ((cp - 0x10000) >> 10), out);
+      append_u_escape(0xDC00 + ((cp - 0x10000) & 0x3FF), out);
+    } else {
+      append_u_escape(cp, out);
+    }
+    i += length;
+    plain_from = i;
+  }
+  out.append(json.substr(plain_from));
+}
+
+void compact_json_in_place(std::string& json) {
+  std::size_t kept = 0;
+  std::size_t i = 0;
+  while (i < json.size()) {
+    const char c = json[i];
+    if (c == '"') {
+      const std::size_t end = string_end(json, i);
+      if (kept != i) std::memmove(json.data() + kept, json.data() + i, end - i);
+      kept += end - i;
+      i = end;
+      continue;
+    }
+    if (!is_space(c)) json[kept++] = c;
+    ++i;
+  }
+  json.resize(kept);
 }
 
 std::vector<std::pair<std::string, std::string_view>> object_members(std::string_view object) {

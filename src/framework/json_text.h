@@ -3,12 +3,12 @@
 //
 // The settings store keeps values as the JSON text the page sent, so a document of many thousand
 // records is never built as a tree (nlohmann's insertion-ordered tree costs quadratic time in the
-// keys of one object when it is parsed). Validation runs simdjson, which reads gigabytes a second,
-// and checks the grammar alone (json_grammar.h) only for what simdjson refuses: numbers beyond 64
-// bits or beyond every double, escaped lone surrogates, nesting deeper than simdjson's limit, or
-// the place of an error. The layout functions take text that has been validated and only move
-// white space: strings, numbers and literals are copied byte for byte, so a value keeps its
-// escapes, its number spelling and its key order.
+// keys of one object when it is parsed). Validation checks the grammar alone (json_grammar.h),
+// which reads a document of megabytes in a few milliseconds without taking any memory, and accepts
+// what tree parsers refuse: numbers beyond every double, escaped lone surrogates, any nesting.
+// The layout functions take text that has been validated and only move white space: strings,
+// numbers and literals are copied byte for byte, so a value keeps its escapes, its number spelling
+// and its key order.
 //
 // Thread rules: pure functions, any thread.
 #pragma once
@@ -46,6 +46,16 @@ bool append_pretty_json(std::string_view json, int depth, std::string& out, std:
 
 // Appends validated `json` without any white space outside strings.
 void append_compact_json(std::string_view json, std::string& out);
+
+// The same in place: `json` loses its white space outside strings in its own buffer, so a text of
+// megabytes needs no second one.
+void compact_json_in_place(std::string& json);
+
+// Appends validated `json` with every character beyond ASCII written as its \u escape (a pair
+// of them beyond U+FFFF): the same value in ASCII alone. A web engine keeps an ASCII text at one
+// byte a character all the way to the page, where one accented letter anywhere makes it convert
+// and carry the whole text at two. Bytes that are not UTF-8 become U+FFFD.
+void append_ascii_json(std::string_view json, std::string& out);
 
 // The members of a validated JSON object, in their order: the decoded key and the value's text
 // (a view into `object`). Nothing for any other kind of value.

@@ -205,20 +205,40 @@ Result<StoreFileContents> read_store_file(const fs::path& directory, std::string
     if (!aside.ok()) return Out::failure(aside.error());
     return StoreFileContents{{}, aside.value()};
   }
+  // Compacted in the buffer it was read into, and the largest value (a document of megabytes)
+  // keeps that buffer: a fresh one of that size costs more in page faults than reading the file.
+  std::string& whole = text.value();
+  compact_json_in_place(whole);
+  std::vector<std::pair<std::string, std::string_view>> members = object_members(whole);
+  std::vector<StoreValue> values(members.size());
+  std::size_t largest = 0;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (members[i].second.size() > members[largest].second.size()) largest = i;
+  }
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (i != largest) values[i] = std::make_shared<const std::string>(members[i].second);
+  }
+  // Last, since it moves the text the other values were read from.
+  if (!members.empty()) {
+    const std::string_view value = members[largest].second;
+    const std::size_t from = static_cast<std::size_t>(value.data() - whole.data());
+    const std::size_t size = value.size();
+    whole.erase(0, from);
+    whole.resize(size);
+    values[largest] = std::make_shared<const std::string>(std::move(whole));
+  }
   StoreFileContents contents;
   bool repeated = false;
-  for (auto& [key, value] : object_members(json)) {
-    std::string compact;
-    append_compact_json(value, compact);
-    auto shared = std::make_shared<const std::string>(std::move(compact));
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    std::string& key = members[i].first;
     // A repeated key keeps its last value, in the place of its first.
     auto same = std::find_if(contents.entries.begin(), contents.entries.end(),
                              [&](const StoreEntry& e) { return e.key == key; });
     if (same != contents.entries.end()) {
-      same->json = std::move(shared);
+      same->json = std::move(values[i]);
       repeated = true;
     } else {
-      contents.entries.push_back({std::move(key), std::move(shared)});
+      contents.entries.push_back({std::move(key), std::move(values[i])});
     }
   }
   // The earlier values of a repeated key would be gone at the next save: the file is kept first.

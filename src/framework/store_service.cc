@@ -23,6 +23,19 @@ json parsed(const StoreValue& value) {
 
 Result<json> failure(std::string message) { return Result<json>::failure(std::move(message)); }
 
+// A value's text for store.get_text: as stored, or with `ascii` spelled in ASCII alone, which a
+// page's engine carries and parses at one byte a character.
+json text_of(const Invocation& invocation, const StoreValue& value) {
+  if (!value) return json();
+  const json ascii = value_arg(invocation, "ascii");
+  if (!ascii.is_boolean() || !ascii.get<bool>()) return json(*value);
+  std::string text;
+  // Room for the byte the bridge puts in front of an answer, so it needs no second buffer.
+  text.reserve(value->size() + 1);
+  append_ascii_json(*value, text);
+  return json(std::move(text));
+}
+
 SettingsStore::Done answer_null(Reply reply) {
   return [reply = std::move(reply)](Status status) {
     if (!status.ok()) return reply(failure(status.error()));
@@ -83,7 +96,7 @@ class StoreService final : public Service {
     const Result<StoreValue> value = store_->get(n, k);
     if (!value.ok()) return reply(failure(value.error()));
     if (op == "has") return reply(json(value.value() != nullptr));
-    if (op == "get_text") return reply(value.value() ? json(*value.value()) : json());
+    if (op == "get_text") return reply(text_of(invocation, value.value()));
     reply(parsed(value.value()));
   }
 

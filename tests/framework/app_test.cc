@@ -200,6 +200,10 @@ TEST_F(AppTest, StoreValuesTravelAsTextKeptAsGiven) {
   const std::string tricky = "[\"comillas \\\" barra \\\\ \\u0001 \\n ñ 😀 </script>\"]";
   EXPECT_TRUE(invoke("main", "store.set_text", {{"name", "vindle.json"}, {"key", "tricky"}, {"text", tricky}}).ok());
   EXPECT_EQ(invoke("main", "store.get_text", {{"name", "vindle.json"}, {"key", "tricky"}}).value(), tricky);
+  // Asked for in ASCII, the same value comes with every other character as its escape.
+  EXPECT_EQ(invoke("main", "store.get_text", {{"name", "vindle.json"}, {"key", "tricky"}, {"ascii", true}}).value(),
+            "[\"comillas \\\" barra \\\\ \\u0001 \\n \\u00f1 \\ud83d\\ude00 </script>\"]");
+  EXPECT_EQ(invoke("main", "store.get_text", {{"name", "vindle.json"}, {"key", "nope"}, {"ascii", true}}).value(), json());
   EXPECT_TRUE(invoke("main", "store.delete", {{"name", "vindle.json"}, {"key", "tricky"}}).ok());
   // Valid JSON whose values no tree can hold is kept as the page wrote it.
   const std::string exotic = R"({"n":1e400,"t":"\ud800"})";

@@ -2,6 +2,8 @@
 // and keeps every byte of strings and numbers, and the members of an object.
 #include "framework/json_text.h"
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -18,9 +20,13 @@ std::string pretty(std::string_view text, int depth = 0) {
   return out;
 }
 
+// Compacted both ways, which must agree.
 std::string compact(std::string_view text) {
   std::string out;
   append_compact_json(text, out);
+  std::string in_place(text);
+  compact_json_in_place(in_place);
+  EXPECT_EQ(in_place, out);
   return out;
 }
 
@@ -169,6 +175,36 @@ TEST(JsonTextTest, StringLiteralsAreTheTreeSerialisersOwn) {
     EXPECT_EQ(json_string_literal(text),
               json(text).dump(-1, ' ', false, json::error_handler_t::replace)) << text;
   }
+}
+
+std::string ascii(std::string_view text) {
+  std::string out;
+  append_ascii_json(text, out);
+  return out;
+}
+
+bool all_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Every string comes out as the tree serialiser writes it in ASCII; the structure, the escapes
+// already there and an ASCII text stay byte for byte.
+TEST(JsonTextTest, AsciiSpellingIsTheSameValue) {
+  for (const std::string& text : {std::string("plain"), std::string("ñandú ✓ 𝄞 día"), std::string("q\"b\\s/\n"),
+                                 std::string("€ at the end €"), std::string("\xc2\x80\xdf\xbf\xe0\xa0\x80\xef\xbf\xbf\xf4\x8f\xbf\xbf")}) {
+    EXPECT_EQ(ascii(json_string_literal(text)), json(text).dump(-1, ' ', true)) << text;
+  }
+  const std::string document = R"({"títulos":["Reunión 😀","\u00f1 ya escrito",1.50,1e400,"\ud800"],"n":{}})";
+  const std::string spelled = ascii(document);
+  EXPECT_TRUE(all_ascii(spelled));
+  EXPECT_EQ(spelled, R"({"t\u00edtulos":["Reuni\u00f3n \ud83d\ude00","\u00f1 ya escrito",1.50,1e400,"\ud800"],"n":{}})");
+  EXPECT_TRUE(validate_json(spelled).ok());
+  const std::string plain = R"( {"a" : [1, "b\"c"]} )";
+  EXPECT_EQ(ascii(plain), plain);
+  // Bytes that are not UTF-8 (a stray continuation, a cut sequence, an overlong or surrogate
+  // form) each read as U+FFFD.
+  EXPECT_EQ(ascii("\"\x80|\xc3|\xc0\xaf|\xed\xa0\x80|\xf0\x9f\""),
+            "\"\\ufffd|\\ufffd|\\ufffd\\ufffd|\\ufffd\\ufffd\\ufffd|\\ufffd\\ufffd\"");
 }
 
 }  // namespace

@@ -50,10 +50,10 @@ class PendingReply final {
     if (reply_) answer(Result<PageAnswer>::failure("the program gave no answer"));
     g_object_unref(context_);
   }
-  void answer(const Result<PageAnswer>& result) {
+  void answer(Result<PageAnswer> result) {
     if (!reply_) return;
     if (result.ok()) {
-      JSCValue* value = page_value(result.value());
+      JSCValue* value = page_value(std::move(result.value()));
       webkit_script_message_reply_return_value(reply_, value);
       g_object_unref(value);
     } else {
@@ -65,10 +65,12 @@ class PendingReply final {
 
  private:
   // The answer as the bridge script hands it on: its kind, then its text as it stands (sized
-  // bytes, so a NUL inside the text stays a character of it).
-  JSCValue* page_value(const PageAnswer& answer) const {
-    std::string reply(1, answer.kind == PageAnswer::Kind::kJson ? kJsonReply : kTextReply);
-    reply.append(answer.content);
+  // bytes, so a NUL inside the text stays a character of it). The kind goes in front of the text
+  // in its own buffer: a second buffer for a text of megabytes costs more in page faults than
+  // the move.
+  JSCValue* page_value(PageAnswer answer) const {
+    std::string& reply = answer.content;
+    reply.insert(reply.begin(), answer.kind == PageAnswer::Kind::kJson ? kJsonReply : kTextReply);
     GBytes* bytes = g_bytes_new_static(reply.data(), reply.size());
     JSCValue* value = jsc_value_new_string_from_bytes(context_, bytes);
     g_bytes_unref(bytes);
@@ -512,7 +514,7 @@ gboolean GtkWindowImpl::on_message(WebKitUserContentManager*, JSCValue* value,
     return TRUE;
   }
   host->on_message(self->label(), std::move(*body),
-                   [pending](Result<PageAnswer> result) { pending->answer(result); });
+                   [pending](Result<PageAnswer> result) { pending->answer(std::move(result)); });
   return TRUE;
 }
 

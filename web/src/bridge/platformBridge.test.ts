@@ -211,8 +211,8 @@ describe("inside the program", () => {
     await b.storeSetText("state", '{"x":1}');
     expect(calls).toEqual([
       { cmd: "store.load", args: { name: "vindle.json", autoSave: false } },
-      { cmd: "store.get_text", args: { name: "vindle.json", key: "state" } },
-      { cmd: "store.get_text", args: { name: "vindle.json", key: "missing" } },
+      { cmd: "store.get_text", args: { name: "vindle.json", key: "state", ascii: true } },
+      { cmd: "store.get_text", args: { name: "vindle.json", key: "missing", ascii: true } },
       { cmd: "store.set_text", args: { name: "vindle.json", key: "state", text: "1" } },
       { cmd: "store.save", args: { name: "vindle.json" } },
       { cmd: "store.set_text", args: { name: "vindle.json", key: "b", text: "2" } },
@@ -270,6 +270,19 @@ describe("inside the program", () => {
     await b.storeSetText("state", '{"n":3}');
     texts.state = '{"n":3}';
     expect(await b.storeGet("state")).toEqual({ n: 3 });
+  });
+
+  it("opens the store at once for an early read but reads only once what it waits for has settled", async () => {
+    const { host, calls } = makeHost({ "store.get_text": () => '{"n":1}' });
+    const b = await loadBridge(host);
+    let settle!: () => void;
+    b.prefetchStoreText("state", new Promise<void>((_, reject) => (settle = () => reject(new Error("x")))));
+    await b.storeOpen();
+    await new Promise((r) => setTimeout(r, 0));
+    expect(calls.map((c) => c.cmd)).toEqual(["store.load"]);
+    settle();
+    expect(await b.storeGet("state")).toEqual({ n: 1 });
+    expect(calls.map((c) => c.cmd)).toEqual(["store.load", "store.get_text"]);
   });
 
   it("reads again when the early read failed, and passes that read's failure on", async () => {

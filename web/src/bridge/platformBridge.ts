@@ -167,7 +167,9 @@ function shellStore(h: VindleHost, movedAside: string | null): StoreHandle {
     getText: (key) =>
       withFallback(
         async () => {
-          const t = await h.invoke("store.get_text", { name, key });
+          // In ASCII the program's engine carries the text to this page at one byte a character
+          // and the parse reads it so; one accented letter would make the whole text twice that.
+          const t = await h.invoke("store.get_text", { name, key, ascii: true });
           return typeof t === "string" ? t : null;
         },
         async () => {
@@ -245,12 +247,16 @@ export async function storeOpen(): Promise<string | null> {
 let early: { key: string; text: Promise<string | null> } | null = null;
 
 /**
- * Starts opening the store and reading `key`, so that the page's code can load while the program
- * reads the file; the first `storeGet` of `key` then takes this read.
+ * Starts opening the store, so that the page's code can load while the program reads the file,
+ * and reads `key` once `after` has settled: the program hands a text of megabytes over on the
+ * thread that also serves the page's code, which should not wait behind it. The first `storeGet`
+ * of `key` then takes this read.
  */
-export function prefetchStoreText(key: string): void {
+export function prefetchStoreText(key: string, after?: Promise<unknown>): void {
   if (early) return;
-  const text = openStore().then((s) => s.getText(key));
+  const opened = openStore();
+  const ready = after ? Promise.all([opened, after.catch(() => undefined)]).then(([s]) => s) : opened;
+  const text = ready.then((s) => s.getText(key));
   // Marked handled here only: a failed early read is not the answer, since `storeGet` reads again
   // and answers that read's error.
   text.catch(() => undefined);

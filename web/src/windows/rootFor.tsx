@@ -16,7 +16,11 @@ function lazyRoot(load: () => Promise<ComponentType>): ComponentType {
   };
 }
 
-const MainPanel = lazyRoot(() => import("./MainPanel").then((m) => m.MainPanel));
+// The panel's code, asked for once: by the early read of the saved state, which waits for it, and
+// by the root's first render.
+let panelCode: Promise<ComponentType> | null = null;
+const loadPanel = () => (panelCode ??= import("./MainPanel").then((m) => m.MainPanel));
+const MainPanel = lazyRoot(loadPanel);
 
 const roots: Record<string, ComponentType> = {
   quick: lazyRoot(() => import("./quick/QuickCapture").then((m) => m.QuickCapture)),
@@ -25,9 +29,9 @@ const roots: Record<string, ComponentType> = {
   island: lazyRoot(() => import("./island/IslandWindow").then((m) => m.IslandWindow)),
 };
 
-/** The root of the window `w`; choosing the panel starts reading its saved state while its code loads. */
+/** The root of the window `w`; choosing the panel starts opening its saved state while its code loads. */
 export function rootFor(w: string): ComponentType {
   if (Object.prototype.hasOwnProperty.call(roots, w)) return roots[w];
-  prefetchStoreText("state");
+  prefetchStoreText("state", loadPanel());
   return MainPanel;
 }
