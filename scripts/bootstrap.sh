@@ -15,7 +15,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   nodejs npm chromium
-  xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick trayer openbox libx11-dev libxtst-dev
+  xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick trayer openbox libx11-dev libxtst-dev libxdamage-dev
   xserver-xorg-core xserver-xorg-video-dummy
   dbus dbus-x11 gnome-keyring libsecret-tools minisign librsvg2-bin ca-certificates openssl
   fonts-dejavu-core libglib2.0-bin

@@ -158,11 +158,48 @@ describe("NoteEditor body save", () => {
 });
 
 describe("NoteEditor title and links", () => {
-  it("writes the title at once; Enter moves to the start of the body", () => {
-    const { editor, onUpdate } = mount();
-    const title = screen.getByLabelText("Título de la nota");
+  it("keeps the title in the field while it is typed and writes it once the field has been quiet for 400 ms", () => {
+    const { onUpdate } = mount();
+    const title = screen.getByLabelText<HTMLInputElement>("Título de la nota");
+    fireEvent.change(title, { target: { value: "Com" } });
+    act(() => vi.advanceTimersByTime(300));
     fireEvent.change(title, { target: { value: "Compras" } });
+    expect(title.value).toBe("Compras");
+    expect(screen.getByText("Guardando…")).toBeTruthy();
+    act(() => vi.advanceTimersByTime(399));
+    expect(onUpdate).not.toHaveBeenCalled();
+    act(() => vi.advanceTimersByTime(1));
     expect(onUpdate.mock.calls).toEqual([[{ title: "Compras" }]]);
+    expect(screen.getByText("Guardado")).toBeTruthy();
+  });
+
+  it.each([
+    ["the note is left", (v: ReturnType<typeof mount>) => v.unmount()],
+    ["the program quits", () => act(() => flushPendingEdits())],
+  ])("writes a waiting title at once when %s", (_, finish) => {
+    const view = mount();
+    fireEvent.change(screen.getByLabelText("Título de la nota"), { target: { value: "Compras" } });
+    finish(view);
+    expect(view.onUpdate.mock.calls).toEqual([[{ title: "Compras" }]]);
+    act(() => vi.advanceTimersByTime(1000));
+    expect(view.onUpdate).toHaveBeenCalledTimes(1);
+  });
+
+  it("shows a title stored elsewhere unless a title edit of its own waits", () => {
+    const { onUpdate, update } = mount(makeNote({ id: "n1", title: "Plan", html: STORED }));
+    const title = screen.getByLabelText<HTMLInputElement>("Título de la nota");
+    update(makeNote({ id: "n1", title: "Plan del otro equipo", html: STORED }));
+    expect(title.value).toBe("Plan del otro equipo");
+    fireEvent.change(title, { target: { value: "Mi plan" } });
+    update(makeNote({ id: "n1", title: "Otra vez", html: STORED }));
+    expect(title.value).toBe("Mi plan");
+    act(() => vi.advanceTimersByTime(400));
+    expect(onUpdate.mock.calls).toEqual([[{ title: "Mi plan" }]]);
+  });
+
+  it("Enter in the title moves to the start of the body", () => {
+    const { editor } = mount();
+    const title = screen.getByLabelText("Título de la nota");
     const enter = fireEvent.keyDown(title, { key: "Enter" });
     expect(enter).toBe(false);
     act(() => vi.advanceTimersByTime(20));

@@ -1,14 +1,17 @@
 // One note: its header, title, linked list, formatting bar, rich-text body and linked files. This
 // module is the one that loads the editor's libraries; views reach it through LazyNoteEditor.
 //
-// The body is saved 400 ms after the last edit (BodySaver), and an edit still waiting is written
-// when the editor goes away. A change of the stored body made elsewhere (a sync) is shown only while
-// the editor has no focus and no edit of its own waits to be saved.
+// The body and the title are saved 400 ms after their last edit (DelayedSaver), and an edit still
+// waiting is written when the editor goes away. Until then the title lives in the field alone: a
+// keystroke repaints the field, not the navigation that shows the title, and it is not a write of
+// the store (whose every change schedules a save of the whole document). A change of the stored
+// body made elsewhere (a sync) is shown only while the editor has no focus and no edit of its own
+// waits to be saved; a stored title, whenever no title edit waits.
 import { EditorContent, useEditor, type Editor } from "@tiptap/react";
 import { useEffect, useLayoutEffect, useRef, useState, type CSSProperties, type KeyboardEvent, type MouseEvent } from "react";
 import { colorVars } from "../data/constants";
 import { Icon } from "../views/icons/Icon";
-import { BodySaver } from "./bodySaver";
+import { DelayedSaver, type TextSource } from "./delayedSaver";
 import { NOTE_EXTENSIONS } from "./extensions";
 import { FormatToolbar } from "./FormatToolbar";
 import { LinkedFilesSection } from "./LinkAttachments";
@@ -34,10 +37,11 @@ function NoteEditorBody(props: NoteEditorProps) {
     latest.current = props;
   });
 
-  const [saving, setSaving] = useState(false);
+  const [bodySaving, setBodySaving] = useState(false);
   const [saver] = useState(
-    () => new BodySaver(() => latest.current.note?.html, (html) => latest.current.onUpdate({ html }), setSaving),
+    () => new DelayedSaver(() => latest.current.note?.html, (html) => latest.current.onUpdate({ html }), setBodySaving),
   );
+  const title = useTitleDraft(note?.title, latest);
   const editor = useEditor({
     extensions: NOTE_EXTENSIONS,
     content: note?.html ?? "",
@@ -48,6 +52,7 @@ function NoteEditorBody(props: NoteEditorProps) {
 
   useEffect(() => () => saver.leave(editor), [editor, saver]);
   useEffect(() => (editor ? registerPendingEdits(() => saver.flush(editor)) : undefined), [editor, saver]);
+  const saving = bodySaving || title.saving;
   useStoredBody(editor, note?.html, saver);
 
   if (!note || note.deleted) return null;
@@ -75,8 +80,8 @@ function NoteEditorBody(props: NoteEditorProps) {
           className="note-title"
           placeholder="Sin título"
           aria-label="Título de la nota"
-          value={note.title}
-          onChange={(e) => onUpdate({ title: e.target.value })}
+          value={title.text}
+          onChange={(e) => title.edit(e.target.value)}
           onKeyDown={titleKey}
         />
         <div className="note-meta">
@@ -104,11 +109,52 @@ function NoteEditorBody(props: NoteEditorProps) {
   );
 }
 
+interface TitleDraft {
+  text: string;
+  saving: boolean;
+  edit(text: string): void;
+}
+
+/**
+ * The title as typed, written through the note's update 400 ms after the last keystroke, at once
+ * when the editor goes away or the program quits. A stored title that changed elsewhere replaces
+ * it while no edit of its own waits.
+ */
+function useTitleDraft(stored: string | undefined, latest: { current: NoteEditorProps }): TitleDraft {
+  const [text, setText] = useState(stored ?? "");
+  const [saving, setSaving] = useState(false);
+  const typed = useRef(text);
+  const [state] = useState(() => {
+    const source: TextSource = { getHTML: () => typed.current, isDestroyed: false };
+    const saver = new DelayedSaver(() => latest.current.note?.title, (title) => latest.current.onUpdate({ title }), setSaving);
+    return { source, saver };
+  });
+  const { source, saver } = state;
+
+  useEffect(() => () => saver.leave(source), [saver, source]);
+  useEffect(() => registerPendingEdits(() => saver.flush(source)), [saver, source]);
+  useEffect(() => {
+    if (stored === undefined || saver.pending) return;
+    typed.current = stored;
+    setText(stored);
+  }, [stored, saver]);
+
+  return {
+    text,
+    saving,
+    edit: (next) => {
+      typed.current = next;
+      setText(next);
+      saver.changed(source);
+    },
+  };
+}
+
 /**
  * Shows a stored body that changed elsewhere. Held back while the editor has the keyboard focus or
  * an edit of its own is waiting: that edit is newer and will be written over it.
  */
-function useStoredBody(editor: Editor | null, html: string | undefined, saver: BodySaver): void {
+function useStoredBody(editor: Editor | null, html: string | undefined, saver: DelayedSaver): void {
   useEffect(() => {
     if (html === undefined || !editor || editor.isDestroyed) return;
     if (editor.isFocused || saver.pending) return;

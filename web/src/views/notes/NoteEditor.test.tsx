@@ -38,7 +38,7 @@ describe("the note view", { timeout: 30_000 }, () => {
   it("writes through the store and moves through its actions", async () => {
     const { container, note } = await open();
     fireEvent.change(screen.getByLabelText("Título de la nota"), { target: { value: "Plan B " } });
-    expect(note().title).toBe("Plan B ");
+    await waitFor(() => expect(note().title).toBe("Plan B "));
     fireEvent.click(screen.getByRole("button", { name: "Fijar" }));
     expect(note().pinned).toBe(true);
     expect(screen.getByRole("button", { name: "Desfijar" }).getAttribute("aria-pressed")).toBe("true");
