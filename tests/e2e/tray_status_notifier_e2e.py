@@ -26,6 +26,7 @@ import sys
 from gi.repository import Gio, GLib
 
 from program_harness import HERE, Failure, Program, Run, shoot, start, wait_for
+from x11_windows import window_tree
 
 ITEM = "/StatusNotifierItem"
 ITEM_INTERFACE = "org.kde.StatusNotifierItem"
@@ -62,7 +63,7 @@ def viewable(wid):
 def xembed_icon_shown():
     """Our XEmbed icon is shown: its window (of class "vindle" "vindle") is embedded in trayer and
     mapped."""
-    tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True, check=True).stdout
+    tree = window_tree()
     return any(viewable(line.split()[0]) for line in tree.splitlines() if '"Vindle": ("vindle" "vindle")' in line)
 
 

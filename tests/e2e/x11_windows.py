@@ -3,12 +3,24 @@ geometry, and their place in the stacking order. Used by the display tests writt
 
 import re
 import subprocess
+import time
+
+
+def window_tree():
+    """The display's window tree as `xwininfo -root -tree` prints it. A window that goes away while
+    xwininfo walks the tree makes it fail, so the walk is tried again a few times."""
+    for _ in range(20):
+        done = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True)
+        if done.returncode == 0:
+            return done.stdout
+        time.sleep(0.05)
+    raise RuntimeError(f"xwininfo could not read the window tree: {done.stderr.strip()}")
 
 
 def top_levels():
     """(id, title) of our windows, from the top of the stacking order down when no window manager
     puts them in frames of its own."""
-    out = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True, check=True).stdout
+    out = window_tree()
     return re.findall(r'^\s+(0x[0-9a-f]+) "(.*?)": \("vindle" "Vindle"\)', out, re.M)
 
 
