@@ -165,12 +165,11 @@ describe("NoteEditor title and links", () => {
     act(() => vi.advanceTimersByTime(300));
     fireEvent.change(title, { target: { value: "Compras" } });
     expect(title.value).toBe("Compras");
-    expect(screen.getByText("Guardando…")).toBeTruthy();
+    expect(screen.queryByText("Guardando…"), "a title edit does not show the body's saving state").toBeNull();
     act(() => vi.advanceTimersByTime(399));
     expect(onUpdate).not.toHaveBeenCalled();
     act(() => vi.advanceTimersByTime(1));
     expect(onUpdate.mock.calls).toEqual([[{ title: "Compras" }]]);
-    expect(screen.getByText("Guardado")).toBeTruthy();
   });
 
   it.each([

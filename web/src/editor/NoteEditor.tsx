@@ -52,7 +52,6 @@ function NoteEditorBody(props: NoteEditorProps) {
 
   useEffect(() => () => saver.leave(editor), [editor, saver]);
   useEffect(() => (editor ? registerPendingEdits(() => saver.flush(editor)) : undefined), [editor, saver]);
-  const saving = bodySaving || title.saving;
   useStoredBody(editor, note?.html, saver);
 
   if (!note || note.deleted) return null;
@@ -67,7 +66,7 @@ function NoteEditorBody(props: NoteEditorProps) {
     <>
       <NoteHeader
         note={note}
-        saving={saving}
+        saving={bodySaving}
         onBack={props.onBack}
         onPin={() => onUpdate({ pinned: !note.pinned })}
         onMore={props.onMore}
@@ -109,9 +108,11 @@ function NoteEditorBody(props: NoteEditorProps) {
   );
 }
 
+// "Guardando…" tells of the body's edits alone; a title edit waits without showing it.
+const noSavingState = () => {};
+
 interface TitleDraft {
   text: string;
-  saving: boolean;
   edit(text: string): void;
 }
 
@@ -122,11 +123,10 @@ interface TitleDraft {
  */
 function useTitleDraft(stored: string | undefined, latest: { current: NoteEditorProps }): TitleDraft {
   const [text, setText] = useState(stored ?? "");
-  const [saving, setSaving] = useState(false);
   const typed = useRef(text);
   const [state] = useState(() => {
     const source: TextSource = { getHTML: () => typed.current, isDestroyed: false };
-    const saver = new DelayedSaver(() => latest.current.note?.title, (title) => latest.current.onUpdate({ title }), setSaving);
+    const saver = new DelayedSaver(() => latest.current.note?.title, (title) => latest.current.onUpdate({ title }), noSavingState);
     return { source, saver };
   });
   const { source, saver } = state;
@@ -141,7 +141,6 @@ function useTitleDraft(stored: string | undefined, latest: { current: NoteEditor
 
   return {
     text,
-    saving,
     edit: (next) => {
       typed.current = next;
       setText(next);
