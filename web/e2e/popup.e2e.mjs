@@ -81,6 +81,19 @@ async function highlightedLabel(page) {
 
 const contentBox = (page) => measure(page, ".fl-box");
 
+/** Waits until the window's last requested size is the one around its content as laid out now. */
+async function windowFollowsContent(win) {
+  const until = Date.now() + 5_000;
+  for (;;) {
+    const sizes = await win.invokes("resize_popup");
+    const box = await contentBox(win.page);
+    const last = sizes[sizes.length - 1];
+    if (last && last.width === Math.ceil(box.width) + 44 && last.height === Math.ceil(box.height) + 44) return;
+    assert.ok(Date.now() < until, "the window did not follow its content");
+    await win.page.waitForTimeout(50);
+  }
+}
+
 export const tests = {
   "palette: placed around its content, typed into, moved with the arrows, answered with Enter": async ({ browser, baseUrl, artefacts }) => {
     await withWindow(browser, baseUrl, "popup", {}, async (win) => {
@@ -112,6 +125,8 @@ export const tests = {
       await page.keyboard.type("zzz");
       await rowsBecome(page, []);
       assert.equal(await page.locator(".pal-list .empty").textContent(), "Sin resultados");
+      // The window follows the shorter list first; only what the Enter causes is watched.
+      await windowFollowsContent(win);
       await win.clear();
       await page.keyboard.press("Enter");
       await page.waitForTimeout(100);
