@@ -255,6 +255,8 @@ let early: { key: string; text: Promise<string | null> } | null = null;
 export function prefetchStoreText(key: string, after?: Promise<unknown>): void {
   if (early) return;
   const opened = openStore();
+  // `after` only orders the read: the read goes ahead whether the panel's code loaded or not, and
+  // a code load that failed is told by the page's own loader, not here.
   const ready = after ? Promise.all([opened, after.catch(() => undefined)]).then(([s]) => s) : opened;
   const text = ready.then((s) => s.getText(key));
   // Marked handled here only: a failed early read is not the answer, since `storeGet` reads again
