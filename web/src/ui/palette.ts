@@ -2,11 +2,11 @@
 import { TYPES } from "../data/constants";
 import type { ListType } from "../data/constants";
 import { relativeTime } from "../data/dates";
-import type { Note } from "../data/records";
+import type { Item, List, Note } from "../data/records";
 import { activeItems, activeLists, activeNotes, route, useStore } from "../store";
 import type { AppStore } from "../store";
 import { formatCombo, htmlToText } from "./text";
-import { RECENT_NOTES, filterPaletteEntries, isBlankQuery } from "./paletteFilter";
+import { RECENT_NOTES, filterPaletteEntries, foldSearchText, isBlankQuery } from "./paletteFilter";
 import { newNote, openListModal } from "./shell";
 
 export { filterPaletteEntries } from "./paletteFilter";
@@ -20,6 +20,8 @@ export interface PaletteEntry {
   l: string;
   sub: string;
   text?: string;
+  /** The row's search text, folded and kept with its record (the actions' rows have none). */
+  folded?: () => string;
   run: () => void;
 }
 
@@ -36,6 +38,29 @@ function noteText(n: Note): string {
     noteTexts.set(n, text);
   }
   return text;
+}
+
+// A record's folded search text, kept per record beside what its row takes from elsewhere (an item's
+// list name, a note's age): every palette builds its rows anew, and without this the first query
+// of each would fold the text of every record again. A record edited or renamed, or an age that
+// moved on, is folded again when a query first reads it.
+interface Fold {
+  from: string;
+  text: string;
+}
+
+const folds = new WeakMap<Item | List | Note, Fold>();
+
+/** The row with its search text folded on first need and kept for `record` while `from` holds. */
+function withFold(record: Item | List | Note, from: string, row: Row): Row {
+  row.folded = () => {
+    const kept = folds.get(record);
+    if (kept && kept.from === from) return kept.text;
+    const text = foldSearchText(row);
+    folds.set(record, { from, text });
+    return text;
+  };
+  return row;
 }
 
 /**
@@ -86,14 +111,15 @@ function actionRows(s: AppStore): Row[] {
 }
 
 function noteRow(n: Note): Row {
-  return {
+  const sub = relativeTime(n.updatedAt);
+  return withFold(n, sub, {
     g: "Notas",
     icon: "fileText",
     l: n.title || "Sin título",
-    sub: relativeTime(n.updatedAt),
+    sub,
     text: noteText(n),
     run: () => st().go(route.note(n.id)),
-  };
+  });
 }
 
 function itemAndListRows(s: AppStore): Row[] {
@@ -101,23 +127,20 @@ function itemAndListRows(s: AppStore): Row[] {
   for (const it of activeItems(s.data)) {
     const list = s.data.lists[it.listId];
     const type = TYPES[list.type as ListType] ?? TYPES.personalizada;
-    rows.push({
-      g: "Tareas y elementos",
-      icon: type.icon,
-      l: it.title,
-      sub: list.name,
-      run: () => st().openItem(list.id, it.id),
-    });
+    rows.push(
+      withFold(it, list.name, {
+        g: "Tareas y elementos",
+        icon: type.icon,
+        l: it.title,
+        sub: list.name,
+        run: () => st().openItem(list.id, it.id),
+      }),
+    );
   }
 
   for (const l of activeLists(s.data)) {
-    rows.push({
-      g: "Listas",
-      icon: l.icon,
-      l: l.name,
-      sub: (TYPES[l.type as ListType] ?? TYPES.personalizada).name,
-      run: () => st().go(route.list(l.id)),
-    });
+    const sub = (TYPES[l.type as ListType] ?? TYPES.personalizada).name;
+    rows.push(withFold(l, sub, { g: "Listas", icon: l.icon, l: l.name, sub, run: () => st().go(route.list(l.id)) }));
   }
   return rows;
 }

@@ -8,20 +8,28 @@ export interface FilterableRow {
   l: string;
   sub: string;
   text?: string;
+  /** The row's search text, when its builder keeps it beyond the row (see `foldSearchText`). */
+  folded?: () => string;
 }
 
 const MAX_MATCHES = 16;
 /** How many of the newest notes a blank query shows. */
 export const RECENT_NOTES = 4;
 
+/** What a query is looked for in: the row's label, secondary text and hidden text, without case or accents. */
+export function foldSearchText(e: FilterableRow): string {
+  return foldText(`${e.l} ${e.sub} ${e.text ?? ""}`);
+}
+
 // A row's searchable text, folded once: the rows stay the same while the palette is open, so a
 // keystroke compares text and folds nothing again.
 const folded = new WeakMap<FilterableRow, string>();
 
 function searchText(e: FilterableRow): string {
+  if (e.folded) return e.folded();
   let text = folded.get(e);
   if (text === undefined) {
-    text = foldText(`${e.l} ${e.sub} ${e.text ?? ""}`);
+    text = foldSearchText(e);
     folded.set(e, text);
   }
   return text;
