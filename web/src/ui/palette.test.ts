@@ -19,10 +19,16 @@ function seed(noteCount: number, itemCount = 0) {
   seedPageStore({ data: { folders: {}, lists: byId(...lists), items: byId(...items), notes: byId(...notes) } });
 }
 
+/** Every row of a palette built whole, each as its key finds it. */
+function everyEntry() {
+  const source = openPaletteSource();
+  return source.rows().map((_, at) => source.entry(`p${at}`)!);
+}
+
 describe("palette entries", () => {
   it("builds actions, notes newest first, items and lists, keyed in build order", () => {
     seed(2, 1);
-    const rows = openPaletteSource().all();
+    const rows = everyEntry();
     expect(rows.map((r) => [r.key, r.g, r.l])).toEqual([
       ["p0", "Acciones", "Nueva nota"],
       ["p1", "Acciones", "Nueva lista"],
@@ -70,14 +76,14 @@ describe("palette entries", () => {
 
   it("item rows open their list with the item's sheet; the collapse row flips at run time", () => {
     seed(0, 1);
-    const rows = openPaletteSource().all();
+    const rows = everyEntry();
     rows.find((r) => r.l === "Tarea 0")!.run();
     expect(useStore.getState()).toMatchObject({ view: "list:l1", taskOpen: "i0" });
     const collapse = rows.find((r) => r.l === "Comprimir el panel")!;
     seedPageStore({ collapsed: true });
     collapse.run();
     expect(useStore.getState().collapsed).toBe(false);
-    expect(openPaletteSource().all().find((r) => r.key === "p5")!.l).toBe("Comprimir el panel");
+    expect(openPaletteSource().entry("p5")!.l).toBe("Comprimir el panel");
   });
 });
 
@@ -101,5 +107,16 @@ describe("a record's search text after the palette has searched it", () => {
     change();
     expect(found(before)).not.toContain(rowAfter);
     expect(found(after)).toContain(rowAfter);
+  });
+
+  it("loses the rows of a deleted item and a deleted list", () => {
+    seed(0, 2);
+    expect(found("tarea 0")).toEqual(["Tareas y elementos: Tarea 0"]);
+    expect(found("casa")).toEqual(["Listas: Casa"]);
+    st().deleteItem("i0");
+    st().deleteList("l0");
+    expect(found("tarea 0")).toEqual([]);
+    expect(found("tarea 1")).toEqual(["Tareas y elementos: Tarea 1"]);
+    expect(found("casa")).toEqual([]);
   });
 });

@@ -8,28 +8,21 @@ export interface FilterableRow {
   l: string;
   sub: string;
   text?: string;
-  /** The row's search text, when its builder keeps it beyond the row (see `foldSearchText`). */
-  folded?: () => string;
 }
 
 const MAX_MATCHES = 16;
 /** How many of the newest notes a blank query shows. */
 export const RECENT_NOTES = 4;
 
-/** What a query is looked for in: the row's label, secondary text and hidden text, without case or accents. */
-export function foldSearchText(e: FilterableRow): string {
-  return foldText(`${e.l} ${e.sub} ${e.text ?? ""}`);
-}
-
-// A row's searchable text, folded once: the rows stay the same while the palette is open, so a
-// keystroke compares text and folds nothing again.
+// A row's searchable text, folded once per row: the rows stay the same while the palette is open,
+// and the panel keeps a record's row from one palette to the next, so a query folds only the text
+// of rows it has not read before.
 const folded = new WeakMap<FilterableRow, string>();
 
 function searchText(e: FilterableRow): string {
-  if (e.folded) return e.folded();
   let text = folded.get(e);
   if (text === undefined) {
-    text = foldSearchText(e);
+    text = foldText(`${e.l} ${e.sub} ${e.text ?? ""}`);
     folded.set(e, text);
   }
   return text;
@@ -41,23 +34,24 @@ export function isBlankQuery(query: string): boolean {
 }
 
 /**
- * The rows to show for a query, in build order: for a blank query every action and the first four
- * notes; otherwise the first 16 rows whose label, secondary text or hidden text contain the
- * query, compared without case or accents.
+ * The positions of the rows to show for a query, in build order: for a blank query every action
+ * and the first four notes; otherwise the first 16 rows whose label, secondary text or hidden text
+ * contain the query, compared without case or accents.
  */
-export function filterPaletteEntries<T extends FilterableRow>(entries: readonly T[], query: string): T[] {
+export function matchingPositions(rows: readonly FilterableRow[], query: string): number[] {
   const q = foldText(query.trim());
   if (!q) {
-    const actions = entries.filter((e) => e.g === "Acciones");
-    const notes = entries.filter((e) => e.g === "Notas").slice(0, RECENT_NOTES);
-    return [...actions, ...notes];
+    const actions: number[] = [];
+    const notes: number[] = [];
+    rows.forEach((e, i) => {
+      if (e.g === "Acciones") actions.push(i);
+      else if (e.g === "Notas") notes.push(i);
+    });
+    return [...actions, ...notes.slice(0, RECENT_NOTES)];
   }
-  const out: T[] = [];
-  for (const e of entries) {
-    if (searchText(e).includes(q)) {
-      out.push(e);
-      if (out.length === MAX_MATCHES) break;
-    }
+  const out: number[] = [];
+  for (let i = 0; i < rows.length && out.length < MAX_MATCHES; i++) {
+    if (searchText(rows[i]).includes(q)) out.push(i);
   }
   return out;
 }

@@ -108,7 +108,7 @@ function answered(shown: boolean): void {
   else if (palette && !restTimer) {
     restTimer = setTimeout(() => {
       restTimer = null;
-      palette?.all();
+      palette?.rows();
     }, PALETTE_REST_AFTER_MS);
   }
 }
@@ -136,8 +136,8 @@ async function chosen(raw: unknown): Promise<void> {
 // ---------------------------------------------------------------------------------------------
 // What the panel sends
 
-/** A row as the popup gets it: without its action, which stays here behind its key, nor its folded text. */
-const sent = ({ run: _run, folded: _folded, ...row }: PaletteEntry): PaletteRow => row;
+/** A row as the popup gets it: without its action, which stays here behind its key. */
+const sent = ({ run: _run, ...row }: PaletteEntry): PaletteRow => row;
 
 /** The palette in the popup window, with the rows of the store as it is now. */
 export function openPalettePopup(): void {
