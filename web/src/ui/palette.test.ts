@@ -1,11 +1,14 @@
 // @vitest-environment jsdom
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { useStore } from "../store";
 import { resetPageStore, seedPageStore } from "../store/testing";
 import { byId, makeItem, makeList, makeNote } from "../views/testing/fixtures";
 import { openPaletteSource, paletteMatches } from "./palette";
 
-afterEach(resetPageStore);
+afterEach(() => {
+  vi.useRealTimers();
+  resetPageStore();
+});
 
 function seed(noteCount: number, itemCount = 0) {
   const notes = Array.from({ length: noteCount }, (_, i) =>
@@ -16,10 +19,16 @@ function seed(noteCount: number, itemCount = 0) {
   seedPageStore({ data: { folders: {}, lists: byId(...lists), items: byId(...items), notes: byId(...notes) } });
 }
 
+/** Every row of a palette built whole, each as its key finds it. */
+function everyEntry() {
+  const source = openPaletteSource();
+  return source.rows().map((_, at) => source.entry(`p${at}`)!);
+}
+
 describe("palette entries", () => {
   it("builds actions, notes newest first, items and lists, keyed in build order", () => {
     seed(2, 1);
-    const rows = openPaletteSource().all();
+    const rows = everyEntry();
     expect(rows.map((r) => [r.key, r.g, r.l])).toEqual([
       ["p0", "Acciones", "Nueva nota"],
       ["p1", "Acciones", "Nueva lista"],
@@ -67,13 +76,47 @@ describe("palette entries", () => {
 
   it("item rows open their list with the item's sheet; the collapse row flips at run time", () => {
     seed(0, 1);
-    const rows = openPaletteSource().all();
+    const rows = everyEntry();
     rows.find((r) => r.l === "Tarea 0")!.run();
     expect(useStore.getState()).toMatchObject({ view: "list:l1", taskOpen: "i0" });
     const collapse = rows.find((r) => r.l === "Comprimir el panel")!;
     seedPageStore({ collapsed: true });
     collapse.run();
     expect(useStore.getState().collapsed).toBe(false);
-    expect(openPaletteSource().all().find((r) => r.key === "p5")!.l).toBe("Comprimir el panel");
+    expect(openPaletteSource().entry("p5")!.l).toBe("Comprimir el panel");
+  });
+});
+
+describe("a record's search text after the palette has searched it", () => {
+  const HOUR = 3_600_000;
+  const st = () => useStore.getState();
+  const found = (q: string) => paletteMatches(openPaletteSource(), q).map((r) => `${r.g}: ${r.l}`);
+  const item = "Tareas y elementos: Tarea 0";
+  const note = "Notas: Nota 1";
+
+  // [what changes, the row and a query that finds it before, the change, the row and a query that finds it after]
+  it.each([
+    ["an item's title is edited", item, "tarea 0", () => st().updateItem("i0", { title: "Pagar la luz" }), "Tareas y elementos: Pagar la luz", "pagar la luz"],
+    ["an item's list is renamed", item, "trabajo", () => st().updateList("l1", { name: "Oficina" }), item, "oficina"],
+    ["a note's body is edited", note, "cuerpo 1", () => st().updateNote("n1", { html: "<p>receta de pan</p>" }), note, "receta de pan"],
+    ["a note grows an hour older", note, "hace 10 h", () => vi.setSystemTime(Date.now() + HOUR), note, "hace 11 h"],
+  ])("follows the record when %s", (_, rowBefore, before, change, rowAfter, after) => {
+    vi.useFakeTimers({ now: 10 * HOUR, toFake: ["Date"] });
+    seed(2, 1);
+    expect(found(before)).toContain(rowBefore);
+    change();
+    expect(found(before)).not.toContain(rowAfter);
+    expect(found(after)).toContain(rowAfter);
+  });
+
+  it("loses the rows of a deleted item and a deleted list", () => {
+    seed(0, 2);
+    expect(found("tarea 0")).toEqual(["Tareas y elementos: Tarea 0"]);
+    expect(found("casa")).toEqual(["Listas: Casa"]);
+    st().deleteItem("i0");
+    st().deleteList("l0");
+    expect(found("tarea 0")).toEqual([]);
+    expect(found("tarea 1")).toEqual(["Tareas y elementos: Tarea 1"]);
+    expect(found("casa")).toEqual([]);
   });
 });

@@ -14,8 +14,9 @@ const MAX_MATCHES = 16;
 /** How many of the newest notes a blank query shows. */
 export const RECENT_NOTES = 4;
 
-// A row's searchable text, folded once: the rows stay the same while the palette is open, so a
-// keystroke compares text and folds nothing again.
+// A row's searchable text, folded once per row: the rows stay the same while the palette is open,
+// and the panel keeps a record's row from one palette to the next, so a query folds only the text
+// of rows it has not read before.
 const folded = new WeakMap<FilterableRow, string>();
 
 function searchText(e: FilterableRow): string {
@@ -33,23 +34,24 @@ export function isBlankQuery(query: string): boolean {
 }
 
 /**
- * The rows to show for a query, in build order: for a blank query every action and the first four
- * notes; otherwise the first 16 rows whose label, secondary text or hidden text contain the
- * query, compared without case or accents.
+ * The positions of the rows to show for a query, in build order: for a blank query every action
+ * and the first four notes; otherwise the first 16 rows whose label, secondary text or hidden text
+ * contain the query, compared without case or accents.
  */
-export function filterPaletteEntries<T extends FilterableRow>(entries: readonly T[], query: string): T[] {
+export function matchingPositions(rows: readonly FilterableRow[], query: string): number[] {
   const q = foldText(query.trim());
   if (!q) {
-    const actions = entries.filter((e) => e.g === "Acciones");
-    const notes = entries.filter((e) => e.g === "Notas").slice(0, RECENT_NOTES);
-    return [...actions, ...notes];
+    const actions: number[] = [];
+    const notes: number[] = [];
+    rows.forEach((e, i) => {
+      if (e.g === "Acciones") actions.push(i);
+      else if (e.g === "Notas") notes.push(i);
+    });
+    return [...actions, ...notes.slice(0, RECENT_NOTES)];
   }
-  const out: T[] = [];
-  for (const e of entries) {
-    if (searchText(e).includes(q)) {
-      out.push(e);
-      if (out.length === MAX_MATCHES) break;
-    }
+  const out: number[] = [];
+  for (let i = 0; i < rows.length && out.length < MAX_MATCHES; i++) {
+    if (searchText(rows[i]).includes(q)) out.push(i);
   }
   return out;
 }

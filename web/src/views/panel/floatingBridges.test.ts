@@ -122,13 +122,16 @@ describe("popup window: the panel's side", () => {
     // Each item's title and each older note's body count their reads: a row built for one reads it.
     const counted = <T extends object>(record: T, field: string, value: string): T =>
       Object.defineProperty(record, field, { enumerable: true, get: () => (reads++, value) });
-    const items = Array.from({ length: 300 }, (_, i) => counted(makeItem({ id: `i${i}`, listId: "l1" }), "title", `Tarea ${i}`));
-    const notes = Array.from({ length: 6 }, (_, i) => {
-      const n = makeNote({ id: `n${i}`, title: `Nota ${i}`, updatedAt: 1000 + i });
-      return i < 2 ? counted(n, "html", `<p>vieja ${i}</p>`) : n;
-    });
-    p.seed({ data: { folders: {}, lists: byId(makeList({ id: "l1", name: "Trabajo", type: "tareas" })), items: byId(...items), notes: byId(...notes) } });
-    reads = 0;
+    const seedCounted = () => {
+      const items = Array.from({ length: 300 }, (_, i) => counted(makeItem({ id: `i${i}`, listId: "l1" }), "title", `Tarea ${i}`));
+      const notes = Array.from({ length: 6 }, (_, i) => {
+        const n = makeNote({ id: `n${i}`, title: `Nota ${i}`, updatedAt: 1000 + i });
+        return i < 2 ? counted(n, "html", `<p>vieja ${i}</p>`) : n;
+      });
+      p.seed({ data: { folders: {}, lists: byId(makeList({ id: "l1", name: "Trabajo", type: "tareas" })), items: byId(...items), notes: byId(...notes) } });
+      reads = 0;
+    };
+    seedCounted();
     await sendPalette(p);
     const [payload] = p.fake.emitsOf("popup-open") as { entries: { key: string; l: string }[] }[];
     expect(payload.entries.slice(-4).map((e) => e.l)).toEqual(["Nota 5", "Nota 4", "Nota 3", "Nota 2"]);
@@ -149,9 +152,11 @@ describe("popup window: the panel's side", () => {
     expect(p.st().view).toBe("settings");
 
     // Once the palette is on screen the rest is built a moment later, before anything is typed;
-    // a palette closed before then builds nothing.
+    // a palette closed before then builds nothing. (Rows already built for the same records are
+    // kept from one palette to the next, so each opening gets records never read before.)
     for (const closesFirst of [false, true]) {
       p.fake.dispatch("popup-closed", null);
+      seedCounted();
       await sendPalette(p);
       reads = 0;
       p.fake.dispatch("popup-shown", true);

@@ -108,7 +108,7 @@ function answered(shown: boolean): void {
   else if (palette && !restTimer) {
     restTimer = setTimeout(() => {
       restTimer = null;
-      palette?.all();
+      palette?.rows();
     }, PALETTE_REST_AFTER_MS);
   }
 }
