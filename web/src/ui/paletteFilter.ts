@@ -1,5 +1,5 @@
 // Which palette rows a query shows. Kept apart from the rows' builder, which reads the store, so
-// the popup window can filter the rows the panel sent it without loading the panel's code.
+// the matching rules can be tested on plain rows.
 import { foldText } from "./text";
 
 /** What filtering reads of a row. */
