@@ -3,15 +3,21 @@
 // "shortcut:pressed", and a combination another X client holds is refused with the text the page
 // shows. End to end, a page in a real web view registers a shortcut through the bridge and its
 // listener hears the key press. Runs under scripts/with-session.sh.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "config/app_context.h"
@@ -69,31 +75,106 @@ TEST(GlobalShortcutsOnX11, AKeyPressReachesTheRegisteringView) {
   EXPECT_EQ(delivered[1].payload["accelerator"], "CommandOrControl+Backslash");
 }
 
-// Another X client (a forked copy of this test, with a display connection of its own) holds
-// Ctrl+Alt+N; registering it here must fail with the page's text and hold nothing.
-TEST(GlobalShortcutsOnX11, ACombinationAnotherProgramHoldsIsRefused) {
-  int ready[2], release[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(release), 0);
-  pid_t holder = fork();
-  ASSERT_GE(holder, 0);
-  if (holder == 0) {
-    close(ready[0]);
-    close(release[1]);
-    auto platform = platform::make_gtk_platform();
-    std::unique_ptr<platform::Hotkeys> hotkeys = platform::make_gtk_hotkeys();
-    char held = platform.ok() && hotkeys->bind("<Ctrl><Alt>n", [] {}).ok() ? 'y' : 'n';
-    if (write(ready[1], &held, 1) != 1) _exit(2);
-    char byte;
-    while (read(release[0], &byte, 1) > 0) {
-    }
-    _exit(0);
+// The holder of Ctrl+Alt+N for the test below: a fresh copy of this binary, so that it is an X
+// client with a display connection of its own and nothing of the test's process (a copy forked
+// without exec shares the state of whatever the parent had started). It answers on descriptor 3
+// whether it holds the combination and keeps it until its standard input ends.
+TEST(ShortcutHolder, HoldsCtrlAltNUntilItsInputEnds) {
+  if (!std::getenv("VINDLE_SHORTCUT_HOLDER")) {
+    GTEST_SKIP() << "runs only as the holder started by ACombinationAnotherProgramHoldsIsRefused";
   }
-  close(ready[1]);
-  close(release[0]);
-  char held = 0;
-  ASSERT_EQ(read(ready[0], &held, 1), 1);
-  ASSERT_EQ(held, 'y');
+  auto platform = platform::make_gtk_platform();
+  std::unique_ptr<platform::Hotkeys> hotkeys = platform::make_gtk_hotkeys();
+  const char held = platform.ok() && hotkeys->bind("<Ctrl><Alt>n", [] {}).ok() ? 'y' : 'n';
+  if (write(3, &held, 1) != 1) _exit(2);
+  char byte;
+  while (read(STDIN_FILENO, &byte, 1) > 0) {
+  }
+  _exit(0);
+}
+
+// The holder's process: started with its answer and its input on pipes of their own, and ended
+// with whatever way the test leaves, so a test that fails half-way leaves no process behind.
+class ShortcutHolderProcess {
+ public:
+  ShortcutHolderProcess() {
+    int answer[2], input[2];
+    if (pipe2(answer, O_CLOEXEC) != 0) return;
+    if (pipe2(input, O_CLOEXEC) != 0) {
+      close(answer[0]);
+      close(answer[1]);
+      return;
+    }
+    const std::string exe = std::filesystem::read_symlink("/proc/self/exe");
+    const std::string filter = "--gtest_filter=ShortcutHolder.*";
+    std::vector<std::string> env_text = {"VINDLE_SHORTCUT_HOLDER=1"};
+    for (char** e = environ; *e; ++e) env_text.emplace_back(*e);
+    std::vector<char*> env;
+    for (auto& e : env_text) env.push_back(e.data());
+    env.push_back(nullptr);
+    std::vector<char*> argv = {const_cast<char*>(exe.c_str()), const_cast<char*>(filter.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, answer[1], 3);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    if (posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), env.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(answer[1]);
+    close(input[0]);
+    answer_ = answer[0];
+    input_ = input[1];
+  }
+
+  ~ShortcutHolderProcess() {
+    release();
+    if (pid_ > 0 && !exited_zero(std::chrono::seconds(10))) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (answer_ >= 0) close(answer_);
+  }
+
+  /** 'y' when the holder holds the combination, 'n' when it could not, 0 when it did not say. */
+  char answer(std::chrono::milliseconds within) {
+    pollfd ready{answer_, POLLIN, 0};
+    char held = 0;
+    if (answer_ < 0 || poll(&ready, 1, static_cast<int>(within.count())) != 1) return 0;
+    return read(answer_, &held, 1) == 1 ? held : 0;
+  }
+
+  /** Ends the holder's input: it lets the combination go and exits. */
+  void release() {
+    if (input_ >= 0) close(input_);
+    input_ = -1;
+  }
+
+  /** Whether the holder exited with code 0 within `within`; it is reaped either way. */
+  bool exited_zero(std::chrono::milliseconds within) {
+    const auto until = std::chrono::steady_clock::now() + within;
+    int status = 0;
+    while (pid_ > 0) {
+      const pid_t done = waitpid(pid_, &status, WNOHANG);
+      if (done == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      }
+      if (done < 0 || std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int answer_ = -1;
+  int input_ = -1;
+};
+
+// Another X client holds Ctrl+Alt+N; registering it here must fail with the page's text and hold
+// nothing.
+TEST(GlobalShortcutsOnX11, ACombinationAnotherProgramHoldsIsRefused) {
+  ShortcutHolderProcess holder;
+  ASSERT_EQ(holder.answer(std::chrono::seconds(30)), 'y') << "the holder did not take Ctrl+Alt+N";
 
   auto platform = platform::make_gtk_platform();
   ASSERT_TRUE(platform.ok()) << platform.error();
@@ -109,11 +190,8 @@ TEST(GlobalShortcutsOnX11, ACombinationAnotherProgramHoldsIsRefused) {
   // test process that ran just before this one.
   EXPECT_TRUE(registry.register_shortcut("main", "CommandOrControl+Alt+M").ok());
 
-  close(release[1]);
-  close(ready[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(holder, &status, 0), holder);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  holder.release();
+  EXPECT_TRUE(holder.exited_zero(std::chrono::seconds(10)));
 }
 
 // The panel's page stands in: it registers Ctrl+Alt+T through the bridge and reports every press
