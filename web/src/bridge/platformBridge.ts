@@ -257,10 +257,10 @@ export function prefetchStoreText(key: string, after?: Promise<unknown>): void {
   const opened = openStore();
   // `after` only orders the read: the read goes ahead whether the panel's code loaded or not, and
   // a code load that failed is told by the page's own loader, not here.
-  const ready = after ? Promise.all([opened, after.catch(() => undefined)]).then(([s]) => s) : opened;
+  const ready = after ? Promise.allSettled([after]).then(() => opened) : opened;
   const text = ready.then((s) => s.getText(key));
-  // Marked handled here only: a failed early read is not the answer, since `storeGet` reads again
-  // and answers that read's error.
+  // Nothing is lost by marking it handled: `readText` takes this promise, reads again when it
+  // failed, and the caller of `storeGet` is answered with that second read's error.
   text.catch(() => undefined);
   early = { key, text };
 }

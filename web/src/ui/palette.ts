@@ -22,8 +22,7 @@ export interface PaletteEntry {
 }
 
 /** A row before it is keyed: its key is "p" and its position in build order. */
-export type UnkeyedRow = Omit<PaletteEntry, "key">;
-type Row = UnkeyedRow;
+export type Row = Omit<PaletteEntry, "key">;
 
 // A note's plain text, per note record (records are replaced, never changed): rebuilding the rows
 // after an edit parses again only the notes that changed.
@@ -81,7 +80,7 @@ export interface PaletteSource {
   /** The actions, then the newest notes: all a blank query can show. */
   readonly head: readonly PaletteEntry[];
   /** Every row in build order: the actions, every note newest first, the items, the lists. */
-  rows(): readonly UnkeyedRow[];
+  rows(): readonly Row[];
   /** The row of a key handed out before: the rest is never built to find one of the head. */
   entry(key: string): PaletteEntry | undefined;
 }
