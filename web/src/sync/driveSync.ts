@@ -21,7 +21,11 @@ import type { DriveFile } from "./driveFiles";
 import { readSyncDocument, syncDocumentText } from "./syncDocument";
 
 export interface CycleResult {
-  /** The merged, purged document, as Drive now holds it. */
+  /**
+   * The merged, purged document, as Drive now holds it. The cycle remembers it as Drive's content
+   * (a later cycle that finds the file unmodified compares against it), so nobody may change it:
+   * a holder that edits a document in place takes a copy.
+   */
   merged: AppData;
   /** Whether the cycle wrote to Drive. */
   remoteChanged: boolean;

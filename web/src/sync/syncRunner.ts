@@ -96,8 +96,11 @@ export function createSyncRunner(store: SyncStore, deps: SyncRunnerDeps): SyncRu
       const { merged, incoming } = await deps.cycle(local, deps.device);
       const s = store.getState();
       const editedMeanwhile = s.data !== start;
+      // `merged` is also the cycle's memory of what Drive holds: the store edits the maps it adopts
+      // in place, so it adopts a copy; adopted as it is, every later edit would show up in that
+      // memory too, and no cycle would ever find anything to upload.
       if (editedMeanwhile) s.adoptData(mergeData(merged, s.data), { fresh: true });
-      else if (incoming > 0) s.adoptData(merged, { fresh: true });
+      else if (incoming > 0) s.adoptData(merged);
       if (s.sync !== "paused") s.syncSucceeded(now());
       return { ok: true, editedMeanwhile };
     } catch (error) {
