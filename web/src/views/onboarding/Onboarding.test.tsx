@@ -12,7 +12,7 @@ import { Onboarding } from "./Onboarding";
 import { mainButtonLabel } from "./setupSteps";
 import { holdsData } from "./signInFlow";
 
-const host = vi.hoisted(() => ({ shell: true, clientId: true, written: [] as { name: string; key: string; text: string }[], writeFails: null as string | null }));
+const host = vi.hoisted(() => ({ shell: true, clientId: true, written: [] as { name: string; key: string; text: string }[], writeFails: null as string | null, writeGate: null as Promise<void> | null }));
 const google = vi.hoisted(() => ({
   signIn: null as null | { resolve(a: unknown): void; reject(e: unknown): void },
   remote: null as null | { resolve(d: unknown): void; reject(e: unknown): void },
@@ -26,6 +26,7 @@ vi.mock("../../bridge", async (original) => ({
   listMonitors: async () => [{ index: 0, name: "Pantalla", width: 1920, height: 1080, primary: true }],
   storeWriteFile: async (name: string, key: string, text: string) => {
     if (host.writeFails) throw new Error(host.writeFails);
+    if (host.writeGate) await host.writeGate;
     host.written.push({ name, key, text });
     return `/home/ana/.local/share/app.vindle.desktop/${name}`;
   },
@@ -71,6 +72,7 @@ beforeEach(() => {
   host.clientId = true;
   host.written = [];
   host.writeFails = null;
+  host.writeGate = null;
   google.signIn = null;
   google.remote = null;
 });
@@ -214,6 +216,21 @@ describe("signing in", () => {
       expect(host.written).toEqual([]);
       expect(Object.keys(state().data.notes)).toEqual(["n9", "n1"]);
       expect([state().dataOwner, state().toasts]).toEqual([null, []]);
+    });
+
+    it("is left as it was, and the session signed out, when the sign-in is cancelled while it is saved apart", async () => {
+      const { signOut } = await import("../../sync/googleSession");
+      let open = () => {};
+      host.writeGate = new Promise((resolve) => (open = resolve));
+      seedPageStore({ data: left, dataOwner: "beto@example.com" });
+      render(<Onboarding />);
+      await signInAs();
+      click("Cancelar");
+      await act(async () => open());
+      await settle();
+      expect([state().stage, state().account, state().data, state().dataOwner]).toEqual(["welcome", null, left, "beto@example.com"]);
+      expect(signOut).toHaveBeenCalled();
+      expect(google.remote).toBeNull();
     });
 
     it("ends the sign-in with the reason and keeps the data when it cannot be saved apart", async () => {

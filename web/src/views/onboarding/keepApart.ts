@@ -17,20 +17,26 @@ function fileNameFor(email: string, at: Date): string {
   return `vindle-datos-${who}-${stamp}.json`;
 }
 
+/** What `keepApart` did: the text that tells the user where the data went, or null when it stays. */
+export interface KeptApart {
+  told: string | null;
+}
+
 /**
  * Before `account` takes over the local data: when that data belongs to another account, saves it
- * to a file of its own and empties the local document. Answers the text that tells the user where
- * it went, or null when the data stays (the same account, or no one else's). Rejects, changing
- * nothing, when the file cannot be written.
+ * to a file of its own. Changes nothing in the store: the caller hands the answer to `takeOver`
+ * once the sign-in is certain, so a sign-in cancelled meanwhile leaves the data where it was.
+ * Rejects when the file cannot be written.
  */
-export async function keepApart(account: Account): Promise<string | null> {
+export async function keepApart(account: Account): Promise<KeptApart> {
   const s = useStore.getState();
   const owner = s.dataOwner;
-  if (owner === null || owner === account.email || !holdsRecords(s.data)) {
-    s.takeOverData(false);
-    return null;
-  }
+  if (owner === null || owner === account.email || !holdsRecords(s.data)) return { told: null };
   const file = await storeWriteFile(fileNameFor(owner, new Date()), "data", JSON.stringify(s.data));
-  useStore.getState().takeOverData(true);
-  return `Guardamos los datos de ${owner} en ${file}`;
+  return { told: `Guardamos los datos de ${owner} en ${file}` };
+}
+
+/** The signed-in account takes over the local data, emptied when it was kept apart. */
+export function takeOver(kept: KeptApart): void {
+  useStore.getState().takeOverData(kept.told !== null);
 }

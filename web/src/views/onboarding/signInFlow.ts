@@ -4,7 +4,7 @@
 // out again, so none is left behind unseen.
 import { isNativeShell } from "../../bridge";
 import type { AppData } from "../../data/records";
-import { keepApart } from "./keepApart";
+import { keepApart, takeOver } from "./keepApart";
 import { useStore } from "../../store";
 import { forgetDriveFile, readRemoteData } from "../../sync/driveSync";
 import { signInConfigured, signOut } from "../../sync/googleSession";
@@ -32,6 +32,10 @@ export function dataCounts(d: AppData): { lists: number; notes: number; items: n
   return { lists: live(d.lists), notes: live(d.notes), items: live(d.items) };
 }
 
+// Whether the attempt numbered `mine` is still the one the user waits for: not cancelled, not
+// replaced by another.
+const current = (mine: number) => mine === attempt && useStore.getState().stage === "auth";
+
 /** The sign-in button: signs in, then looks in Drive for data from another machine. */
 export async function startSignIn(): Promise<void> {
   if (!signInConfigured) {
@@ -43,18 +47,23 @@ export async function startSignIn(): Promise<void> {
   try {
     const account = await signIn();
     // Cancelled after Google answered (the code was being exchanged), or replaced by another attempt.
-    if (mine !== attempt || useStore.getState().stage !== "auth") {
+    if (!current(mine)) {
       await signOut();
       return;
     }
     // Data another account left here is kept apart, never merged into this account's Drive.
-    const apart = await keepApart(account).catch(async (e: unknown) => {
+    const kept = await keepApart(account).catch(async (e: unknown) => {
       await signOut();
       throw e;
     });
-    if (mine !== attempt) return;
+    // Cancelled while that data was written aside: the session goes, the data stays as it was.
+    if (!current(mine)) {
+      await signOut();
+      return;
+    }
+    takeOver(kept);
     useStore.getState().signInVerifying(account);
-    if (apart) useStore.getState().toast({ id: "kept-apart", title: apart, sticky: true });
+    if (kept.told) useStore.getState().toast({ id: "kept-apart", title: kept.told, sticky: true });
     forgetDriveFile();
     // A copy that cannot be read counts as nothing found here: nothing is written over it, and the
     // first sync reads and merges it later. The reason goes to the log.
@@ -69,7 +78,10 @@ export async function startSignIn(): Promise<void> {
   }
 }
 
-/** "Cancelar" while the browser is open: the attempt fails with its text and the welcome shows. */
+/**
+ * "Cancelar" while the browser is open: the attempt fails with its text and the welcome shows. An
+ * attempt that gets further anyway (its code was already being exchanged) is signed out again.
+ */
 export function cancelWaitingSignIn(): void {
   cancelSignIn();
   useStore.getState().cancelSignIn();
