@@ -198,14 +198,14 @@ describe("inside the program", () => {
   it("opens the store once, reads and writes JSON text, and saves once per call", async () => {
     const texts: Record<string, string> = { state: '{"stage":"app"}' };
     const { host, calls } = makeHost({
-      "store.load": () => ({ movedAside: "/datos/vindle.json.roto" }),
+      "store.load": () => ({ movedAside: "/datos/vindle.json.roto", asideReason: "unreadable" }),
       "store.get_text": (a) => texts[a.key as string] ?? null,
     });
     const b = await loadBridge(host);
     const [s1, s2] = await Promise.all([b.storeGet("state"), b.storeGet("missing")]);
     expect(s1).toEqual({ stage: "app" });
     expect(s2).toBeUndefined();
-    expect(await b.storeOpen()).toBe("/datos/vindle.json.roto");
+    expect(await b.storeOpen()).toEqual({ path: "/datos/vindle.json.roto", repaired: false });
     await b.storeSet({ state: 1 });
     await b.storeSet({ b: 2, a: 3 });
     await b.storeSetText("state", '{"x":1}');

@@ -131,13 +131,21 @@ export async function quitApp(): Promise<void> {
 // as JSON text: the page parses and writes the text itself, which is far cheaper than handing a
 // large value across the channel.
 
+/** A copy the program made of the store file when it opened it. */
+export interface StoreAside {
+  path: string;
+  /** The file was read and repaired (the copy is its original), not unreadable and moved away. */
+  repaired: boolean;
+}
+
 interface StoreHandle {
-  /** The path an unreadable store file was moved to when it was opened, or null. */
-  movedAside: string | null;
+  /** The copy made of the store file when it was opened, or null. */
+  movedAside: StoreAside | null;
   /** The key's JSON text, or null when it is not stored. */
   getText(key: string): Promise<string | null>;
   setText(key: string, text: string): Promise<void>;
-  save(): Promise<void>;
+  /** Writes the file; answers where the file found on disk was copied first, when it was (see `storeSetText`). */
+  save(): Promise<string | null>;
   /** Keeps a copy of the stored file as it is now; answers where. */
   copyAside(): Promise<string>;
 }
@@ -148,7 +156,7 @@ function isUnknownOperation(e: unknown): boolean {
   return /not allowed|not available|not found/i.test(e instanceof Error ? e.message : String(e));
 }
 
-function shellStore(h: VindleHost, movedAside: string | null): StoreHandle {
+function shellStore(h: VindleHost, movedAside: StoreAside | null): StoreHandle {
   const name = STORE_FILE;
   let textOps = true;
   async function withFallback<T>(text: () => Promise<T>, value: () => Promise<T>): Promise<T> {
@@ -183,7 +191,8 @@ function shellStore(h: VindleHost, movedAside: string | null): StoreHandle {
         async () => void (await h.invoke("store.set", { name, key, value: JSON.parse(text) })),
       ),
     async save() {
-      await h.invoke("store.save", { name });
+      const answer = await h.invoke("store.save", { name });
+      return movedAsideOf(answer)?.path ?? null;
     },
     async copyAside() {
       const path = await h.invoke("store.copy_aside", { name });
@@ -206,7 +215,9 @@ const localStore: StoreHandle = {
     // A full or refused storage rejects, so the save rule keeps the change and tells the user.
     localStorage.setItem(LOCAL_PREFIX + key, text);
   },
-  async save() {},
+  async save() {
+    return null;
+  },
   async copyAside() {
     const key = `${LOCAL_PREFIX}state.copia-${new Date().toISOString()}`;
     localStorage.setItem(key, localStorage.getItem(LOCAL_PREFIX + "state") ?? "");
@@ -216,10 +227,12 @@ const localStore: StoreHandle = {
 
 let storeHandle: Promise<StoreHandle> | null = null;
 
-function movedAsideOf(answer: unknown): string | null {
+// An answer without a reason comes from a program that only ever moved unreadable files aside.
+function movedAsideOf(answer: unknown): StoreAside | null {
   if (answer === null || typeof answer !== "object") return null;
-  const p = (answer as { movedAside?: unknown }).movedAside;
-  return typeof p === "string" && p !== "" ? p : null;
+  const { movedAside: p, asideReason: reason } = answer as { movedAside?: unknown; asideReason?: unknown };
+  if (typeof p !== "string" || p === "") return null;
+  return { path: p, repaired: typeof reason === "string" && reason !== "unreadable" };
 }
 
 // The promise is kept, so concurrent first calls share one opening; a failed opening is retried
@@ -237,8 +250,8 @@ function openStore(): Promise<StoreHandle> {
   return storeHandle;
 }
 
-/** Opens the settings store; answers the path an unreadable file was moved aside to, or null. */
-export async function storeOpen(): Promise<string | null> {
+/** Opens the settings store; answers the copy it made of a file it could not take as it stood, or null. */
+export async function storeOpen(): Promise<StoreAside | null> {
   return (await openStore()).movedAside;
 }
 
@@ -301,11 +314,16 @@ export async function storeSet(entries: Record<string, unknown>): Promise<void> 
 }
 
 /** Sets one key to a JSON text and saves; resolves once the file is durable, rejects with the reason. */
-export async function storeSetText(key: string, text: string): Promise<void> {
+/**
+ * Writes one key's JSON text and the file. Answers the path of a copy of the file found on disk
+ * (another program had changed it since this one last read or wrote it), which the program made
+ * before writing over it; null when none was needed.
+ */
+export async function storeSetText(key: string, text: string): Promise<string | null> {
   forgetEarly(key);
   const s = await openStore();
   await s.setText(key, text);
-  await s.save();
+  return s.save();
 }
 
 /** Keeps a copy of the settings store's file as it is now, before anything writes over it; answers where. */

@@ -5,7 +5,7 @@
 // gets U+FFFD in its place; a number beyond the double range (JSON allows 1e400) becomes null, so
 // the field it sits in takes its own fallback. What was changed is logged; parts that needed no
 // change are returned as the same objects.
-import { noteLoss } from "./normalize";
+import type { Tally } from "./normalize";
 
 /** Levels below the value's root; containers any deeper are dropped. */
 export const MAX_DEPTH = 64;
@@ -15,7 +15,7 @@ const LONE_SURROGATES = new RegExp(LONE_SURROGATE.source, "g");
 
 const DROP: unique symbol = Symbol("drop");
 
-interface Tally {
+interface Mends {
   deep: number;
   texts: number;
   numbers: number;
@@ -25,28 +25,28 @@ interface Tally {
 const nativeCheck = (String.prototype as { isWellFormed?: (this: string) => boolean }).isWellFormed;
 const wellFormed: (s: string) => boolean = nativeCheck ? (s) => nativeCheck.call(s) : (s) => !LONE_SURROGATE.test(s);
 
-function text(s: string, tally: Tally): string {
+function text(s: string, mends: Mends): string {
   if (wellFormed(s)) return s;
-  tally.texts++;
+  mends.texts++;
   return s.replace(LONE_SURROGATES, "\uFFFD");
 }
 
-function walk(v: unknown, depth: number, tally: Tally): unknown {
-  if (typeof v === "string") return text(v, tally);
+function walk(v: unknown, depth: number, mends: Mends): unknown {
+  if (typeof v === "string") return text(v, mends);
   if (typeof v === "number") {
     if (Number.isFinite(v)) return v;
-    tally.numbers++;
+    mends.numbers++;
     return null;
   }
   if (v === null || typeof v !== "object") return v;
   if (depth >= MAX_DEPTH) {
-    tally.deep++;
+    mends.deep++;
     return DROP;
   }
   if (Array.isArray(v)) {
     let out: unknown[] | null = null;
     for (let i = 0; i < v.length; i++) {
-      const x = walk(v[i], depth + 1, tally);
+      const x = walk(v[i], depth + 1, mends);
       if (x === v[i] && out === null) continue;
       if (out === null) out = v.slice(0, i);
       if (x !== DROP) out.push(x);
@@ -58,8 +58,8 @@ function walk(v: unknown, depth: number, tally: Tally): unknown {
   let out: Record<string, unknown> | null = null;
   for (let i = 0; i < keys.length; i++) {
     const k = keys[i];
-    const x = walk(o[k], depth + 1, tally);
-    const key = text(k, tally);
+    const x = walk(o[k], depth + 1, mends);
+    const key = text(k, mends);
     if (x === o[k] && key === k && out === null) continue;
     if (out === null) {
       out = {};
@@ -72,22 +72,22 @@ function walk(v: unknown, depth: number, tally: Tally): unknown {
 }
 
 /**
- * `raw` within the page's bounds; `what` names it in the log. Anything changed counts as a loss
- * of the edge (normalize.ts), so a stored original is kept before it is written over.
+ * `raw` within the page's bounds; `what` names it in the log. Anything changed counts in `tally`
+ * (normalize.ts), so a stored original is kept before it is written over.
  */
-export function withinBounds(raw: unknown, what: string): unknown {
-  const tally: Tally = { deep: 0, texts: 0, numbers: 0 };
-  const value = walk(raw, 0, tally);
+export function withinBounds(raw: unknown, what: string, tally: Tally): unknown {
+  const mends: Mends = { deep: 0, texts: 0, numbers: 0 };
+  const value = walk(raw, 0, mends);
   if (value === DROP) {
-    noteLoss();
+    tally.lost++;
     console.warn(`[vindle] ${what}: anidado a más de ${MAX_DEPTH} niveles; se descartó`);
     return undefined;
   }
-  if (tally.deep + tally.texts + tally.numbers > 0) {
-    noteLoss();
+  if (mends.deep + mends.texts + mends.numbers > 0) {
+    tally.lost++;
     console.warn(
-      `[vindle] ${what}: se descartaron ${tally.deep} valores anidados a más de ${MAX_DEPTH} niveles, ` +
-        `se repararon ${tally.texts} textos con sustitutos sueltos y ${tally.numbers} números fuera de rango`,
+      `[vindle] ${what}: se descartaron ${mends.deep} valores anidados a más de ${MAX_DEPTH} niveles, ` +
+        `se repararon ${mends.texts} textos con sustitutos sueltos y ${mends.numbers} números fuera de rango`,
     );
   }
   return value;

@@ -8,9 +8,10 @@
 // is not an object or whose `id` differs from its key is dropped. A record that needs no fix is
 // returned as the same object, so normalising a sound document copies no record.
 //
-// The edge counts every stored value it drops or replaces (`countingLosses`), so the load can tell
-// a state it takes as it stands from one it had to mend, and keep the stored original of the
-// latter before anything writes over it. A missing field given its default loses nothing.
+// Every normalisation counts the stored values it drops or replaces in a `Tally` of its own, which
+// the caller holds and reads afterwards: so the load can tell a state it takes as it stands from
+// one it had to mend, and keep the stored original of the latter before anything writes over it.
+// A missing field given its default loses nothing.
 import { TYPES } from "./constants";
 import { jsonEqual } from "./jsonEqual";
 import type { AppData, CollectionName, Folder, Item, List, Note } from "./records";
@@ -32,9 +33,16 @@ const TEXT_OR_NULL = 4;
 const STAMP = 5;
 type Kind = typeof TEXT | typeof BOOL | typeof FINITE | typeof TEXT_OR_NULL | typeof STAMP;
 
+/** How many values from outside one normalisation could not take as they were. */
+export interface Tally {
+  lost: number;
+}
+
+export const newTally = (): Tally => ({ lost: 0 });
+
 export interface Field {
   /** The value as it should be: the same value when it is already sound, or INVALID. */
-  fix(v: unknown): Fixed;
+  fix(v: unknown, tally: Tally): Fixed;
   /** The value of a missing or invalid field; without one the field is optional and left out. */
   fallback?: () => unknown;
   /** When set, a value is sound exactly when it is of this kind (`fix` agrees); else `fix` decides. */
@@ -72,57 +80,43 @@ export const fields = {
   }),
   dayOrNull: (): Field => ({ fix: when((v) => v === null || (typeof v === "string" && DAY_KEY.test(v))), fallback: () => null }),
   /** An array whose elements go through `item`; unusable elements are dropped. */
-  list: (item: (v: unknown) => Fixed, fallback = true): Field => ({
-    fix: (v) => (Array.isArray(v) ? fixArray(v, item) : INVALID),
+  list: (item: (v: unknown, tally: Tally) => Fixed, fallback = true): Field => ({
+    fix: (v, tally) => (Array.isArray(v) ? fixArray(v, item, tally) : INVALID),
     fallback: fallback ? () => [] : undefined,
   }),
   /** A map whose keys pass `key` and whose values go through `value`; other entries are dropped. */
-  map: (key: (k: string) => boolean, value: (v: unknown) => Fixed, fallback = true): Field => ({
-    fix: (v) => (isObj(v) ? fixMap(v, key, value) : INVALID),
+  map: (key: (k: string) => boolean, value: (v: unknown, tally: Tally) => Fixed, fallback = true): Field => ({
+    fix: (v, tally) => (isObj(v) ? fixMap(v, key, value, tally) : INVALID),
     fallback: fallback ? () => ({}) : undefined,
   }),
   optional: (f: Field): Field => ({ fix: f.fix, kind: f.kind }),
 };
 
-let losses = 0;
-
-/** Runs `read` and tells whether the edge dropped or replaced any value it was given meanwhile. */
-export function countingLosses<T>(read: () => T): { value: T; lost: boolean } {
-  const before = losses;
-  const value = read();
-  return { value, lost: losses !== before };
-}
-
-/** Counts a value from outside that the edge could not take as it was. */
-export function noteLoss(): void {
-  losses++;
-}
-
-function fixArray(v: unknown[], item: (v: unknown) => Fixed): unknown[] {
+function fixArray(v: unknown[], item: (v: unknown, tally: Tally) => Fixed, tally: Tally): unknown[] {
   let out: unknown[] | null = null;
   for (let i = 0; i < v.length; i++) {
-    const x = item(v[i]);
+    const x = item(v[i], tally);
     if (x === v[i] && out === null) continue;
     if (out === null) out = v.slice(0, i);
     if (x !== INVALID) out.push(x);
-    else losses++;
+    else tally.lost++;
   }
   return out ?? v;
 }
 
-function fixMap(v: Obj, key: (k: string) => boolean, value: (v: unknown) => Fixed): Obj {
+function fixMap(v: Obj, key: (k: string) => boolean, value: (v: unknown, tally: Tally) => Fixed, tally: Tally): Obj {
   let out: Obj | null = null;
   const keys = Object.keys(v);
   for (let i = 0; i < keys.length; i++) {
     const k = keys[i];
-    const x = k === "__proto__" || !key(k) ? INVALID : value(v[k]);
+    const x = k === "__proto__" || !key(k) ? INVALID : value(v[k], tally);
     if (x === v[k] && out === null) continue;
     if (out === null) {
       out = {};
       for (let j = 0; j < i; j++) out[keys[j]] = v[keys[j]];
     }
     if (x !== INVALID) out[k] = x;
-    else losses++;
+    else tally.lost++;
   }
   return out ?? v;
 }
@@ -178,7 +172,8 @@ function isSound(shape: Shape, raw: Obj): boolean {
         if (!Number.isSafeInteger(v)) return false;
         break;
       default:
-        if (f.fix(v) !== v) return false;
+        // A check only: what the fix would drop is counted when the record is fixed.
+        if (f.fix(v, newTally()) !== v) return false;
     }
   }
   return true;
@@ -188,14 +183,14 @@ function isSound(shape: Shape, raw: Obj): boolean {
  * The value shaped by `shape`, or INVALID when it is not an object. Unknown keys are kept in their
  * place; missing fields with a fallback are added after them.
  */
-export function normalizeWith(shape: Shape, raw: unknown): Obj | typeof INVALID {
+export function normalizeWith(shape: Shape, raw: unknown, tally: Tally): Obj | typeof INVALID {
   if (!isObj(raw)) return INVALID;
   if (isSound(shape, raw)) return raw;
 
   const out: Obj = {};
   for (const k of Object.keys(raw)) {
     if (k === "__proto__") {
-      losses++;
+      tally.lost++;
       continue;
     }
     if (!hasOwn(shape, k)) {
@@ -203,12 +198,12 @@ export function normalizeWith(shape: Shape, raw: unknown): Obj | typeof INVALID 
       continue;
     }
     const f = shape[k];
-    const x = f.fix(raw[k]);
+    const x = f.fix(raw[k], tally);
     if (x !== INVALID) {
       out[k] = x;
       continue;
     }
-    losses++;
+    tally.lost++;
     if (f.fallback) out[k] = f.fallback();
   }
   for (const k in shape) {
@@ -232,12 +227,12 @@ const ATTACHMENT: Shape = {
   url: { fix: when((v) => typeof v === "string" && /^https?:\/\//i.test(v)) },
 };
 
-function attachment(v: unknown): Fixed {
-  const a = normalizeWith(ATTACHMENT, v);
+function attachment(v: unknown, tally: Tally): Fixed {
+  const a = normalizeWith(ATTACHMENT, v, tally);
   return a === INVALID || typeof a.url !== "string" ? INVALID : a;
 }
 
-const subtask = (v: unknown): Fixed => normalizeWith(SUBTASK, v);
+const subtask = (v: unknown, tally: Tally): Fixed => normalizeWith(SUBTASK, v, tally);
 
 const COMMON: Shape = {
   id: fields.text(),
@@ -304,9 +299,14 @@ const SHAPES: Record<CollectionName, Shape> = { folders: FOLDER, lists: LIST, it
 type RecordOf = { folders: Folder; lists: List; items: Item; notes: Note };
 
 /** One record of a collection, or null when it is not an object or its `id` is not `key`. */
-export function normalizeRecord<K extends CollectionName>(coll: K, key: string, raw: unknown): RecordOf[K] | null {
+export function normalizeRecord<K extends CollectionName>(
+  coll: K,
+  key: string,
+  raw: unknown,
+  tally: Tally = newTally(),
+): RecordOf[K] | null {
   if (key === "__proto__" || !isObj(raw) || raw.id !== key) return null;
-  const r = normalizeWith(SHAPES[coll], raw);
+  const r = normalizeWith(SHAPES[coll], raw, tally);
   return r === INVALID ? null : (r as unknown as RecordOf[K]);
 }
 
@@ -317,19 +317,19 @@ interface Entries {
   records: unknown[];
 }
 
-function entriesOf(src: unknown): Entries | null {
+function entriesOf(src: unknown, tally: Tally): Entries | null {
   if (isObj(src)) {
     const keys = Object.keys(src);
     return { keys, records: keys.map((k) => src[k]) };
   }
   if (!Array.isArray(src)) return null;
-  if (src.length > 0) losses++;
+  if (src.length > 0) tally.lost++;
   const out: Entries = { keys: [], records: [] };
   const claimed = new Set<string>();
   for (const r of src) {
     const id = isObj(r) ? r.id : undefined;
     if (typeof id !== "string" || claimed.has(id)) {
-      losses++;
+      tally.lost++;
       continue;
     }
     claimed.add(id);
@@ -351,27 +351,42 @@ function claims({ keys, records }: Entries): Map<string, number> {
   return counted;
 }
 
+/** A data document read from outside: its four collections and what else it held. */
+export interface ReadData {
+  /** Exactly the four collections, each holding only usable records keyed by their own ids. */
+  data: AppData;
+  /**
+   * The document's other members (a collection a newer version added, say), as they stood: this
+   * version does not know them, so it keeps them to write back.
+   */
+  unknown: Obj;
+}
+
 /**
- * A data document from anything: exactly the four collections, each holding only usable records
- * keyed by their own ids, in the order they came. Always a new document (its maps are new
- * objects), so the caller may keep or change it.
+ * A data document from anything, in the order its records came. Always a new document (its maps
+ * are new objects), so the caller may keep or change it. What it drops or replaces is counted in
+ * `tally`.
  *
  * With `known` (the document this machine already holds), a record equal to the known record of
  * the same id is taken as that record: it brings nothing new to check, and sharing the object
  * lets later comparisons stop at identity. This keeps a sync of a large, mostly unchanged
  * document in proportion to what changed.
  */
-export function normalizeData(raw: unknown, known?: AppData): AppData {
+export function readData(raw: unknown, tally: Tally, known?: AppData): ReadData {
   const out = { folders: {}, lists: {}, items: {}, notes: {} } as Record<CollectionName, Obj>;
+  const unknown: Obj = {};
   if (!isObj(raw)) {
-    if (raw !== undefined && raw !== null) losses++;
-    return out as unknown as AppData;
+    if (raw !== undefined && raw !== null) tally.lost++;
+    return { data: out as unknown as AppData, unknown };
+  }
+  for (const k of Object.keys(raw)) {
+    if (k !== "__proto__" && !(COLLECTIONS as readonly string[]).includes(k)) unknown[k] = raw[k];
   }
   for (const coll of COLLECTIONS) {
     const src = raw[coll];
-    const entries = entriesOf(src);
+    const entries = entriesOf(src, tally);
     if (entries === null) {
-      if (src !== undefined && src !== null) losses++;
+      if (src !== undefined && src !== null) tally.lost++;
       continue;
     }
     const m = out[coll];
@@ -383,16 +398,21 @@ export function normalizeData(raw: unknown, known?: AppData): AppData {
       // A record whose id differs from its key takes its own id in the key's place, when no other
       // entry claims that id; else it is dropped.
       if (isObj(value) && typeof value.id === "string" && value.id !== key) {
-        losses++;
+        tally.lost++;
         claimed ??= claims(entries);
         if (claimed.get(value.id) !== 1) continue;
         key = value.id;
       }
       const same = mine !== undefined && Object.prototype.hasOwnProperty.call(mine, key) && jsonEqual(value, mine[key]);
-      const r = same ? mine[key] : normalizeRecord(coll, key, value);
+      const r = same ? mine[key] : normalizeRecord(coll, key, value, tally);
       if (r !== null) m[key] = r;
-      else losses++;
+      else tally.lost++;
     }
   }
-  return out as unknown as AppData;
+  return { data: out as unknown as AppData, unknown };
+}
+
+/** The four collections of `readData`, for a caller that neither counts nor keeps the rest. */
+export function normalizeData(raw: unknown, known?: AppData): AppData {
+  return readData(raw, newTally(), known).data;
 }

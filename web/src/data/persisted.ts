@@ -1,12 +1,13 @@
 // The value kept under the key "state" of the settings store: its shape, the order its keys are
 // written in, and its normalisation. A stored value carries no version and nothing is migrated:
-// older or newer values are read over fresh defaults, and keys this version does not know survive
-// in the settings.
+// older or newer values are read over fresh defaults, and keys this version does not know survive,
+// wherever they are: in a record, in the settings, beside the data's collections and beside the
+// state's own keys (`UnknownMembers`), so a newer version's state is written back whole.
 import type { FocusState, Timer } from "./focus";
 import { defaultFocus } from "./focus";
 import { withinBounds } from "./jsonBounds";
-import { INVALID, countingLosses, fields, isObj, noteLoss, normalizeData, normalizeWith } from "./normalize";
-import type { Field, Obj, Shape } from "./normalize";
+import { INVALID, fields, isObj, newTally, normalizeWith, readData } from "./normalize";
+import type { Field, Obj, Shape, Tally } from "./normalize";
 import type { AppData } from "./records";
 import type { Settings } from "./settings";
 import { defaultSettings } from "./settings";
@@ -46,6 +47,23 @@ export const PERSISTED_KEYS = [
   "data", "settings", "account", "stage", "localOnly", "collapsed", "listMode", "focus", "timers", "focusLog", "dataOwner",
 ] as const satisfies readonly (keyof PersistedState)[];
 
+/** What a stored state held that this version does not know, kept as it was to be written back. */
+export interface UnknownMembers {
+  /** Keys beside the persisted ones. */
+  state: Obj;
+  /** Members of `data` beside its four collections (a collection a newer version added). */
+  data: Obj;
+}
+
+export const noUnknown = (): UnknownMembers => ({ state: {}, data: {} });
+
+/** The value to write: the state's keys in order, `data` with its unknown members, then the unknown keys. */
+export function withUnknown(state: PersistedState, unknown: UnknownMembers): Obj {
+  const out: Obj = { ...state, data: { ...state.data, ...unknown.data } };
+  for (const k of Object.keys(unknown.state)) if (!Object.prototype.hasOwnProperty.call(out, k)) out[k] = unknown.state[k];
+  return out;
+}
+
 const ACCOUNT: Shape = { name: fields.text(), email: fields.text(), picture: fields.optional(fields.text()) };
 
 const TIMER: Shape = {
@@ -58,8 +76,8 @@ const TIMER: Shape = {
 };
 
 // A timer without an id could never be paused or removed: it is dropped.
-function timer(v: unknown): unknown {
-  const t = normalizeWith(TIMER, v);
+function timer(v: unknown, tally: Tally): unknown {
+  const t = normalizeWith(TIMER, v, tally);
   return t !== INVALID && typeof t.id === "string" ? t : INVALID;
 }
 
@@ -101,25 +119,25 @@ function shapeOfDefaults(defaults: Obj, choices: Partial<Record<string, readonly
 }
 
 // A nested settings record: its defaults with the saved keys over them.
-function overDefaults<T extends object>(defaults: T, saved: unknown): T {
-  if (saved !== undefined && saved !== null && !isObj(saved)) noteLoss();
-  const fixed = normalizeWith(shapeOfDefaults(defaults as unknown as Obj), isObj(saved) ? saved : {}) as Obj;
+function overDefaults<T extends object>(defaults: T, saved: unknown, tally: Tally): T {
+  if (saved !== undefined && saved !== null && !isObj(saved)) tally.lost++;
+  const fixed = normalizeWith(shapeOfDefaults(defaults as unknown as Obj), isObj(saved) ? saved : {}, tally) as Obj;
   return { ...defaults, ...fixed };
 }
 
-function normalizeSettings(raw: unknown): Settings {
+function normalizeSettings(raw: unknown, tally: Tally): Settings {
   const defaults = defaultSettings();
   const saved = isObj(raw) ? raw : {};
-  const top = normalizeWith(shapeOfDefaults(defaults as unknown as Obj, SETTING_CHOICES), saved) as Obj;
+  const top = normalizeWith(shapeOfDefaults(defaults as unknown as Obj, SETTING_CHOICES), saved, tally) as Obj;
   const out: Obj = { ...(defaults as unknown as Obj), ...top };
-  out.shortcuts = overDefaults(defaults.shortcuts, saved.shortcuts);
-  out.notif = overDefaults(defaults.notif, saved.notif);
+  out.shortcuts = overDefaults(defaults.shortcuts, saved.shortcuts, tally);
+  out.notif = overDefaults(defaults.notif, saved.notif, tally);
   return out as unknown as Settings;
 }
 
-function normalizeAccount(raw: unknown): Account | null {
-  const a = normalizeWith(ACCOUNT, raw);
-  if (a === INVALID && raw !== null && raw !== undefined) noteLoss();
+function normalizeAccount(raw: unknown, tally: Tally): Account | null {
+  const a = normalizeWith(ACCOUNT, raw, tally);
+  if (a === INVALID && raw !== null && raw !== undefined) tally.lost++;
   return a === INVALID ? null : (a as unknown as Account);
 }
 
@@ -134,41 +152,57 @@ function unwrapText(v: unknown): unknown {
 }
 
 // The value of a field read through `fix`, or `fallback` when it is unusable.
-function orFallback<T>(raw: unknown, fixed: unknown, fallback: () => T): T {
+function orFallback<T>(raw: unknown, fixed: unknown, fallback: () => T, tally: Tally): T {
   if (fixed !== INVALID) return fixed as T;
-  if (raw !== undefined && raw !== null) noteLoss();
+  if (raw !== undefined && raw !== null) tally.lost++;
   return fallback();
 }
 
 // A value parsed here passes the same bounds as the stored value itself.
-function parsedText(v: unknown, what: string): unknown {
+function parsedText(v: unknown, what: string, tally: Tally): unknown {
   const parsed = unwrapText(v);
   if (parsed === v) return v;
-  noteLoss();
-  return withinBounds(parsed, what);
+  tally.lost++;
+  return withinBounds(parsed, what, tally);
 }
 
-function readState(stored: unknown): PersistedState | null {
-  const raw = parsedText(withinBounds(stored, "estado guardado"), "estado guardado");
+const KNOWN_KEYS: ReadonlySet<string> = new Set(PERSISTED_KEYS);
+
+function readState(stored: unknown, tally: Tally): { state: PersistedState; unknown: UnknownMembers } | null {
+  const raw = parsedText(withinBounds(stored, "estado guardado", tally), "estado guardado", tally);
   if (!isObj(raw)) {
-    if (raw !== undefined && raw !== null) noteLoss();
+    if (raw !== undefined && raw !== null) tally.lost++;
     return null;
   }
-  const data = parsedText(raw.data, "datos guardados");
-  if (raw.settings !== undefined && !isObj(raw.settings)) noteLoss();
-  return {
-    data: normalizeData(data),
-    settings: normalizeSettings(raw.settings),
-    account: normalizeAccount(raw.account),
+  const unknown = noUnknown();
+  for (const k of Object.keys(raw)) if (!KNOWN_KEYS.has(k) && k !== "__proto__") unknown.state[k] = raw[k];
+  const { data, unknown: dataMembers } = readData(parsedText(raw.data, "datos guardados", tally), tally);
+  unknown.data = dataMembers;
+  if (raw.settings !== undefined && !isObj(raw.settings)) tally.lost++;
+  const state: PersistedState = {
+    data,
+    settings: normalizeSettings(raw.settings, tally),
+    account: normalizeAccount(raw.account, tally),
     stage: raw.stage === "setup" || raw.stage === "app" ? raw.stage : "welcome",
     localOnly: raw.localOnly === true,
     collapsed: raw.collapsed === true,
-    listMode: orFallback(raw.listMode, fields.map(() => true, (v) => (v === "list" || v === "board" ? v : INVALID)).fix(raw.listMode), () => ({})),
-    focus: { ...defaultFocus(), ...orFallback(raw.focus, normalizeWith(focusShape(), raw.focus), () => ({})) } as FocusState,
-    timers: orFallback(raw.timers, fields.list(timer).fix(raw.timers), () => []),
-    focusLog: orFallback(raw.focusLog, fields.map(() => true, (v) => (typeof v === "number" && Number.isFinite(v) ? v : INVALID)).fix(raw.focusLog), () => ({})),
+    listMode: orFallback(
+      raw.listMode,
+      fields.map(() => true, (v) => (v === "list" || v === "board" ? v : INVALID)).fix(raw.listMode, tally),
+      () => ({}),
+      tally,
+    ),
+    focus: { ...defaultFocus(), ...orFallback(raw.focus, normalizeWith(focusShape(), raw.focus, tally), () => ({}), tally) } as FocusState,
+    timers: orFallback(raw.timers, fields.list(timer).fix(raw.timers, tally), () => [], tally),
+    focusLog: orFallback(
+      raw.focusLog,
+      fields.map(() => true, (v) => (typeof v === "number" && Number.isFinite(v) ? v : INVALID)).fix(raw.focusLog, tally),
+      () => ({}),
+      tally,
+    ),
     dataOwner: typeof raw.dataOwner === "string" && raw.dataOwner !== "" ? raw.dataOwner : null,
   };
+  return { state, unknown };
 }
 
 export interface StoredState {
@@ -180,12 +214,15 @@ export interface StoredState {
    * first save writes over it.
    */
   asStored: boolean;
+  /** What the stored state held that this version does not know. */
+  unknown: UnknownMembers;
 }
 
 /** A stored state read over fresh defaults, and whether it was usable as it stands. */
 export function readPersisted(stored: unknown): StoredState {
-  const { value, lost } = countingLosses(() => readState(stored));
-  return { state: value, asStored: !lost };
+  const tally = newTally();
+  const read = readState(stored, tally);
+  return { state: read ? read.state : null, asStored: tally.lost === 0, unknown: read ? read.unknown : noUnknown() };
 }
 
 /** A stored state read over fresh defaults, or null when what is stored is not an object. */

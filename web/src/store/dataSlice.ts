@@ -13,6 +13,9 @@ import { SUGGESTED, TYPES } from "../data/constants";
 import type { ListType } from "../data/constants";
 import { dayKey } from "../data/dates";
 import { makeId } from "../data/ids";
+import type { Obj } from "../data/normalize";
+import type { UnknownMembers } from "../data/persisted";
+import { noUnknown } from "../data/persisted";
 import { blankItem, type AppData, type CollectionName, type Folder, type Item, type List, type Note } from "../data/records";
 import { habitGoal, loggedOn, setHabitCount } from "../data/routine";
 import { nextStamp } from "../data/stamp";
@@ -30,12 +33,16 @@ export interface DataSlice {
   dirtyAt: number;
   /** Figures derived from `data`, updated with it. */
   index: DataIndex;
+  /** What the stored state and its data held that this version does not know, to be written back. */
+  unknown: UnknownMembers;
   /**
    * Takes a whole document from elsewhere (sync, sign-in, logout) without stamping `dirtyAt`.
    * With `fresh` the document is new and nobody else holds it (normalizeData's result), so it is
    * not copied.
    */
   adoptData(doc: AppData, options?: { fresh?: boolean }): void;
+  /** Takes the data's unknown members from elsewhere (sync, sign-in, logout), without stamping `dirtyAt`. */
+  adoptUnknownData(members: Obj): void;
   addFolder(name: string): string;
   toggleFolder(id: string): void;
   addList(fields: NewList): string;
@@ -121,11 +128,14 @@ export const dataSlice: Slice<DataSlice> = (set, get, env) => {
     data: initial,
     dirtyAt: 0,
     index: indexer.current,
+    unknown: noUnknown(),
 
     adoptData: (doc, options = {}) => {
       const data = options.fresh ? doc : copyDoc(doc);
       set({ data, index: indexer.rebuild(data) });
     },
+
+    adoptUnknownData: (members) => set((s) => ({ unknown: { state: s.unknown.state, data: members } })),
 
     addFolder: (name) => {
       const id = makeId("f");

@@ -4,12 +4,12 @@ import { defaultSettings } from "../data/settings";
 import {
   MOVED_ASIDE_TOAST, RETRY_FIRST_MS, RETRY_MAX_MS, SAVE_DELAY_MS, SAVE_ERROR_TOAST, loadSavedState, persistedState, startSaveRule,
 } from "./persistence";
-import type { StateSource } from "./persistence";
+import type { MovedAside, StateSource } from "./persistence";
 import { makeStore } from "./testing";
 
 const COPY = "/home/ana/.local/share/app.vindle.desktop/vindle.json.copy-20260305T100000Z";
 
-function source(stored: unknown, { inShell = true, session = true, movedAside = null as string | null } = {}) {
+function source(stored: unknown, { inShell = true, session = true, movedAside = null as MovedAside | null } = {}) {
   const src: StateSource & { hasSession: ReturnType<typeof vi.fn>; copyAside: ReturnType<typeof vi.fn> } = {
     open: vi.fn(async () => movedAside),
     read: vi.fn(async () => stored),
@@ -68,7 +68,7 @@ describe("loading the saved state", () => {
   });
 
   it("announces a store file that was moved aside, once, until dismissed", async () => {
-    const { s } = await loaded(null, { movedAside: "/home/ana/.local/share/app.vindle.desktop/vindle.json.roto-1" });
+    const { s } = await loaded(null, { movedAside: { path: "/home/ana/.local/share/app.vindle.desktop/vindle.json.roto-1", repaired: false } });
     expect(s.toasts).toEqual([
       {
         id: MOVED_ASIDE_TOAST,
@@ -98,13 +98,13 @@ describe("loading the saved state", () => {
       expect(Object.keys(s.data.notes)).toEqual(notes);
       expect(s.stage).toBe("app");
       expect(src.copyAside).toHaveBeenCalledTimes(1);
-      expect(s.toasts).toEqual([{ id: MOVED_ASIDE_TOAST, title: "Tus datos anteriores no se pudieron leer.", body: `Guardamos una copia en ${COPY}`, sticky: true }]);
+      expect(s.toasts).toEqual([{ id: MOVED_ASIDE_TOAST, title: "Reparamos tus datos al abrirlos.", body: `El archivo original quedó en ${COPY}`, sticky: true }]);
     });
 
     it("a file the store already kept a copy of (a repeated key) is not copied twice", async () => {
-      const { s, src } = await loaded({ ...good, data: { notes: [note("n1")] } }, { movedAside: COPY });
+      const { s, src } = await loaded({ ...good, data: { notes: [note("n1")] } }, { movedAside: { path: COPY, repaired: true } });
       expect(src.copyAside).not.toHaveBeenCalled();
-      expect(s.toasts.map((t) => t.body)).toEqual([`Guardamos una copia en ${COPY}`]);
+      expect(s.toasts.map((t) => [t.title, t.body])).toEqual([["Reparamos tus datos al abrirlos.", `El archivo original quedó en ${COPY}`]]);
     });
 
     it("a sound state, or one only missing fields, is taken as it stands", async () => {

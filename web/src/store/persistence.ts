@@ -4,8 +4,12 @@
 // at a time. A write that fails keeps the state pending and is retried after a growing delay while
 // a notice tells the user why; nothing is dropped. `flush` writes at once (the panel is hidden or
 // the program quits); `halt` stops every write (the page broke while rendering).
+//
+// A stored state the load could not take as it stands is copied aside first (by the program when it
+// opened the file, or here) and announced; the state as mended is then written once at the start,
+// so the next start finds a clean file and neither copies nor announces it again.
 import type { PersistedState } from "../data/persisted";
-import { PERSISTED_KEYS, readPersisted } from "../data/persisted";
+import { PERSISTED_KEYS, readPersisted, withUnknown } from "../data/persisted";
 import { startState } from "./load";
 import type { SessionCheck } from "./load";
 import type { AppStore } from "./types";
@@ -15,6 +19,8 @@ export const RETRY_FIRST_MS = 1000;
 export const RETRY_MAX_MS = 30_000;
 export const SAVE_ERROR_TOAST = "save-error";
 export const MOVED_ASIDE_TOAST = "moved-aside";
+export const CHANGED_ELSEWHERE_TOAST = "changed-elsewhere";
+export const CHANGED_ELSEWHERE_TITLE = "Otro programa cambió tus datos mientras Vindle estaba abierto.";
 
 interface Store {
   getState(): AppStore;
@@ -38,17 +44,41 @@ export function persistedState(s: AppStore): PersistedState {
   };
 }
 
-export function persistedChanged(a: AppStore, b: AppStore): boolean {
-  return PERSISTED_KEYS.some((k) => a[k] !== b[k]);
+/** The text written: the persisted fields, then what the stored state held that this version does not know. */
+export function storedText(s: AppStore): string {
+  return JSON.stringify(withUnknown(persistedState(s), s.unknown));
 }
 
+export function persistedChanged(a: AppStore, b: AppStore): boolean {
+  return a.unknown !== b.unknown || PERSISTED_KEYS.some((k) => a[k] !== b[k]);
+}
+
+/** A copy of the store file the program made when it opened it. */
+export interface MovedAside {
+  path: string;
+  /**
+   * The file was read and only repaired (it stays in place; the copy is its original), rather
+   * than unreadable and moved away.
+   */
+  repaired: boolean;
+}
+
+export const UNREADABLE_TITLE = "Tus datos anteriores no se pudieron leer.";
+export const REPAIRED_TITLE = "Reparamos tus datos al abrirlos.";
+
 export interface StateSource extends SessionCheck {
-  /** Opens the store; answers the path an unreadable file was moved (or copied) to, or null. */
-  open(): Promise<string | null>;
+  /** Opens the store; answers the copy it made of a file it could not take as it stood, or null. */
+  open(): Promise<MovedAside | null>;
   /** The stored value (parsed), or undefined when nothing is stored. */
   read(): Promise<unknown>;
   /** Keeps a copy of the stored file as it is; answers where. */
   copyAside(): Promise<string>;
+}
+
+/** What the load leaves to the save rule. */
+export interface Loaded {
+  /** The stored state was mended: the save rule writes it once at its start. */
+  saveOwed: boolean;
 }
 
 /**
@@ -56,21 +86,21 @@ export interface StateSource extends SessionCheck {
  * leaves the store unloaded, so nothing is ever written over a file that could not be read; so
  * does a failure to keep a copy of a stored state that could not be taken as it stands.
  */
-export async function loadSavedState(store: Store, source: StateSource): Promise<void> {
+export async function loadSavedState(store: Store, source: StateSource): Promise<Loaded> {
   const movedAside = await source.open();
-  const { state: stored, asStored } = readPersisted(await source.read());
+  const { state: stored, asStored, unknown } = readPersisted(await source.read());
   // The first save would write over what the load had to drop or mend: the original is kept first.
-  const aside = movedAside ?? (asStored ? null : await source.copyAside());
-  const start = stored ? await startState(stored, source) : null;
+  const aside: MovedAside | null = movedAside ?? (asStored ? null : { path: await source.copyAside(), repaired: true });
+  const start = stored ? await startState(stored, source, unknown) : null;
   store.getState().finishLoad(start);
   if (aside) {
-    store.getState().toast({
-      id: MOVED_ASIDE_TOAST,
-      title: "Tus datos anteriores no se pudieron leer.",
-      body: `Guardamos una copia en ${aside}`,
-      sticky: true,
-    });
+    store.getState().toast(
+      aside.repaired
+        ? { id: MOVED_ASIDE_TOAST, title: REPAIRED_TITLE, body: `El archivo original quedó en ${aside.path}`, sticky: true }
+        : { id: MOVED_ASIDE_TOAST, title: UNREADABLE_TITLE, body: `Guardamos una copia en ${aside.path}`, sticky: true },
+    );
   }
+  return { saveOwed: stored !== null && (!asStored || aside?.repaired === true) };
 }
 
 export interface SaveRule {
@@ -90,10 +120,12 @@ function reasonOf(e: unknown): string {
 }
 
 /**
- * Starts writing the persisted state with `write`, which answers once the text is durable and
- * rejects with the reason otherwise.
+ * Starts writing the persisted state with `write`, which answers once the text is durable (with
+ * the path of a copy of the file it found changed by another program and kept before writing over
+ * it, which is announced) and rejects with the reason otherwise. With `owed` (the load mended the stored state) the state is
+ * written once at the start, as after a change.
  */
-export function startSaveRule(store: Store, write: (text: string) => Promise<void>): SaveRule {
+export function startSaveRule(store: Store, write: (text: string) => Promise<string | null | void>, owed = false): SaveRule {
   let dirty = false;
   let failures = 0;
   let halted = false;
@@ -120,7 +152,10 @@ export function startSaveRule(store: Store, write: (text: string) => Promise<voi
     schedule(Math.min(RETRY_MAX_MS, RETRY_FIRST_MS * 2 ** (failures - 1)));
   };
 
-  const succeeded = () => {
+  const succeeded = (kept: string | null | void) => {
+    if (kept) {
+      store.getState().toast({ id: CHANGED_ELSEWHERE_TOAST, title: CHANGED_ELSEWHERE_TITLE, body: `Guardamos ese archivo en ${kept}`, sticky: true });
+    }
     if (failures === 0) return;
     failures = 0;
     store.getState().dismissToast(SAVE_ERROR_TOAST);
@@ -137,7 +172,7 @@ export function startSaveRule(store: Store, write: (text: string) => Promise<voi
     // A value the text cannot be made of (nested too deep for the engine) fails like a write:
     // the state stays pending, the user is told why, and the retry takes the newest state.
     writing = Promise.resolve()
-      .then(() => write(JSON.stringify(persistedState(store.getState()))))
+      .then(() => write(storedText(store.getState())))
       .then(succeeded, failed)
       .finally(() => {
         writing = null;
@@ -172,6 +207,11 @@ export function startSaveRule(store: Store, write: (text: string) => Promise<voi
     }
     if (s.hidden && !prev.hidden && dirty) void writeNow();
   });
+
+  if (owed) {
+    dirty = true;
+    debounce();
+  }
 
   return {
     flush: async () => {

@@ -76,6 +76,7 @@ export const sessionSlice: Slice<SessionSlice> = (set, get) => ({
         timers: p.timers,
         focusLog: p.focusLog,
         dataOwner: p.dataOwner,
+        unknown: start.unknown,
         hidden: start.hidden,
         sync: start.sync,
         ...viewPatch(start.view),
@@ -119,7 +120,10 @@ export const sessionSlice: Slice<SessionSlice> = (set, get) => ({
     })),
 
   takeOverData: (apart) => {
-    if (apart) get().adoptData(emptyData(), { fresh: true });
+    if (apart) {
+      get().adoptData(emptyData(), { fresh: true });
+      get().adoptUnknownData({});
+    }
     set({ dataOwner: null });
   },
 });

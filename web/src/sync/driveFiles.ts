@@ -60,12 +60,17 @@ export function findDriveFiles(name: string = DRIVE_FILE_NAME): Promise<DriveFil
   });
 }
 
-/** The parsed JSON content of a file; rejects with the parser's error when it is not JSON. */
-export function readDriveFile(id: string): Promise<unknown> {
+/** The text content of a file. */
+export function readDriveText(id: string): Promise<string> {
   return withDriveTimeLimit(async (signal) => {
     const response = await driveFetch(fileAddress(hostConfig.googleDriveUrl, id, "?alt=media"), { signal });
-    return JSON.parse(await response.text()) as unknown;
+    return response.text();
   });
+}
+
+/** The parsed JSON content of a file; rejects with the parser's error when it is not JSON. */
+export async function readDriveFile(id: string): Promise<unknown> {
+  return JSON.parse(await readDriveText(id)) as unknown;
 }
 
 // "vindle" and about ten base-36 characters; drawn again in the unlikely case the content holds it.

@@ -64,7 +64,7 @@ describe("sync cycle", () => {
 
   it("creates nothing for an empty document and no file", async () => {
     const sync = await loadSync();
-    expect(await sync.syncCycle(emptyData(), "win")).toEqual({ merged: emptyData(), remoteChanged: false, incoming: 0 });
+    expect(await sync.syncCycle(emptyData(), "win")).toEqual({ merged: emptyData(), unknown: {}, remoteChanged: false, incoming: 0, keptOriginals: [] });
     expect(await server().driveFiles()).toEqual([]);
   });
 
@@ -127,8 +127,14 @@ describe("sync cycle", () => {
     for (let v = (merged.lists.l1 as unknown as { deep: unknown }).deep; Array.isArray(v); v = v[0]) depth++;
     expect(depth).toBeLessThan(64);
     expect(warn).toHaveBeenCalledWith(expect.stringContaining("documento de Google Drive"));
-    // The next upload and every later cycle go on.
-    await expect(sync.syncCycle(doc({ lists: byId(list("l2", NOW)) }), "win")).resolves.toMatchObject({ remoteChanged: true });
+    // The next upload keeps the original first, and every later cycle goes on.
+    const keepOriginal = vi.fn(async () => "/datos/original.json");
+    await expect(sync.syncCycle(doc({ lists: byId(list("l2", NOW)) }), "win", { keepOriginal })).resolves.toMatchObject({
+      remoteChanged: true,
+      keptOriginals: ["/datos/original.json"],
+    });
+    await expect(sync.syncCycle(doc({ lists: byId(list("l3", NOW)) }), "win", { keepOriginal })).resolves.toMatchObject({ keptOriginals: [] });
+    expect(keepOriginal).toHaveBeenCalledTimes(1);
     warn.mockRestore();
   });
 

@@ -3,7 +3,9 @@
 // program (a greater `schema`), or a file that is not the program's, is refused with a text the
 // user can act on: nothing merges it, so nothing ever writes over it.
 import { withinBounds } from "../data/jsonBounds";
-import { isObj, normalizeData } from "../data/normalize";
+import { repeatsKey } from "../data/jsonRepeats";
+import { isObj, newTally, readData } from "../data/normalize";
+import type { Obj } from "../data/normalize";
 import type { AppData } from "../data/records";
 
 export const SYNC_APP = "vindle";
@@ -13,9 +15,34 @@ export const NEWER_COPY =
   "Tus datos en Google Drive son de una versión más nueva de Vindle. Actualizá Vindle en este equipo para sincronizar.";
 export const FOREIGN_COPY = "El archivo de datos de Vindle en Google Drive no es válido. No se modificó nada.";
 
+// The envelope's own members, written in this order before any this version does not know.
+const ENVELOPE_KEYS: ReadonlySet<string> = new Set(["app", "schema", "savedAt", "device", "data"]);
+
+/** A Drive copy as read: its data document and what else it held. */
+export interface SyncCopy {
+  data: AppData;
+  /** Members of `data` beside the four collections, kept as they were. */
+  unknown: Obj;
+  /** Members of the envelope this version does not know, kept as they were. */
+  envelope: Obj;
+  /**
+   * Whether the copy was taken as it stood. When not (a record or value was dropped, replaced or
+   * moved, a key was repeated), its original must be kept before anything writes over it.
+   */
+  asStood: boolean;
+}
+
+/** What a copy adds to its data document when it is written. */
+export interface CopyExtras {
+  unknown?: Obj;
+  envelope?: Obj;
+}
+
 /** The document as written to Drive: compact JSON, members in this order. */
-export function syncDocumentText(data: AppData, device: string, savedAt: number): string {
-  return JSON.stringify({ app: SYNC_APP, schema: SYNC_SCHEMA, savedAt, device, data });
+export function syncDocumentText(data: AppData, device: string, savedAt: number, extras: CopyExtras = {}): string {
+  const out: Obj = { app: SYNC_APP, schema: SYNC_SCHEMA, savedAt, device, data: { ...data, ...extras.unknown } };
+  for (const [k, v] of Object.entries(extras.envelope ?? {})) if (!ENVELOPE_KEYS.has(k)) out[k] = v;
+  return JSON.stringify(out);
 }
 
 /**
@@ -23,10 +50,21 @@ export function syncDocumentText(data: AppData, device: string, savedAt: number)
  * taken from it). Throws `NEWER_COPY` for a copy of a newer schema and `FOREIGN_COPY` for anything
  * that is not the program's copy.
  */
-export function readSyncDocument(raw: unknown, known?: AppData): AppData {
+export function readSyncDocument(raw: unknown, known?: AppData): SyncCopy {
   if (!isObj(raw) || raw.app !== SYNC_APP || typeof raw.schema !== "number" || !(raw.schema >= SYNC_SCHEMA)) {
     throw new Error(FOREIGN_COPY);
   }
   if (raw.schema > SYNC_SCHEMA) throw new Error(NEWER_COPY);
-  return normalizeData(withinBounds(raw.data, "documento de Google Drive"), known);
+  const tally = newTally();
+  const { data, unknown } = readData(withinBounds(raw.data, "documento de Google Drive", tally), tally, known);
+  const extra: Obj = {};
+  for (const k of Object.keys(raw)) if (!ENVELOPE_KEYS.has(k) && k !== "__proto__") extra[k] = raw[k];
+  const envelope = withinBounds(extra, "documento de Google Drive", tally);
+  return { data, unknown, envelope: isObj(envelope) ? envelope : {}, asStood: tally.lost === 0 };
+}
+
+/** A Drive copy from its text: `readSyncDocument`, and a key repeated anywhere is a copy not taken as it stood. */
+export function readSyncText(text: string, known?: AppData): SyncCopy {
+  const copy = readSyncDocument(JSON.parse(text) as unknown, known);
+  return copy.asStood && repeatsKey(text) ? { ...copy, asStood: false } : copy;
 }

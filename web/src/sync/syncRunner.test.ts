@@ -44,7 +44,7 @@ function setup(seed: Parameters<ReturnType<typeof makeStore>["seed"]>[0] = {}, o
     const p = pending.shift()!;
     const merged = mergeData(p.local, remote);
     const incoming = Object.keys(remote.lists).filter((id) => p.local.lists[id] !== remote.lists[id]).length;
-    p.resolve({ merged, remoteChanged: true, incoming });
+    p.resolve({ merged, unknown: {}, remoteChanged: true, incoming, keptOriginals: [] });
     await vi.advanceTimersByTimeAsync(0);
   };
   const fail = async (error: unknown) => {

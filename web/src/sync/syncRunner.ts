@@ -10,9 +10,10 @@
 // timer and the follow-up timer belong to the runner and end with `dispose` (a stopped loop leaves
 // a pending debounce to fire, and the run it starts checks `canSync` like any other).
 import { emptyData, mergeData } from "../data/dataHelpers";
+import { jsonEqual } from "../data/jsonEqual";
 import type { AppData } from "../data/records";
 import type { AppStore } from "../store/types";
-import type { CycleResult } from "./driveSync";
+import type { CycleOptions, CycleResult } from "./driveSync";
 import { isSessionFailure, syncOutcome } from "./syncOutcome";
 
 export const SYNC_INTERVAL_MS = 20_000;
@@ -20,6 +21,8 @@ export const DIRTY_DEBOUNCE_MS = 2_500;
 export const AGAIN_DELAY_MS = 800;
 export const LOGOUT_FAILED_TOAST = "logout-upload";
 export const LOGOUT_FAILED_TEXT = "No se pudieron subir tus últimos cambios. Probá de nuevo con conexión.";
+export const DRIVE_ORIGINAL_TOAST = "drive-original";
+export const DRIVE_REPAIRED_TITLE = "Reparamos tus datos de Google Drive.";
 
 // Logout's last upload runs again while edits keep arriving during it, this many times at most.
 const LAST_UPLOAD_ROUNDS = 3;
@@ -30,7 +33,9 @@ export interface SyncStore {
 }
 
 export interface SyncRunnerDeps {
-  cycle(local: AppData, device: string): Promise<CycleResult>;
+  cycle(local: AppData, device: string, options: CycleOptions): Promise<CycleResult>;
+  /** Keeps the downloaded text of a Drive copy the page could not take as it stood; answers where. */
+  keepOriginal?(text: string): Promise<string>;
   /** Sign-in can run on this page (inside the program, with a client). */
   configured: boolean;
   /** This machine's kind, written into the Drive copy. */
@@ -93,8 +98,13 @@ export function createSyncRunner(store: SyncStore, deps: SyncRunnerDeps): SyncRu
     const start = store.getState().data;
     const local = copyData(start);
     try {
-      const { merged, incoming } = await deps.cycle(local, deps.device);
+      const result = await deps.cycle(local, deps.device, { unknown: store.getState().unknown.data, keepOriginal: deps.keepOriginal });
+      const { merged, incoming } = result;
       const s = store.getState();
+      for (const path of result.keptOriginals) {
+        s.toast({ id: DRIVE_ORIGINAL_TOAST, title: DRIVE_REPAIRED_TITLE, body: `El archivo original quedó en ${path}`, sticky: true });
+      }
+      if (!jsonEqual(result.unknown, s.unknown.data)) s.adoptUnknownData(result.unknown);
       const editedMeanwhile = s.data !== start;
       // `merged` is also the cycle's memory of what Drive holds: the store edits the maps it adopts
       // in place, so it adopts a copy; adopted as it is, every later edit would show up in that
@@ -210,7 +220,10 @@ export function createSyncRunner(store: SyncStore, deps: SyncRunnerDeps): SyncRu
         // With the session gone the document stays on this machine, as at a start without a
         // stored session, marked as that account's: its next sign-in merges it into Drive, and
         // another account's keeps it apart.
-        if (upload === "uploaded") store.getState().adoptData(emptyData(), { fresh: true });
+        if (upload === "uploaded") {
+          store.getState().adoptData(emptyData(), { fresh: true });
+          store.getState().adoptUnknownData({});
+        }
         else keptFor = s.account.email;
       } finally {
         leaving = false;

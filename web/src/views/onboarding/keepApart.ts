@@ -32,7 +32,7 @@ export async function keepApart(account: Account): Promise<KeptApart> {
   const s = useStore.getState();
   const owner = s.dataOwner;
   if (owner === null || owner === account.email || !holdsRecords(s.data)) return { told: null };
-  const file = await storeWriteFile(fileNameFor(owner, new Date()), "data", JSON.stringify(s.data));
+  const file = await storeWriteFile(fileNameFor(owner, new Date()), "data", JSON.stringify({ ...s.data, ...s.unknown.data }));
   return { told: `Guardamos los datos de ${owner} en ${file}` };
 }
 

@@ -7,20 +7,25 @@ import { emit, isNativeShell, listen, storeCopyAside, storeGet, storeOpen, store
 import { flushPendingEdits } from "../../editor/pendingEdits";
 import { useStore } from "../../store";
 import { loadSavedState, startSaveRule } from "../../store/persistence";
-import type { SaveRule } from "../../store/persistence";
+import type { Loaded, SaveRule } from "../../store/persistence";
 import { onRenderCrash } from "../../windows/ErrorBoundary";
 import { hasSession } from "../../sync/googleSession";
 
-let loading: Promise<void> | null = null;
+let loading: Promise<Loaded> | null = null;
+// The load mended the stored state: the save rule writes it once when it starts.
+let saveOwed = false;
 
 // The load runs once per page, however often the root mounts (React's strict mode mounts twice).
-function loadOnce(): Promise<void> {
+function loadOnce(): Promise<Loaded> {
   loading ??= loadSavedState(useStore, {
     open: storeOpen,
     read: () => storeGet("state"),
     copyAside: storeCopyAside,
     inShell: isNativeShell,
     hasSession,
+  }).then((loaded) => {
+    saveOwed = loaded.saveOwed;
+    return loaded;
   });
   return loading;
 }
@@ -68,7 +73,8 @@ export function useSaving(loaded: boolean): void {
 
   useEffect(() => {
     if (!loaded) return;
-    const r = startSaveRule(useStore, (text) => storeSetText("state", text));
+    const r = startSaveRule(useStore, (text) => storeSetText("state", text), saveOwed);
+    saveOwed = false;
     rule.current = r;
     // Edits still waiting for their own delayed save (a note's body) go into this write.
     const flush = () => {

@@ -2,6 +2,7 @@
 // toggle (tray, menus, popover), the settings switch and logout. Only the panel page synchronises.
 import { onFocusChanged, osKind } from "../../bridge";
 import { useStore } from "../../store";
+import { keepDriveOriginal } from "../../sync/driveOriginal";
 import { forgetDriveFile, syncCycle } from "../../sync/driveSync";
 import { signInConfigured, signOut } from "../../sync/googleSession";
 import { createSyncRunner } from "../../sync/syncRunner";
@@ -27,6 +28,7 @@ function watchWindow(wake: () => void): () => void {
 
 const pageSync = createSyncRunner(useStore, {
   cycle: syncCycle,
+  keepOriginal: keepDriveOriginal,
   configured: signInConfigured,
   device: osKind,
   signOut,
