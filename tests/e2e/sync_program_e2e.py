@@ -19,6 +19,15 @@ fake Google server on 127.0.0.1, driven through their pages with the real pointe
 6. Data that another account left on a third copy (its sign-in no longer stored) is saved to a
    file of its own in the data folder when María signs in there, and the panel says where; it
    never reaches María's Drive. On a fourth copy, data María herself left is merged into her Drive.
+7. Against a second fake Google, Drive documents the page has nothing to offer from: one holding a
+   single item and a collection this version does not know, one whose lists it cannot use and whose
+   items repeat an id, one whose data is an array. After the sign-in and the setup, what the copy
+   does not know stays (in Drive and in its own store file), and the original of a document the
+   page could not use as it stood is kept beside the store, announced once, before the first upload
+   writes over it: every record is in Drive or in that copy.
+
+After every way through the sign-in, two edits each reach Drive: the fake server's request log
+holds an upload within 30 s after each.
 
 No token, code or verifier may appear on a program's standard error or in any file the programs
 wrote, the keyrings aside. Controls are found through the accessibility bus (a11y_driver.py) and
@@ -53,11 +62,13 @@ CONFIRM_LOGOUT = "¿Cerrar sesión en este equipo?"
 LOGOUT_FAILED = "No se pudieron subir tus últimos cambios. Probá de nuevo con conexión."
 DRIVE_DOWN = {"drive": {"status": 503, "body": "Servicio no disponible"}}
 PAUSE = "Pausar o reanudar sincronización"
+# The records of the unusable Drive documents, by title: two items share one id.
+TITLES = ("Primera", "Segunda", "Otra")
 
 class FakeGoogle:
-    def __init__(self, work):
+    def __init__(self, work, log_name="google-requests.jsonl"):
         self.proc = start("fake google", [sys.executable, os.path.join(FAKE_GOOGLE, "fake_google.py"), "--port", "0",
-                                          "--log", os.path.join(work, "google-requests.jsonl")],
+                                          "--log", os.path.join(work, log_name)],
                           stdout=subprocess.PIPE, text=True)
         self.base = f"http://127.0.0.1:{int(self.proc.stdout.readline())}"
 
@@ -70,12 +81,20 @@ class FakeGoogle:
         with urllib.request.urlopen(f"{self.base}{path}", timeout=10) as answer:
             return json.loads(answer.read())
 
-    def drive_data(self):
-        """The data document of the one Drive file, or None while there is none."""
+    def drive_document(self):
+        """The one Drive file's document, or None while there is none."""
         files = [f for f in self.get("/__drive") if f["name"] == "vindle-data.json"]
         if len(files) > 1:
             raise Failure(f"Drive holds {len(files)} copies of the data file")
-        return json.loads(files[0]["content"])["data"] if files else None
+        return json.loads(files[0]["content"]) if files else None
+
+    def drive_data(self):
+        """The data document of the one Drive file, or None while there is none."""
+        document = self.drive_document()
+        return document["data"] if document else None
+
+    def seed(self, content):
+        self.control({"drive_files": [{"name": "vindle-data.json", "content": content}]})
 
     def env(self):
         return {
@@ -153,6 +172,31 @@ def sign_in(machine):
     wait_for(30, f"the browser of {machine.name} went through the consent page", lambda: len(browser_pids(machine)) > opened)
 
 
+def upload_follows(machine, google, folder):
+    """Toggles `folder` on `machine`; within 30 s the request log holds an upload after the edit,
+    and Drive holds it."""
+    was = folder_open(machine.state()["data"], folder)
+    seen = len(google.get("/__requests"))
+    machine.click(folder)
+    machine.wait_state(f"{folder} toggled", lambda s: folder_open(s["data"], folder) is (not was))
+    wait_for(30, f"an upload after {machine.name}'s edit", lambda: uploads_since(google, seen))
+    wait_for(30, f"Drive holds {machine.name}'s edit", lambda: folder_open(google.drive_data(), folder) is (not was))
+
+
+def edits_reach_drive(machine, google, folder="Trabajo"):
+    """Two edits (closing and opening a folder again), each reaching Drive."""
+    for _ in range(2):
+        upload_follows(machine, google, folder)
+
+
+def through_setup(machine):
+    machine.click("Continuar")
+    machine.wait_text("Paso 1 de 4")
+    for _ in range(3):
+        machine.click("Siguiente")
+    machine.click("Crear 6 listas y empezar")
+
+
 def check_sign_in_and_first_upload(a, google, trap):
     a.start_program(state={
         "stage": "welcome", "localOnly": False, "account": None,
@@ -172,9 +216,10 @@ def check_sign_in_and_first_upload(a, google, trap):
                     lambda: (lambda d: d if d and len(live(d["lists"])) == 6 and {"n1", "n2"} <= set(d["notes"]) else None)(google.drive_data()))
     if sorted(f["name"] for f in data["folders"].values()) != ["Personal", "Trabajo"]:
         raise Failure(f"unexpected folders in Drive: {data['folders']}")
+    edits_reach_drive(a, google)
 
 
-def check_found_and_adopted(b, artefacts):
+def check_found_and_adopted(b, google, artefacts):
     b.start_program()
     sign_in(b)
     b.wait_text("¡Hola de nuevo, María!")
@@ -189,6 +234,7 @@ def check_found_and_adopted(b, artefacts):
     b.wait_state("in the panel with the other copy's data, on the left",
                  lambda s: s["stage"] == "app" and s["settings"]["side"] == "left"
                  and len(live(s["data"]["lists"])) == 6 and "n1" in s["data"]["notes"])
+    edits_reach_drive(b, google)
 
 
 def check_hostile_note_inert(b, trap):
@@ -314,6 +360,7 @@ def check_other_account_kept_apart(c, google, artefacts):
     time.sleep(6)
     if "nb" in google.drive_data()["notes"]:
         raise Failure("another account's data reached María's Drive")
+    edits_reach_drive(c, google)
 
 
 def check_same_account_merged(d, google):
@@ -324,6 +371,101 @@ def check_same_account_merged(d, google):
     wait_for(40, "Drive holds the data María left on the fourth copy", lambda: "nd" in google_notes(google))
     if any(n.startswith("vindle-datos-") for n in os.listdir(d.store_dir)):
         raise Failure("María's own data was saved apart")
+    edits_reach_drive(d, google)
+
+
+def item_record(item_id, title, **extra):
+    return {"id": item_id, "listId": "l0", "title": title, "done": False, "status": "todo", "due": None, "time": "",
+            "prio": 0, "desc": "", "subs": [], "files": [], "amount": None, "client": "", "kind": "out", "cat": "",
+            "meal": "", "repeat": "", "log": [], "link": "", "people": 0, "remind": "none", "device": "linux",
+            "createdAt": 1, "updatedAt": int(time.time() * 1000), **extra}
+
+
+def habit_record(habit_id):
+    return {"id": habit_id, "name": f"Hábito {habit_id}", "streak": 3, "updatedAt": int(time.time() * 1000)}
+
+
+def welcome_state(**data):
+    return {"stage": "welcome", "localOnly": False, "account": None, "data": data, "settings": {"autostart": False}}
+
+
+def envelope(data_text, beside=""):
+    return f'{{"app":"vindle","schema":1,"savedAt":1,"device":"mac","data":{data_text}{beside}}}'
+
+
+def compact(value):
+    return json.dumps(value, separators=(",", ":"), ensure_ascii=False)
+
+
+def titles_in(value, titles):
+    """The titles of `titles` that some record of a JSON value carries."""
+    text = compact(value)
+    return {t for t in titles if compact({"title": t})[1:-1] in text}
+
+
+def drive_originals(machine):
+    """The Drive originals kept beside the store: their paths and texts."""
+    found = {}
+    for name in os.listdir(machine.store_dir):
+        if name.startswith("vindle-drive-") and name.endswith(".json"):
+            with open(os.path.join(machine.store_dir, name)) as f:
+                found[os.path.join(machine.store_dir, name)] = f.read()
+    return found
+
+
+def through_onboarding(machine, google, state, greeting="¡Listo, María!"):
+    machine.start_program(state=state)
+    sign_in(machine)
+    machine.wait_text(greeting)
+    through_setup(machine)
+    wait_for(40, f"Drive holds {machine.name}'s lists",
+             lambda: (lambda d: d and isinstance(d.get("lists"), dict) and len(live(d["lists"])) >= 6)(google.drive_data()))
+
+
+def check_unknown_kept_through_drive(e, google2):
+    """Drive holds one item and no list or note, and a collection this version does not know; the
+    copy's own state holds one too, beside a key of its own."""
+    google2.seed(envelope(compact({"folders": {}, "lists": {}, "notes": {}, "items": {"r1": item_record("r1", "Sola")},
+                                      "habits": {"h1": habit_record("h1"), "h2": habit_record("h2")}}),
+                          ',"origen":"otra versión"'))
+    state = welcome_state(notes={"n1": note_record("n1", "Nota de e")}, rutinas2={"x1": habit_record("x1")})
+    state["claveNueva"] = {"x": 1}
+    through_onboarding(e, google2, state)
+    edits_reach_drive(e, google2)
+    document = google2.drive_document()
+    data = document["data"]
+    missing = {"r1"} - set(data["items"]) | {"h1", "h2"} - set(data.get("habits", {})) | {"x1"} - set(data.get("rutinas2", {}))
+    if missing or document.get("origen") != "otra versión" or "n1" not in data["notes"]:
+        raise Failure(f"Drive lost what this version does not know ({sorted(missing)}): {json.dumps(document)[:600]}")
+    s = e.state()
+    if set(s["data"].get("habits", {})) != {"h1", "h2"} or "x1" not in s["data"].get("rutinas2", {}) or s.get("claveNueva") != {"x": 1}:
+        raise Failure(f"the store file lost what this version does not know: {json.dumps(s)[:600]}")
+    if drive_originals(e):
+        raise Failure("a Drive document the page could use as it stood was copied aside")
+
+
+def check_unusable_drive_kept(machine, google2, data_text, titles):
+    """Drive holds a document the page cannot use as it stands: its original is kept beside the store
+    and announced before the first upload, and every record is in Drive or in that copy."""
+    google2.control({"reset": True})
+    content = envelope(data_text)
+    google2.seed(content)
+    through_onboarding(machine, google2, welcome_state(notes={"n1": note_record("n1", "Nota local")}))
+    originals = wait_for(20, "the Drive original beside the store", lambda: drive_originals(machine))
+    if len(originals) != 1:
+        raise Failure(f"{len(originals)} Drive originals kept: {sorted(originals)}")
+    path, kept = next(iter(originals.items()))
+    original = json.loads(kept)["drive"]
+    if original != json.loads(content):
+        raise Failure(f"the kept original differs from the downloaded document: {kept[:300]}")
+    machine.wait_text("Reparamos tus datos de Google Drive.")
+    machine.wait_text(f"El archivo original quedó en {path}")
+    edits_reach_drive(machine, google2)
+    in_drive = titles_in(google2.drive_data(), titles)
+    if in_drive | titles_in(original, titles) != set(titles):
+        raise Failure(f"records lost: {sorted(set(titles) - in_drive - titles_in(original, titles))}")
+    if len(drive_originals(machine)) != 1:
+        raise Failure("the Drive original was kept again")
 
 
 def google_notes(google):
@@ -371,9 +513,13 @@ def main():
         google.control({"profile": {"name": "María José Núñez", "email": "maria.nunez@example.com", "picture": None}})
         trap = Trap()
         a, b, c, d = (run.add(with_test_browser(Program(name, run.work, binary, env=google.env()))) for name in ("a", "b", "c", "d"))
+        google2 = FakeGoogle(run.work, "google2-requests.jsonl")
+        google2.control({"profile": {"name": "María José Núñez", "email": "maria.nunez@example.com", "picture": None}})
+        e, f, g = (run.add(with_test_browser(Program(name, run.work, binary, env=google2.env()))) for name in ("e", "f", "g"))
+        two_items_one_id = compact([item_record("r1", "Primera"), item_record("r1", "Segunda"), item_record("r2", "Otra")])
         run.steps([
             ("sign-in and first upload", lambda: check_sign_in_and_first_upload(a, google, trap)),
-            ("found at sign-in and adopted", lambda: check_found_and_adopted(b, artefacts)),
+            ("found at sign-in and adopted", lambda: check_found_and_adopted(b, google, artefacts)),
             ("a hostile synced note runs nothing and reaches nothing", lambda: check_hostile_note_inert(b, trap)),
             ("edits converge after Drive refused one", lambda: check_edits_converge(a, b, google)),
             ("a paused sync holds edits back until resumed", lambda: check_pause_holds_edits_back(a, b, google)),
@@ -381,6 +527,11 @@ def main():
             ("logout with Drive up signs out", lambda: check_logout_signs_out(b, google)),
             ("another account's data is kept apart at sign-in", lambda: check_other_account_kept_apart(c, google, artefacts)),
             ("the same account's data is merged at sign-in", lambda: check_same_account_merged(d, google)),
+            ("Drive with one item: what this version does not know stays", lambda: check_unknown_kept_through_drive(e, google2)),
+            ("Drive lists unusable, an id repeated: the original kept", lambda: check_unusable_drive_kept(
+                f, google2, f'{{"folders":{{}},"lists":"no es una colección","notes":{{}},"items":{two_items_one_id}}}', TITLES)),
+            ("Drive data as an array: the original kept", lambda: check_unusable_drive_kept(
+                g, google2, two_items_one_id, TITLES)),
             ("no secret outside the keyrings", lambda: check_no_secret_leaks((a, b, c, d), google)),
         ])
         shoot(artefacts, "e2e-sync-end.png")
