@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { PERSISTED_KEYS } from "../data/persisted";
 import { defaultSettings } from "../data/settings";
 import {
-  MOVED_ASIDE_TOAST, RETRY_FIRST_MS, RETRY_MAX_MS, SAVE_DELAY_MS, SAVE_ERROR_TOAST, loadSavedState, persistedState, startSaveRule,
+  CHANGED_ELSEWHERE_TOAST, MOVED_ASIDE_TOAST, RETRY_FIRST_MS, RETRY_MAX_MS, SAVE_DELAY_MS, SAVE_ERROR_TOAST, loadSavedState, persistedState, startSaveRule,
 } from "./persistence";
 import type { MovedAside, StateSource } from "./persistence";
 import { makeStore } from "./testing";
@@ -107,6 +107,25 @@ describe("loading the saved state", () => {
       expect(s.toasts.map((t) => [t.title, t.body])).toEqual([["Reparamos tus datos al abrirlos.", `El archivo original quedó en ${COPY}`]]);
     });
 
+    it("is written once as mended at the start, so the next start neither copies nor announces it", async () => {
+      vi.useFakeTimers();
+      try {
+        const texts: string[] = [];
+        for (let start = 1; start <= 2; start++) {
+          const t = makeStore();
+          const src = source(texts.length ? JSON.parse(texts[texts.length - 1]) : { ...good, data: { notes: [note("n1"), note("n2")] } });
+          const { saveOwed } = await loadSavedState(t.store, src);
+          const rule = startSaveRule(t.store, async (text) => void texts.push(text), saveOwed);
+          await vi.advanceTimersByTimeAsync(1000);
+          rule.stop();
+          expect([start, src.copyAside.mock.calls.length, t.s().toasts.length, texts.length]).toEqual(start === 1 ? [1, 1, 1, 1] : [2, 0, 0, 1]);
+          expect(Object.keys(t.s().data.notes)).toEqual(["n1", "n2"]);
+        }
+      } finally {
+        vi.useRealTimers();
+      }
+    });
+
     it("a sound state, or one only missing fields, is taken as it stands", async () => {
       for (const stored of [undefined, null, good, { stage: "welcome", settings: { theme: "dark" }, data: { notes: { n1: { id: "n1" } } } }]) {
         const { s, src } = await loaded(stored);
@@ -161,7 +180,7 @@ describe("the save rule", () => {
   beforeEach(() => vi.useFakeTimers());
   afterEach(() => vi.useRealTimers());
 
-  type Write = (text: string) => Promise<void>;
+  type Write = (text: string) => Promise<string | null | void>;
   function setup(write = vi.fn<Write>(async () => undefined)) {
     const t = makeStore();
     const rule = startSaveRule(t.store, write);
@@ -195,6 +214,15 @@ describe("the save rule", () => {
     act(t);
     await vi.advanceTimersByTimeAsync(1000);
     expect(write).toHaveBeenCalledTimes(writes);
+  });
+
+  it("announces a copy of a file another program changed, which the write kept before writing over it", async () => {
+    const { t } = setup(vi.fn<Write>(async () => "/datos/vindle.json.copy-2"));
+    t.s().addNote({ title: "n" });
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(t.s().toasts.map((x) => [x.id, x.title, x.body, x.sticky])).toEqual([
+      [CHANGED_ELSEWHERE_TOAST, "Otro programa cambió tus datos mientras Vindle estaba abierto.", "Guardamos ese archivo en /datos/vindle.json.copy-2", true],
+    ]);
   });
 
   it("keeps a failed write pending, retries with a growing delay, tells the user, and loses nothing", async () => {
