@@ -331,3 +331,38 @@ describe("logout", () => {
     expect(await first).toBe(true);
   });
 });
+
+describe("what a cycle kept and did not know", () => {
+  it("hands the cycle the unknown members and the keeper, announces each kept original once, and adopts the merged members", async () => {
+    const keepOriginal = vi.fn(async () => "/datos/x.json");
+    const t = setup({}, { keepOriginal });
+    t.store.getState().adoptUnknownData({ habits: { h1: { id: "h1" } } });
+    void t.runner.syncNow();
+    const p = t.pending.shift()!;
+    p.resolve({
+      merged: p.local,
+      unknown: { habits: { h1: { id: "h1" }, h2: { id: "h2" } } },
+      remoteChanged: true,
+      incoming: 0,
+      keptOriginals: ["/datos/vindle-drive-1.json", "/datos/vindle-drive-2.json"],
+    });
+    await vi.advanceTimersByTimeAsync(0);
+    expect(t.s().toasts.map((x) => [x.title, x.body])).toEqual([
+      ["Reparamos tus datos de Google Drive.", "El archivo original quedó en /datos/vindle-drive-1.json"],
+      ["Reparamos tus datos de Google Drive.", "El archivo original quedó en /datos/vindle-drive-2.json"],
+    ]);
+    expect(Object.keys(t.s().unknown.data.habits as object)).toEqual(["h1", "h2"]);
+  });
+
+  it("passes the local members and the keeper to the cycle", async () => {
+    const keepOriginal = vi.fn(async () => "/datos/x.json");
+    const seen: unknown[] = [];
+    const t = setup({}, { keepOriginal, cycle: async (local, _device, options) => {
+      seen.push(options);
+      return { merged: local, unknown: options.unknown ?? {}, remoteChanged: false, incoming: 0, keptOriginals: [] };
+    } });
+    t.store.getState().adoptUnknownData({ futuro: 1 });
+    await t.runner.syncNow();
+    expect(seen).toEqual([{ unknown: { futuro: 1 }, keepOriginal }]);
+  });
+});

@@ -102,7 +102,7 @@ export function createSyncRunner(store: SyncStore, deps: SyncRunnerDeps): SyncRu
       const { merged, incoming } = result;
       const s = store.getState();
       for (const path of result.keptOriginals) {
-        s.toast({ id: DRIVE_ORIGINAL_TOAST, title: DRIVE_REPAIRED_TITLE, body: `El archivo original quedó en ${path}`, sticky: true });
+        s.toast({ id: `${DRIVE_ORIGINAL_TOAST}:${path}`, title: DRIVE_REPAIRED_TITLE, body: `El archivo original quedó en ${path}`, sticky: true });
       }
       if (!jsonEqual(result.unknown, s.unknown.data)) s.adoptUnknownData(result.unknown);
       const editedMeanwhile = s.data !== start;
