@@ -172,10 +172,18 @@ def sign_in(machine):
     wait_for(30, f"the browser of {machine.name} went through the consent page", lambda: len(browser_pids(machine)) > opened)
 
 
+def saved_folder(machine, folder):
+    """[whether `folder` is open] in the machine's saved state, or None while it holds no such folder."""
+    s = machine.state()
+    opened = folder_open(s["data"], folder) if s else None
+    return None if opened is None else [opened]
+
+
 def upload_follows(machine, google, folder):
     """Toggles `folder` on `machine`; within 30 s the request log holds an upload after the edit,
     and Drive holds it."""
-    was = folder_open(machine.state()["data"], folder)
+    # The folder as saved (the panel saves 300 ms after a change, so the file may not hold it yet).
+    was = wait_for(30, f"{machine.name}'s saved state holds {folder}", lambda: saved_folder(machine, folder))[0]
     seen = len(google.get("/__requests"))
     machine.click(folder)
     machine.wait_state(f"{folder} toggled", lambda s: folder_open(s["data"], folder) is (not was))
@@ -419,7 +427,7 @@ def through_onboarding(machine, google, state, greeting="¡Listo, María!"):
     machine.wait_text(greeting)
     through_setup(machine)
     wait_for(40, f"Drive holds {machine.name}'s lists",
-             lambda: (lambda d: d and isinstance(d.get("lists"), dict) and len(live(d["lists"])) >= 6)(google.drive_data()))
+             lambda: (lambda d: isinstance(d, dict) and isinstance(d.get("lists"), dict) and len(live(d["lists"])) >= 6)(google.drive_data()))
 
 
 def check_unknown_kept_through_drive(e, google2):
