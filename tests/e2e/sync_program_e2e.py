@@ -452,9 +452,19 @@ def check_unknown_kept_through_drive(e, google2):
         raise Failure("a Drive document the page could use as it stood was copied aside")
 
 
-def check_unusable_drive_kept(machine, google2, data_text, titles):
+def end_program(machine):
+    """Ends a copy that would otherwise go on syncing into the next case's Drive."""
+    if machine.running():
+        machine.program.terminate()
+        machine.ended(30)
+
+
+def check_unusable_drive_kept(machine, google2, data_text, titles, earlier):
     """Drive holds a document the page cannot use as it stands: its original is kept beside the store
-    and announced before the first upload, and every record is in Drive or in that copy."""
+    and announced before the first upload, and every record is in Drive or in that copy. The copies
+    of `earlier` cases end first, and Drive starts empty."""
+    for other in earlier:
+        end_program(other)
     google2.control({"reset": True})
     content = envelope(data_text)
     google2.seed(content)
@@ -537,9 +547,9 @@ def main():
             ("the same account's data is merged at sign-in", lambda: check_same_account_merged(d, google)),
             ("Drive with one item: what this version does not know stays", lambda: check_unknown_kept_through_drive(e, google2)),
             ("Drive lists unusable, an id repeated: the original kept", lambda: check_unusable_drive_kept(
-                f, google2, f'{{"folders":{{}},"lists":"no es una colección","notes":{{}},"items":{two_items_one_id}}}', TITLES)),
+                f, google2, f'{{"folders":{{}},"lists":"no es una colección","notes":{{}},"items":{two_items_one_id}}}', TITLES, (e,))),
             ("Drive data as an array: the original kept", lambda: check_unusable_drive_kept(
-                g, google2, two_items_one_id, TITLES)),
+                g, google2, two_items_one_id, TITLES, (e, f))),
             ("no secret outside the keyrings", lambda: check_no_secret_leaks((a, b, c, d), google)),
         ])
         shoot(artefacts, "e2e-sync-end.png")
