@@ -199,7 +199,8 @@ export function MainPanel() {
     return (
       <div className="panel load-error">
         <div className="d-body center">
-          <EmptyState title="No se pudieron leer tus datos" text="Cerrá Vindle y volvé a abrirlo. No se guardó nada encima." />
+          {/* The program's reason says what the user can do (a read-only folder, a file that is not a file). */}
+          <EmptyState title="No se pudieron leer tus datos" text={loadError.trim() || "Cerrá Vindle y volvé a abrirlo. No se guardó nada encima."} />
         </div>
       </div>
     );
