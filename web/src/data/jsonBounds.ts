@@ -15,7 +15,12 @@ const LONE_SURROGATES = new RegExp(LONE_SURROGATE.source, "g");
 
 const DROP: unique symbol = Symbol("drop");
 
-interface Mends {
+/** What a walk saw: the object members it visited (a caller compares them with what a text wrote). */
+export interface Seen {
+  members: number;
+}
+
+interface Mends extends Seen {
   deep: number;
   texts: number;
   numbers: number;
@@ -55,6 +60,7 @@ function walk(v: unknown, depth: number, mends: Mends): unknown {
   }
   const o = v as Record<string, unknown>;
   const keys = Object.keys(o);
+  mends.members += keys.length;
   let out: Record<string, unknown> | null = null;
   for (let i = 0; i < keys.length; i++) {
     const k = keys[i];
@@ -75,9 +81,10 @@ function walk(v: unknown, depth: number, mends: Mends): unknown {
  * `raw` within the page's bounds; `what` names it in the log. Anything changed counts in `tally`
  * (normalize.ts), so a stored original is kept before it is written over.
  */
-export function withinBounds(raw: unknown, what: string, tally: Tally): unknown {
-  const mends: Mends = { deep: 0, texts: 0, numbers: 0 };
+export function withinBounds(raw: unknown, what: string, tally: Tally, seen?: Seen): unknown {
+  const mends: Mends = { deep: 0, texts: 0, numbers: 0, members: 0 };
   const value = walk(raw, 0, mends);
+  if (seen) seen.members += mends.members;
   if (value === DROP) {
     tally.lost++;
     console.warn(`[vindle] ${what}: anidado a más de ${MAX_DEPTH} niveles; se descartó`);

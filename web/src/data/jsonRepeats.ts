@@ -1,15 +1,15 @@
 // Whether a JSON text repeats a key inside one object, at any depth. JSON.parse keeps the last
 // value of a repeated key and says nothing, so a document that holds, say, "items" twice would lose
 // the first collection unseen; a caller that finds a repeat keeps the original text before it
-// writes over it. The text is assumed to be valid JSON (it has just been parsed).
+// writes over it.
+//
+// A text of megabytes is checked without collecting any key: the members the text writes (each
+// one a colon outside a string) are counted and compared with the members of its parsed value,
+// which has one fewer for every repeat.
 
 const QUOTE = 0x22;
 const BACKSLASH = 0x5c;
-const OPEN_OBJECT = 0x7b;
-const CLOSE_OBJECT = 0x7d;
-const OPEN_ARRAY = 0x5b;
-const CLOSE_ARRAY = 0x5d;
-const COMMA = 0x2c;
+const COLON = 0x3a;
 
 // The index of the quote that ends the string whose opening quote is at `start`.
 function stringEnd(text: string, start: number): number {
@@ -24,36 +24,31 @@ function stringEnd(text: string, start: number): number {
   }
 }
 
-/** Whether some object of the JSON `text` holds one key twice (compared after unescaping). */
-export function repeatsKey(text: string): boolean {
-  // One entry per open container: the keys seen so far for an object, null for an array.
-  const open: (Set<string> | null)[] = [];
-  let expectKey = false;
+/** How many object members a valid JSON text writes. */
+export function membersWritten(text: string): number {
+  let n = 0;
   for (let i = 0; i < text.length; i++) {
     const c = text.charCodeAt(i);
-    if (c === QUOTE) {
-      const end = stringEnd(text, i);
-      if (expectKey) {
-        const raw = text.slice(i + 1, end);
-        const key = raw.includes("\\") ? (JSON.parse(`"${raw}"`) as string) : raw;
-        const keys = open[open.length - 1]!;
-        if (keys.has(key)) return true;
-        keys.add(key);
-        expectKey = false;
-      }
-      i = end;
-    } else if (c === OPEN_OBJECT) {
-      open.push(new Set());
-      expectKey = true;
-    } else if (c === OPEN_ARRAY) {
-      open.push(null);
-      expectKey = false;
-    } else if (c === CLOSE_OBJECT || c === CLOSE_ARRAY) {
-      open.pop();
-      expectKey = false;
-    } else if (c === COMMA) {
-      expectKey = open.length > 0 && open[open.length - 1] !== null;
-    }
+    if (c === QUOTE) i = stringEnd(text, i);
+    else if (c === COLON) n++;
   }
-  return false;
+  return n;
+}
+
+/** How many object members a parsed value holds. */
+function membersHeld(value: unknown): number {
+  if (value === null || typeof value !== "object") return 0;
+  let n = 0;
+  if (Array.isArray(value)) {
+    for (const v of value) n += membersHeld(v);
+    return n;
+  }
+  const o = value as Record<string, unknown>;
+  for (const k of Object.keys(o)) n += 1 + membersHeld(o[k]);
+  return n;
+}
+
+/** Whether some object of the valid JSON `text` holds one key twice; `parsed` is JSON.parse(text). */
+export function repeatsKey(text: string, parsed: unknown = JSON.parse(text)): boolean {
+  return membersWritten(text) !== membersHeld(parsed);
 }

@@ -3,7 +3,8 @@
 // program (a greater `schema`), or a file that is not the program's, is refused with a text the
 // user can act on: nothing merges it, so nothing ever writes over it.
 import { withinBounds } from "../data/jsonBounds";
-import { repeatsKey } from "../data/jsonRepeats";
+import { membersWritten } from "../data/jsonRepeats";
+import type { Seen } from "../data/jsonBounds";
 import { isObj, newTally, readData } from "../data/normalize";
 import type { Obj } from "../data/normalize";
 import type { AppData } from "../data/records";
@@ -51,20 +52,30 @@ export function syncDocumentText(data: AppData, device: string, savedAt: number,
  * that is not the program's copy.
  */
 export function readSyncDocument(raw: unknown, known?: AppData): SyncCopy {
+  return readCopy(raw, { members: 0 }, known);
+}
+
+// `readSyncDocument`, counting in `seen` the object members of `raw` it visits.
+function readCopy(raw: unknown, seen: Seen, known?: AppData): SyncCopy {
   if (!isObj(raw) || raw.app !== SYNC_APP || typeof raw.schema !== "number" || !(raw.schema >= SYNC_SCHEMA)) {
     throw new Error(FOREIGN_COPY);
   }
   if (raw.schema > SYNC_SCHEMA) throw new Error(NEWER_COPY);
   const tally = newTally();
-  const { data, unknown } = readData(withinBounds(raw.data, "documento de Google Drive", tally), tally, known);
+  const { data, unknown } = readData(withinBounds(raw.data, "documento de Google Drive", tally, seen), tally, known);
   const extra: Obj = {};
-  for (const k of Object.keys(raw)) if (!ENVELOPE_KEYS.has(k) && k !== "__proto__") extra[k] = raw[k];
-  const envelope = withinBounds(extra, "documento de Google Drive", tally);
+  const members = Object.keys(raw);
+  for (const k of members) if (!ENVELOPE_KEYS.has(k) && k !== "__proto__") extra[k] = raw[k];
+  // The walk of the members beside `data` counts them again at its root.
+  seen.members += members.length - Object.keys(extra).length;
+  const envelope = withinBounds(extra, "documento de Google Drive", tally, seen);
   return { data, unknown, envelope: isObj(envelope) ? envelope : {}, asStood: tally.lost === 0 };
 }
 
 /** A Drive copy from its text: `readSyncDocument`, and a key repeated anywhere is a copy not taken as it stood. */
 export function readSyncText(text: string, known?: AppData): SyncCopy {
-  const copy = readSyncDocument(JSON.parse(text) as unknown, known);
-  return copy.asStood && repeatsKey(text) ? { ...copy, asStood: false } : copy;
+  const seen: Seen = { members: 0 };
+  const copy = readCopy(JSON.parse(text) as unknown, seen, known);
+  // Each repeated key is a member the text wrote and the parsed value lacks.
+  return copy.asStood && membersWritten(text) !== seen.members ? { ...copy, asStood: false } : copy;
 }
