@@ -1,5 +1,6 @@
-import { describe, expect, it } from "vitest";
-import { normalizeData, normalizeRecord } from "./normalize";
+import { describe, expect, it, vi } from "vitest";
+import { withinBounds } from "./jsonBounds";
+import { newTally, normalizeData, normalizeRecord, readData } from "./normalize";
 import type { Item } from "./records";
 
 const T = 1772712000000;
@@ -152,5 +153,26 @@ describe("a record's fields", () => {
     ["lists", { id: "l", type: "viajes", folderId: 3 }, { type: "viajes", folderId: null }],
   ] as const)("%s: %j", (coll, raw, want) => {
     expect(normalizeRecord(coll, raw.id, raw)).toMatchObject(want);
+  });
+});
+
+describe("the tally a normalisation returns", () => {
+  it("counts what one reading drops or replaces, apart from any other reading, and keeps the other members", () => {
+    const first = newTally();
+    const second = newTally();
+    const read = readData({ items: { i1: item({ title: 7 }), x: "roto" }, habits: { h1: { id: "h1" } } }, first);
+    readData({ items: { i1: item() } }, second);
+    expect(first.lost).toBe(2);
+    expect(second.lost).toBe(0);
+    expect(read.unknown).toEqual({ habits: { h1: { id: "h1" } } });
+    expect(Object.keys(read.data)).toEqual(["folders", "lists", "items", "notes"]);
+  });
+
+  it("counts what the bounds mend in the same tally", () => {
+    const warn = vi.spyOn(console, "warn").mockImplementation(() => undefined);
+    const tally = newTally();
+    withinBounds({ a: "\ud800", b: 1 }, "prueba", tally);
+    expect(tally.lost).toBe(1);
+    warn.mockRestore();
   });
 });
