@@ -34,6 +34,7 @@ from program_harness import HERE, Failure, Program, Run, shoot, wait_for
 SAVE_FAILED = "No se pudieron guardar tus cambios"
 WRITE_REASON = "could not write vindle.json"
 UNREADABLE = "Tus datos anteriores no se pudieron leer."
+REPAIRED = "Reparamos tus datos al abrirlos."
 TASK = "Enviar la propuesta"
 DONE_TOGGLE = f"Marcar como hecha: {TASK}"
 
@@ -173,11 +174,11 @@ def check_array_of_items_repaired(p, artefacts):
         original = f.read()
     p.start_program()
     p.wait_text(TASK, seconds=40)
-    p.wait_text(UNREADABLE)
+    p.wait_text(REPAIRED)
     copies = [name for name in os.listdir(p.store_dir) if name.startswith("vindle.json.copy-")]
     if len(copies) != 1:
         raise Failure(f"the data folder holds {sorted(os.listdir(p.store_dir))}")
-    p.wait_text(f"Guardamos una copia en {os.path.join(p.store_dir, copies[0])}")
+    p.wait_text(f"El archivo original quedó en {os.path.join(p.store_dir, copies[0])}")
     shoot(artefacts, "e2e-store-copied-aside.png")
     p.click(DONE_TOGGLE)
     p.wait_state("the edit, with every task kept by its id",
@@ -193,7 +194,7 @@ def check_array_of_items_repaired(p, artefacts):
     if not (task_done(after) and {"i2", "i3"} <= set(after["data"]["items"])):
         raise Failure(f"after a restart the tasks are {after['data']['items']}")
     time.sleep(1)
-    if UNREADABLE in p.text():
+    if REPAIRED in p.text() or UNREADABLE in p.text():
         raise Failure("the next start announced a copy again")
     if sorted(n for n in os.listdir(p.store_dir) if ".copy-" in n) != copies:
         raise Failure(f"the next start copied the file again: {sorted(os.listdir(p.store_dir))}")
