@@ -122,8 +122,8 @@ function reasonOf(e: unknown): string {
 /**
  * Starts writing the persisted state with `write`, which answers once the text is durable (with
  * the path of a copy of the file it found changed by another program and kept before writing over
- * it, which is announced) and rejects with the reason otherwise. With `owed` (the load mended the stored state) the state is
- * written once at the start, as after a change.
+ * it, which is announced) and rejects with the reason otherwise. With `owed` (the load mended the
+ * stored state) the state is written once at the start, as after a change.
  */
 export function startSaveRule(store: Store, write: (text: string) => Promise<string | null | void>, owed = false): SaveRule {
   let dirty = false;
@@ -154,7 +154,8 @@ export function startSaveRule(store: Store, write: (text: string) => Promise<str
 
   const succeeded = (kept: string | null | void) => {
     if (kept) {
-      store.getState().toast({ id: CHANGED_ELSEWHERE_TOAST, title: CHANGED_ELSEWHERE_TITLE, body: `Guardamos ese archivo en ${kept}`, sticky: true });
+      const body = `Guardamos ese archivo en ${kept}`;
+      store.getState().toast({ id: CHANGED_ELSEWHERE_TOAST, title: CHANGED_ELSEWHERE_TITLE, body, sticky: true });
     }
     if (failures === 0) return;
     failures = 0;
