@@ -137,7 +137,7 @@ describe("uploads after every sign-in path", () => {
             expect(await uploads()).toBeGreaterThan(before);
             expect((await driveDocument()).folders).toHaveProperty(id);
           },
-          { timeout: 20_000, interval: 100 },
+          { timeout: 20_000, interval: 500 },
         );
       }
     } finally {
