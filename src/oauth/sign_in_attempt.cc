@@ -92,8 +92,9 @@ struct Connection {
 
 class Attempt final {
  public:
-  Attempt(int listener, int wake, const EventEmitter& emit, const ListenerOptions& options)
-      : listener_(listener), wake_(wake), emit_(emit), options_(options),
+  Attempt(int listener, int wake, const std::string& state, const EventEmitter& emit,
+          const ListenerOptions& options)
+      : listener_(listener), wake_(wake), state_(state), emit_(emit), options_(options),
         deadline_(Clock::now() + options.deadline) {}
 
   void run() {
@@ -199,7 +200,11 @@ class Attempt final {
 
   void answer(Connection& c, std::string_view head) {
     const std::optional<OAuthCallback> callback = parse_redirect(head);
-    if (!callback) return start_answer(c, std::string(kNotFound));
+    // A callback of another attempt, or a forgery, is not this attempt's end: the browser's
+    // redirect may still come.
+    if (!callback || !carries_state(*callback, state_)) {
+      return start_answer(c, std::string(kNotFound));
+    }
     const bool signed_in = callback->code && !callback->error;
     start_answer(c, page_response(signed_in ? kSignedInPage : kSignInFailedPage));
     emit_(std::string(kOAuthCallbackEvent), oauth_callback_json(*callback));
@@ -255,6 +260,7 @@ class Attempt final {
 
   int listener_;
   const int wake_;
+  const std::string& state_;
   const EventEmitter& emit_;
   const ListenerOptions options_;
   const Clock::time_point deadline_;
@@ -264,9 +270,9 @@ class Attempt final {
 
 }  // namespace
 
-void serve_sign_in_attempt(int listener, int wake, const EventEmitter& emit,
-                           const ListenerOptions& options) {
-  Attempt(listener, wake, emit, options).run();
+void serve_sign_in_attempt(int listener, int wake, const std::string& state,
+                           const EventEmitter& emit, const ListenerOptions& options) {
+  Attempt(listener, wake, state, emit, options).run();
 }
 
 }  // namespace vindle

@@ -120,13 +120,16 @@ class Trap:
                 "device": "win", "createdAt": 2, "updatedAt": int(time.time() * 1000)}
 
 
-def with_test_browser(machine):
+def with_test_browser(machine, forge_first=False):
     """Makes the fake browser of tools/fake_google the machine's default browser; it logs each
-    visit to `machine.browser_log`, outside the folders searched for leaked secrets."""
+    visit to `machine.browser_log`, outside the folders searched for leaked secrets. With
+    `forge_first` it calls the program's listener with callbacks of a wrong state before each
+    visit, as another process that read the consent address could."""
     machine.browser_log = os.path.join(os.path.dirname(machine.root), f"browser-{machine.name}.log")
     subprocess.run([sys.executable, os.path.join(FAKE_GOOGLE, "install_fake_browser.py"),
                     "--data-home", machine.env["XDG_DATA_HOME"], "--config-home", machine.env["XDG_CONFIG_HOME"],
-                    "--log", machine.browser_log], check=True, env=machine.env)
+                    "--log", machine.browser_log] + (["--forge-first"] if forge_first else []),
+                   check=True, env=machine.env)
     return machine
 
 
@@ -138,12 +141,16 @@ def folder_open(data, name):
     return {f["name"]: f["open"] for f in data["folders"].values()}.get(name)
 
 
-def browser_pids(machine):
+def browser_visits(machine):
     try:
         with open(machine.browser_log) as f:
-            return [json.loads(line)["pid"] for line in f if line.strip()]
+            return [json.loads(line) for line in f if line.strip()]
     except OSError:
         return []
+
+
+def browser_pids(machine):
+    return [visit["pid"] for visit in browser_visits(machine)]
 
 
 def sign_in(machine):
@@ -163,6 +170,11 @@ def check_sign_in_and_first_upload(a, google, trap):
     })
     sign_in(a)
     a.wait_text("¡Listo, María!")
+    # The browser of the first copy sent forged callbacks before the real redirect: each was
+    # refused, and the redirect that followed still signed in.
+    forged = browser_visits(a)[-1].get("forged")
+    if not forged or any(f["status"] != 404 for f in forged):
+        raise Failure(f"forged callbacks were not all refused with 404: {forged}")
     a.click("Continuar")
     a.wait_text("Paso 1 de 4")
     for _ in range(3):
@@ -370,7 +382,8 @@ def main():
         # No picture: the avatar would fetch it from the internet.
         google.control({"profile": {"name": "María José Núñez", "email": "maria.nunez@example.com", "picture": None}})
         trap = Trap()
-        a, b, c, d = (run.add(with_test_browser(Program(name, run.work, binary, env=google.env()))) for name in ("a", "b", "c", "d"))
+        a, b, c, d = (run.add(with_test_browser(Program(name, run.work, binary, env=google.env()), forge_first=name == "a"))
+                      for name in ("a", "b", "c", "d"))
         run.steps([
             ("sign-in and first upload", lambda: check_sign_in_and_first_upload(a, google, trap)),
             ("found at sign-in and adopted", lambda: check_found_and_adopted(b, artefacts)),
