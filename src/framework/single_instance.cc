@@ -1,6 +1,7 @@
 #include "framework/single_instance.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -286,14 +287,69 @@ Status hand_over(const fs::path& socket_path, const CommandLine& self) {
 
 }  // namespace
 
+namespace {
+
+// A folder of this user that others cannot write into, created 0700 when missing. `follow`
+// accepts a symbolic link to such a folder (the user's own cache folder may be one); our own
+// folders must be real folders.
+Status owned_directory(const fs::path& directory, bool follow) {
+  if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
+    return Status::failure(errno_text("cannot create " + directory.string()));
+  }
+  struct stat info {};
+  const int read = follow ? ::stat(directory.c_str(), &info) : ::lstat(directory.c_str(), &info);
+  if (read != 0) return Status::failure(errno_text("stat " + directory.string()));
+  if (!S_ISDIR(info.st_mode)) return Status::failure(directory.string() + " is not a folder");
+  if (info.st_uid != ::getuid()) {
+    return Status::failure(directory.string() + " belongs to another user (uid " +
+                           std::to_string(info.st_uid) + ")");
+  }
+  if ((info.st_mode & 022) != 0) {
+    return Status::failure(directory.string() + " can be written by other users");
+  }
+  return ok_status();
+}
+
+// The user's cache folder: $XDG_CACHE_HOME, else ~/.cache of $HOME or of the password database.
+Result<fs::path> cache_home() {
+  if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/') return fs::path(cache);
+  if (const char* home = std::getenv("HOME"); home && home[0] == '/') return fs::path(home) / ".cache";
+  std::vector<char> buffer(16 * 1024);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+      found->pw_dir && found->pw_dir[0] == '/') {
+    return fs::path(found->pw_dir) / ".cache";
+  }
+  return Result<fs::path>::failure("neither XDG_CACHE_HOME nor HOME names a folder, and user " +
+                                   std::to_string(::getuid()) + " has no home folder");
+}
+
+// Without a session's runtime folder: IDENTIFIER/run under the user's cache folder. A folder
+// under the shared temporary folder would have a name anyone can predict and create first, and
+// then no copy of the program could start; the cache folder belongs to the user alone.
+Result<fs::path> fallback_runtime_directory(std::string_view identifier) {
+  using Out = Result<fs::path>;
+  const auto unusable = [](const std::string& why) {
+    return Out::failure("XDG_RUNTIME_DIR is not set and the fallback runtime folder cannot be used: " + why);
+  };
+  Result<fs::path> cache = cache_home();
+  if (!cache.ok()) return unusable(cache.error());
+  const fs::path application = cache.value() / identifier;
+  const fs::path directory = application / "run";
+  for (const auto& [folder, follow] : {std::pair{cache.value(), true}, std::pair{application, false}}) {
+    if (Status owned = owned_directory(folder, follow); !owned.ok()) return unusable(owned.error());
+  }
+  if (Status made = private_directory(directory); !made.ok()) return unusable(made.error());
+  return directory;
+}
+
+}  // namespace
+
 Result<fs::path> runtime_directory(std::string_view identifier) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  fs::path directory;
-  if (runtime && runtime[0] == '/') {
-    directory = fs::path(runtime) / identifier;
-  } else {
-    directory = fs::temp_directory_path() / (std::string(identifier) + "-" + std::to_string(::getuid()));
-  }
+  if (!runtime || runtime[0] != '/') return fallback_runtime_directory(identifier);
+  const fs::path directory = fs::path(runtime) / identifier;
   if (Status made = private_directory(directory); !made.ok()) return Result<fs::path>::failure(made.error());
   return directory;
 }

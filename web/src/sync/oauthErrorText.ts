@@ -23,7 +23,7 @@ const LOGGED_CHARS = 200;
 
 /** The panel's text for the redirect's `error`; an unknown value is logged, never shown. */
 export function oauthErrorText(error: string): string {
-  if (Object.hasOwn(OAUTH_ERROR_TEXTS, error)) return OAUTH_ERROR_TEXTS[error];
+  if (Object.prototype.hasOwnProperty.call(OAUTH_ERROR_TEXTS, error)) return OAUTH_ERROR_TEXTS[error];
   console.warn("[vindle] Google respondió con un error desconocido:", JSON.stringify(error.slice(0, LOGGED_CHARS)));
   return UNKNOWN_OAUTH_ERROR;
 }

@@ -158,7 +158,7 @@ describe("signIn", () => {
     await expect(attempt).rejects.toThrow(new Error(text));
     expect(t.fake.callsOf("oauth_exchange")).toHaveLength(0);
     if (text === UNKNOWN_OAUTH_ERROR) {
-      expect(String(warn.mock.calls.at(-1))).toContain(JSON.stringify(error.slice(0, 200)));
+      expect(String(warn.mock.calls[warn.mock.calls.length - 1])).toContain(JSON.stringify(error.slice(0, 200)));
     }
     warn.mockRestore();
   });
