@@ -24,6 +24,7 @@
 
 #include "config/app_context.h"
 #include "framework/app_builder.h"
+#include "framework/saved_env.h"
 #include "framework/test_dirs.h"
 #include "platform/sim/sim_platform.h"
 
@@ -247,29 +248,7 @@ TEST(SingleInstanceTest, RefusesARuntimeDirectoryOthersCanReach) {
   }
 }
 
-// Sets (or, for nullptr, unsets) an environment variable for one scope.
-class ScopedEnv final {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) saved_ = old;
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (saved_) {
-      setenv(name_, saved_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
+using testing::ScopedEnv;
 
 constexpr uid_t kNobody = 65534;
 
@@ -328,6 +307,7 @@ TEST(SingleInstanceTest, AnUnusableFallbackFolderSaysWhatFailed) {
     std::string name;
     std::function<void()> make;
     std::string says;
+    bool needs_root = false;  // making a folder of another user
   };
   const std::vector<Case> cases = {
       {"the run folder is a link to a folder of ours",
@@ -360,9 +340,16 @@ TEST(SingleInstanceTest, AnUnusableFallbackFolderSaysWhatFailed) {
       {"the cache folder is a file",
        [&] { std::ofstream(cache.string()) << "x"; },
        cache.string() + " is not a folder"},
+      {"another user made the run folder first",
+       [&] {
+         fs::create_directories(run);
+         ASSERT_EQ(::chown(run.c_str(), kNobody, kNobody), 0);
+       },
+       run.string() + " is not a private directory of this user", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.needs_root && ::geteuid() != 0) continue;
     fs::remove_all(cache);
     fs::remove_all(temp.path() / "elsewhere");
     c.make();
@@ -372,13 +359,6 @@ TEST(SingleInstanceTest, AnUnusableFallbackFolderSaysWhatFailed) {
                                                       "runtime folder cannot be used: "));
     EXPECT_THAT(folder.error(), ::testing::HasSubstr(c.says));
   }
-  if (::geteuid() != 0) return;
-  fs::remove_all(cache);
-  fs::create_directories(run);
-  ASSERT_EQ(::chown(run.c_str(), kNobody, kNobody), 0);
-  const Result<fs::path> squatted = runtime_directory("app.vindle.desktop");
-  ASSERT_FALSE(squatted.ok());
-  EXPECT_THAT(squatted.error(), ::testing::HasSubstr(run.string() + " is not a private directory"));
 }
 
 }  // namespace
