@@ -312,8 +312,10 @@ Status owned_directory(const fs::path& directory, bool follow) {
 
 // The user's cache folder: $XDG_CACHE_HOME, else ~/.cache of $HOME or of the password database.
 Result<fs::path> cache_home() {
-  if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/') return fs::path(cache);
-  if (const char* home = std::getenv("HOME"); home && home[0] == '/') return fs::path(home) / ".cache";
+  if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/')
+    return fs::path(cache);
+  if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+    return fs::path(home) / ".cache";
   std::vector<char> buffer(16 * 1024);
   passwd entry{};
   passwd* found = nullptr;
@@ -331,13 +333,15 @@ Result<fs::path> cache_home() {
 Result<fs::path> fallback_runtime_directory(std::string_view identifier) {
   using Out = Result<fs::path>;
   const auto unusable = [](const std::string& why) {
-    return Out::failure("XDG_RUNTIME_DIR is not set and the fallback runtime folder cannot be used: " + why);
+    return Out::failure(
+        "XDG_RUNTIME_DIR is not set and the fallback runtime folder cannot be used: " + why);
   };
   Result<fs::path> cache = cache_home();
   if (!cache.ok()) return unusable(cache.error());
   const fs::path application = cache.value() / identifier;
   const fs::path directory = application / "run";
-  for (const auto& [folder, follow] : {std::pair{cache.value(), true}, std::pair{application, false}}) {
+  for (const auto& [folder, follow] :
+       {std::pair{cache.value(), true}, std::pair{application, false}}) {
     if (Status owned = owned_directory(folder, follow); !owned.ok()) return unusable(owned.error());
   }
   if (Status made = private_directory(directory); !made.ok()) return unusable(made.error());

@@ -63,7 +63,8 @@ std::string too_large(std::size_t max_bytes) {
 }
 
 std::string refused_status(long status) {
-  return coded_failure(UpdaterFailure::kHttpStatus, "el servidor respondió " + std::to_string(status));
+  return coded_failure(UpdaterFailure::kHttpStatus,
+                       "el servidor respondió " + std::to_string(status));
 }
 
 long response_status(CURL* curl) {
@@ -131,7 +132,9 @@ std::string describe(CURLcode code, const char* detail) {
   return coded_failure(cause, text);
 }
 
-std::string cancelled() { return coded_failure(UpdaterFailure::kCancelled, "la descarga se canceló"); }
+std::string cancelled() {
+  return coded_failure(UpdaterFailure::kCancelled, "la descarga se canceló");
+}
 
 }  // namespace
 
@@ -144,7 +147,8 @@ Result<std::string> fetch_https(const FetchRequest& request, TransferCancel& can
   const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   const std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
   if (!easy || !multi) {
-    return Fetched::failure(coded_failure(UpdaterFailure::kOffline, "no se pudo crear el cliente HTTPS"));
+    return Fetched::failure(
+        coded_failure(UpdaterFailure::kOffline, "no se pudo crear el cliente HTTPS"));
   }
   CURL* curl = easy.get();
 
@@ -191,9 +195,9 @@ Result<std::string> fetch_https(const FetchRequest& request, TransferCancel& can
   if (cancel.cancelled()) return Fetched::failure(cancelled());
   if (transfer.refusal) return Fetched::failure(*transfer.refusal);
   if (code == CURLE_SSL_CACERT_BADFILE && !request.extra_ca_file.empty()) {
-    return Fetched::failure(coded_failure(UpdaterFailure::kCertificateFile,
-                                          "no se pudo leer el archivo de certificados " +
-                                              request.extra_ca_file));
+    return Fetched::failure(
+        coded_failure(UpdaterFailure::kCertificateFile,
+                      "no se pudo leer el archivo de certificados " + request.extra_ca_file));
   }
   if (code != CURLE_OK) return Fetched::failure(describe(code, detail));
   if (const long status = response_status(curl); status != 200) {

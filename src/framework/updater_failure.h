@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -34,16 +35,27 @@ enum class UpdaterFailure {
 };
 
 inline constexpr std::array kUpdaterFailures = {
-    UpdaterFailure::kNotConfigured,   UpdaterFailure::kBadConfiguration,
-    UpdaterFailure::kBusy,            UpdaterFailure::kBadRequest,
-    UpdaterFailure::kNoOffer,         UpdaterFailure::kNothingDownloaded,
-    UpdaterFailure::kOffline,         UpdaterFailure::kTimedOut,
-    UpdaterFailure::kUntrustedServer, UpdaterFailure::kNotHttps,
-    UpdaterFailure::kHttpStatus,      UpdaterFailure::kTooLarge,
-    UpdaterFailure::kCertificateFile, UpdaterFailure::kCancelled,
-    UpdaterFailure::kBadManifest,     UpdaterFailure::kBadSignature,
-    UpdaterFailure::kNotReplaceable,  UpdaterFailure::kInstallFailed,
+    UpdaterFailure::kNotConfigured,
+    UpdaterFailure::kBadConfiguration,
+    UpdaterFailure::kBusy,
+    UpdaterFailure::kBadRequest,
+    UpdaterFailure::kNoOffer,
+    UpdaterFailure::kNothingDownloaded,
+    UpdaterFailure::kOffline,
+    UpdaterFailure::kTimedOut,
+    UpdaterFailure::kUntrustedServer,
+    UpdaterFailure::kNotHttps,
+    UpdaterFailure::kHttpStatus,
+    UpdaterFailure::kTooLarge,
+    UpdaterFailure::kCertificateFile,
+    UpdaterFailure::kCancelled,
+    UpdaterFailure::kBadManifest,
+    UpdaterFailure::kBadSignature,
+    UpdaterFailure::kNotReplaceable,
+    UpdaterFailure::kInstallFailed,
 };
+// Every cause once, in the enum's order: a cause added to the enum must be added here (last).
+static_assert(static_cast<std::size_t>(kUpdaterFailures.back()) + 1 == kUpdaterFailures.size());
 
 // "UPDATER_NOT_CONFIGURED" and so on: the code as the pages see it.
 std::string_view updater_failure_code(UpdaterFailure failure);

@@ -167,9 +167,9 @@ class Updater final : public UpdaterService {
     std::chrono::milliseconds timeout = kDefaultCheckTimeout;
     if (!timeout_arg.is_null()) {
       if (!timeout_arg.is_number() || timeout_arg.get<double>() < 1) {
-        return reply(failed<json>(UpdaterFailure::kBadRequest,
-                                  "invalid args for " + invocation.cmd +
-                                      ": \"timeoutMs\" must be a positive number"));
+        return reply(failed<json>(
+            UpdaterFailure::kBadRequest,
+            "invalid args for " + invocation.cmd + ": \"timeoutMs\" must be a positive number"));
       }
       timeout = std::min(kMaxCheckTimeout, std::chrono::milliseconds(static_cast<std::int64_t>(
                                                std::min(timeout_arg.get<double>(), 1e9))));
@@ -188,7 +188,8 @@ class Updater final : public UpdaterService {
       }
       Result<std::optional<UpdateOffer>> offer =
           read_update_manifest(manifest.value(), updater_platform(), running);
-      if (!offer.ok()) return failed<std::optional<UpdateOffer>>(UpdaterFailure::kBadManifest, offer.error());
+      if (!offer.ok())
+        return failed<std::optional<UpdateOffer>>(UpdaterFailure::kBadManifest, offer.error());
       return offer;
     };
     launch<std::optional<UpdateOffer>>(std::move(reply), std::move(work),
@@ -243,7 +244,8 @@ class Updater final : public UpdaterService {
       // one offered as newer) is refused like a forged one.
       const std::string_view refused = "la actualización no pasó la verificación: ";
       Result<std::string> verified = verify_minisign_signature(*package, offer.signature, key_);
-      if (!verified.ok()) return failed<Package>(UpdaterFailure::kBadSignature, refused, verified.error());
+      if (!verified.ok())
+        return failed<Package>(UpdaterFailure::kBadSignature, refused, verified.error());
       if (Status release = check_signed_release(verified.value(), package_file_name(offer.url),
                                                 offer.version, running);
           !release.ok()) {
@@ -263,7 +265,8 @@ class Updater final : public UpdaterService {
   }
 
   void install(Reply reply) {
-    if (!package_) return reply(failed<json>(UpdaterFailure::kNothingDownloaded, kNothingDownloaded));
+    if (!package_)
+      return reply(failed<json>(UpdaterFailure::kNothingDownloaded, kNothingDownloaded));
     auto work = [this, package = package_]() -> Result<Unit> { return install_now(*package); };
     launch<Unit>(std::move(reply), std::move(work), [this](Unit&) {
       package_.reset();
@@ -282,8 +285,8 @@ class Updater final : public UpdaterService {
   Status install_now(const std::string& package) {
     InstallFiles& files = options_.files ? *options_.files : system_install_files();
     if (Status replaced = replace_executable(executable_, package, files); !replaced.ok()) {
-      return failed<Unit>(UpdaterFailure::kInstallFailed, "no se pudo instalar la actualización: ",
-                          replaced.error());
+      return failed<Unit>(UpdaterFailure::kInstallFailed,
+                          "no se pudo instalar la actualización: ", replaced.error());
     }
     return ok_status();
   }

@@ -94,7 +94,11 @@ class Attempt final {
  public:
   Attempt(int listener, int wake, const std::string& state, const EventEmitter& emit,
           const ListenerOptions& options)
-      : listener_(listener), wake_(wake), state_(state), emit_(emit), options_(options),
+      : listener_(listener),
+        wake_(wake),
+        state_(state),
+        emit_(emit),
+        options_(options),
         deadline_(Clock::now() + options.deadline) {}
 
   void run() {

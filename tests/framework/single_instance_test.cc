@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -284,7 +284,8 @@ TEST(SingleInstanceTest, AFolderAnotherUserMadeInTheTemporaryFolderDoesNotStopTh
   if (::geteuid() != 0) GTEST_SKIP() << "making a folder of another user needs root";
   testing::TempDir temp;
   const std::string identifier = "app.vindle.desktop.squatted-" + std::to_string(::getpid());
-  const fs::path squatted = fs::temp_directory_path() / (identifier + "-" + std::to_string(::getuid()));
+  const fs::path squatted =
+      fs::temp_directory_path() / (identifier + "-" + std::to_string(::getuid()));
   ASSERT_EQ(::mkdir(squatted.c_str(), 0700), 0);
   ASSERT_EQ(::chown(squatted.c_str(), kNobody, kNobody), 0);
   const ScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
@@ -337,8 +338,7 @@ TEST(SingleInstanceTest, AnUnusableFallbackFolderSaysWhatFailed) {
          ::chmod(application.c_str(), 0777);
        },
        application.string() + " can be written by other users"},
-      {"the cache folder is a file",
-       [&] { std::ofstream(cache.string()) << "x"; },
+      {"the cache folder is a file", [&] { std::ofstream(cache.string()) << "x"; },
        cache.string() + " is not a folder"},
       {"another user made the run folder first",
        [&] {

@@ -95,11 +95,14 @@ TEST_F(UpdaterDownload, FailsClearly) {
   stalled.limits.stall_bytes_per_second = 1000;
   stalled.limits.stall_time = std::chrono::seconds(1);
   const Row rows[] = {
-      {"untrusted certificate", untrusted, "UPDATER_UNTRUSTED_SERVER: el certificado del servidor no es de confianza"},
-      {"missing authority file", no_ca_file, "UPDATER_CERTIFICATE_FILE: no se pudo leer el archivo de certificados"},
+      {"untrusted certificate", untrusted,
+       "UPDATER_UNTRUSTED_SERVER: el certificado del servidor no es de confianza"},
+      {"missing authority file", no_ca_file,
+       "UPDATER_CERTIFICATE_FILE: no se pudo leer el archivo de certificados"},
       {"plain http", plain, "UPDATER_NOT_HTTPS: solo se aceptan direcciones https"},
       {"not found", request("/nothing-here"), "UPDATER_HTTP_STATUS: el servidor respondió 404"},
-      {"server error", request("/package?status=503"), "UPDATER_HTTP_STATUS: el servidor respondió 503"},
+      {"server error", request("/package?status=503"),
+       "UPDATER_HTTP_STATUS: el servidor respondió 503"},
       {"announced too large", too_large,
        "UPDATER_TOO_LARGE: el archivo supera el tamaño máximo permitido (99999 bytes)"},
       {"too large without a length", too_large_unannounced,

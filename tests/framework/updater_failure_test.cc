@@ -15,10 +15,10 @@ namespace vindle {
 namespace {
 
 TEST(UpdaterFailureCodes, ThePagesKnowExactlyTheCodesTheUpdaterSends) {
-  const std::filesystem::path file = std::filesystem::path(__FILE__).parent_path() /
-                                     "../../web/src/data/updaterFailureCodes.json";
-  const nlohmann::json listed = nlohmann::json::parse(testing::read_text(file.lexically_normal()),
-                                                      nullptr, false);
+  const std::filesystem::path file =
+      std::filesystem::path(__FILE__).parent_path() / "../../web/src/data/updaterFailureCodes.json";
+  const nlohmann::json listed =
+      nlohmann::json::parse(testing::read_text(file.lexically_normal()), nullptr, false);
   ASSERT_TRUE(listed.is_array()) << file;
   std::vector<std::string> codes;
   for (const UpdaterFailure failure : kUpdaterFailures) {

@@ -76,8 +76,8 @@ class UpdaterServiceTest : public testing::SimApp {
         {"platforms",
          {{"linux-x86_64",
            {{"url", server_->url("/" + name + query)},
-            {"signature",
-             signature.value_or(ours_->sign(bytes, false, testing::release_comment(name, version)))}}}}}};
+            {"signature", signature.value_or(ours_->sign(
+                              bytes, false, testing::release_comment(name, version)))}}}}}};
     write_bytes(root_->path() / "updates" / "latest.json", manifest.dump());
   }
 
@@ -180,13 +180,17 @@ TEST_F(UpdaterServiceTest, CheckAnswersNullOrTheNewerVersion) {
             "UPDATER_NOTHING_DOWNLOADED: no hay ninguna actualización descargada para instalar");
 
   write_bytes(root_->path() / "updates" / "latest.json", "{\"version\": 3}");
-  EXPECT_TRUE(call("main", "updater.check").error().starts_with(
-      "UPDATER_BAD_MANIFEST: el manifiesto de actualización no es válido: "));
+  EXPECT_TRUE(
+      call("main", "updater.check")
+          .error()
+          .starts_with("UPDATER_BAD_MANIFEST: el manifiesto de actualización no es válido: "));
   std::filesystem::remove(root_->path() / "updates" / "latest.json");
   EXPECT_EQ(call("main", "updater.check").error(),
             "UPDATER_HTTP_STATUS: no se pudo buscar actualizaciones: el servidor respondió 404");
-  EXPECT_TRUE(call("main", "updater.check", {{"timeoutMs", "pronto"}}).error().starts_with(
-      "UPDATER_BAD_REQUEST: invalid args for updater.check: \"timeoutMs\""));
+  EXPECT_TRUE(
+      call("main", "updater.check", {{"timeoutMs", "pronto"}})
+          .error()
+          .starts_with("UPDATER_BAD_REQUEST: invalid args for updater.check: \"timeoutMs\""));
 }
 
 TEST_F(UpdaterServiceTest, DownloadsWithProgressInstallsAndRestarts) {
@@ -261,7 +265,8 @@ TEST_F(UpdaterServiceTest, OnlyAVerifiedPackageIsEverInstalled) {
       {"signed with another key", package, "",
        theirs_->sign(package, false, testing::release_comment("package", "0.3.0")),
        refused + "la actualización está firmada con otra clave"},
-      {"one flipped byte", flipped, "", ours_->sign(package, false, testing::release_comment("package", "0.3.0")),
+      {"one flipped byte", flipped, "",
+       ours_->sign(package, false, testing::release_comment("package", "0.3.0")),
        refused + "la firma no corresponde al paquete descargado"},
       {"truncated", package.substr(0, 40000), "",
        ours_->sign(package, false, testing::release_comment("package", "0.3.0")),
@@ -283,7 +288,8 @@ TEST_F(UpdaterServiceTest, OnlyAVerifiedPackageIsEverInstalled) {
       {"gone from the server", package, "?status=404", "",
        "UPDATER_HTTP_STATUS: no se pudo descargar la actualización: el servidor respondió 404"},
       {"redirected to http", package, "?redirect=http://127.0.0.1:9/package", "",
-       "UPDATER_NOT_HTTPS: no se pudo descargar la actualización: solo se aceptan direcciones https"},
+       "UPDATER_NOT_HTTPS: no se pudo descargar la actualización: solo se aceptan direcciones "
+       "https"},
   };
   for (const Row& row : rows) {
     publish("0.3.0", "package", row.served, row.query,

@@ -192,10 +192,11 @@ TEST(SignedRelease, TheTrustedCommentMustNameTheOfferedFileAndANewerVersion) {
   }
   // A release that is not newer than the running one, even signed and offered as itself.
   for (const char* version : {"0.1.5", "0.1.4", "0.1.5-rc.1"}) {
-    const Status checked = check_signed_release(
-        std::string("file:vindle version:") + version, "vindle", version, running);
+    const Status checked = check_signed_release(std::string("file:vindle version:") + version,
+                                                "vindle", version, running);
     EXPECT_EQ(checked.ok() ? "" : checked.error(),
-              std::string("la versión firmada ") + version + " no es más nueva que la que está instalada");
+              std::string("la versión firmada ") + version +
+                  " no es más nueva que la que está instalada");
   }
 }
 

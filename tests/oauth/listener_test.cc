@@ -187,8 +187,8 @@ TEST_F(OAuthListener, ACallbackWithAnotherStateGets404AndTheRedirectStillSignsIn
   EXPECT_TRUE(sink_.events().empty());
   EXPECT_TRUE(listening(port)) << "the attempt goes on after forged callbacks";
   EXPECT_EQ(get(port, "/?code=real&state=s"), page_answer(kSignedInPage));
-  EXPECT_EQ(sink_.wait_for(1), std::vector<std::string>{
-                                   R"(oauth-callback {"code":"real","state":"s","error":null})"});
+  EXPECT_EQ(sink_.wait_for(1),
+            std::vector<std::string>{R"(oauth-callback {"code":"real","state":"s","error":null})"});
   EXPECT_TRUE(closes_within(port, 2s));
 }
 
@@ -280,9 +280,10 @@ std::string send_in_pieces(std::uint16_t port, const std::vector<std::string>& p
 
 TEST_F(OAuthListener, ReadsARequestThatArrivesInPieces) {
   const std::uint16_t port = start(sink_);
-  EXPECT_EQ(send_in_pieces(port, {"GE", "T /?code=4%2F0A", "b&sta", "te=s HTTP/1.1\r\nHost: 127.0.0.1",
-                                  "\r\nUser-Agent: test\r", "\n\r\n"}),
-            page_answer(kSignedInPage));
+  EXPECT_EQ(
+      send_in_pieces(port, {"GE", "T /?code=4%2F0A", "b&sta", "te=s HTTP/1.1\r\nHost: 127.0.0.1",
+                            "\r\nUser-Agent: test\r", "\n\r\n"}),
+      page_answer(kSignedInPage));
   EXPECT_EQ(sink_.wait_for(1), std::vector<std::string>{
                                    R"(oauth-callback {"code":"4/0Ab","state":"s","error":null})"});
 }
