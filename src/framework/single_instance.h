@@ -8,10 +8,11 @@
 // line ({"argv": [...], "cwd": "..."}), waits for "ok" and ends with exit code 0 before it makes
 // any window; a try that finds no listener or gets no answer is made again for up to 10 s. The
 // first copy serves the socket on its main loop, every connection side by side with a deadline of
-// 2 s and with no fixed number of places (past a quarter of the descriptor limit, at most 1,024,
-// the oldest connection makes room), so clients that send nothing or junk, however many, cannot
-// make a later copy fail. It accepts connections only from processes of the same user, reads at
-// most kMaxMessage bytes and hands each command line to the callback.
+// 2 s and with no fixed number of places (the crowd policy of connection_crowd.h: past a quarter
+// of the descriptor limit, at most 1,024, the oldest connection makes room), so clients that send
+// nothing or junk, however many, cannot make a later copy fail, and their refusals reach the log
+// at most once per 10 s per kind. It accepts connections only from processes of the same user,
+// reads at most kMaxMessage bytes and hands each command line to the callback.
 //
 // Thread rules: the server lives on the main thread (the loop's); its callback runs there.
 #pragma once

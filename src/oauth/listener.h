@@ -5,14 +5,14 @@
 // binds, starts the attempt's thread, which owns the socket from then on, and answers the port.
 // The thread serves its connections side by side: it reads each request until the end of its
 // head (in as many pieces as it arrives, at most kMaxRequestHead bytes, within the connection
-// timeout), so a silent or slow client holds up nobody else; a crowd of them cannot either, since
-// past a hundred or so open connections the oldest makes room for each new one. A GET of "/"
-// carrying `code` or `error` and the attempt's own state gets one of the two pages below and ends
-// the attempt with one "oauth-callback" event; anything else gets a 404 (a head too large, a 431)
-// and the thread keeps waiting. The state is what tells the browser's redirect from a forgery: any
-// process on the machine can connect to the port, and one that could end the attempt would leave
-// the real redirect facing a closed port. The emitter is called at most once, from the attempt's
-// thread, so it must be safe to call from any thread.
+// timeout), so a silent or slow client holds up nobody else; a crowd of them cannot either: past
+// the crowd policy's limit (framework/connection_crowd.h) the oldest makes room for each new one.
+// A GET of "/" carrying `code` or `error` and the attempt's own state gets one of the two pages
+// below and ends the attempt with one "oauth-callback" event; anything else gets a 404 (a head
+// too large, a 431) and the thread keeps waiting. The state is what tells the browser's redirect
+// from a forgery: any process on the machine can connect to the port, and one that could end the
+// attempt would leave the real redirect facing a closed port. The emitter is called at most
+// once, from the attempt's thread, so it must be safe to call from any thread.
 //
 // SignInListeners owns the attempts' threads: an attempt's thread ends with its attempt and is
 // joined by the next listen() or by stop(), which ends every attempt at once (without an event)

@@ -158,7 +158,14 @@ TEST(SingleInstanceTest, SilentAndJunkConnectionsDoNotStopASecondCopy) {
   close(junk);
   const std::string warnings = ::testing::internal::GetCapturedStderr();
   EXPECT_THAT(warnings, ::testing::HasSubstr("malformed hand-over"));
-  EXPECT_THAT(warnings, ::testing::HasSubstr("no hand-over in time"));
+  // Three silent clients closed at once are one line in the log, not three: a flood of them
+  // must not grow the log by a line each.
+  std::size_t lines = 0;
+  for (std::size_t at = 0; (at = warnings.find("no hand-over in time", at)) != std::string::npos;
+       ++at) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 1u) << warnings;
 }
 
 // Silent clients hold their connections for good here: the simulated clock never reaches their
