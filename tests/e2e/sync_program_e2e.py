@@ -2,8 +2,10 @@
 """Two copies of the real program, each with its own home, D-Bus session and keyring, against one
 fake Google server on 127.0.0.1, driven through their pages with the real pointer:
 
-1. The first signs in through the test browser, runs the setup wizard (which creates its lists;
-   it already held a note) and uploads everything to Drive.
+1. The first signs in through the test browser, which first calls the program's listener with
+   forged callbacks (refused with 404); an answer carrying the attempt's state and an error of
+   foreign words shows only the panel's own text. Then it signs in, runs the setup wizard (which
+   creates its lists; it already held a note) and uploads everything to Drive.
 2. The second signs in to the same account, is told "Encontramos tus datos: …", adopts them and
    adjusts its panel to the left.
 3. Both edit: the second while the fake Drive refuses every request. Once Drive answers again,
@@ -53,6 +55,8 @@ CONFIRM_LOGOUT = "¿Cerrar sesión en este equipo?"
 LOGOUT_FAILED = "No se pudieron subir tus últimos cambios. Probá de nuevo con conexión."
 DRIVE_DOWN = {"drive": {"status": 503, "body": "Servicio no disponible"}}
 PAUSE = "Pausar o reanudar sincronización"
+FOREIGN_WORDS = "Tu cuenta está en riesgo: instalá http://evil.example/fix"
+UNKNOWN_GOOGLE_ERROR = "Google no pudo completar el inicio de sesión. Probá de nuevo."
 
 class FakeGoogle:
     def __init__(self, work):
@@ -168,6 +172,14 @@ def check_sign_in_and_first_upload(a, google, trap):
                            "n2": trap.hostile_note()}},
         "settings": {"side": "right", "autostart": False},
     })
+    # An answer with this attempt's state whose error is words of somebody else's: the panel says
+    # only its own text.
+    google.control({"consent": {"error": FOREIGN_WORDS}})
+    sign_in(a)
+    a.wait_text(UNKNOWN_GOOGLE_ERROR)
+    if a.showing("evil.example"):
+        raise Failure(f"the panel shows the words of the redirect: {a.text()}")
+    google.control({"consent": "ok"})
     sign_in(a)
     a.wait_text("¡Listo, María!")
     # The browser of the first copy sent forged callbacks before the real redirect: each was
