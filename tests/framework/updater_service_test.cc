@@ -261,22 +261,22 @@ TEST_F(UpdaterServiceTest, OnlyAVerifiedPackageIsEverInstalled) {
     std::string error;  // the start of the answer
   };
   const std::string refused = "UPDATER_BAD_SIGNATURE: la actualización no pasó la verificación: ";
+  const auto signed_as = [&](const testing::SigningKey& key, const std::string& file,
+                             const std::string& version) {
+    return key.sign(package, false, testing::release_comment(file, version));
+  };
+  const std::string proper = signed_as(*ours_, "package", "0.3.0");
   const Row rows[] = {
-      {"signed with another key", package, "",
-       theirs_->sign(package, false, testing::release_comment("package", "0.3.0")),
+      {"signed with another key", package, "", signed_as(*theirs_, "package", "0.3.0"),
        refused + "la actualización está firmada con otra clave"},
-      {"one flipped byte", flipped, "",
-       ours_->sign(package, false, testing::release_comment("package", "0.3.0")),
+      {"one flipped byte", flipped, "", proper,
        refused + "la firma no corresponde al paquete descargado"},
-      {"truncated", package.substr(0, 40000), "",
-       ours_->sign(package, false, testing::release_comment("package", "0.3.0")),
+      {"truncated", package.substr(0, 40000), "", proper,
        refused + "la firma no corresponde al paquete descargado"},
       // Our own signature over these very bytes, but of an older release offered as 0.3.0.
-      {"signed for an older release", package, "",
-       ours_->sign(package, false, testing::release_comment("package", "0.1.4")),
+      {"signed for an older release", package, "", signed_as(*ours_, "package", "0.1.4"),
        refused + "la firma es de la versión 0.1.4, no de la 0.3.0 que se ofrece"},
-      {"signed as another file", package, "",
-       ours_->sign(package, false, testing::release_comment("vindle-0.1.4", "0.3.0")),
+      {"signed as another file", package, "", signed_as(*ours_, "vindle-0.1.4", "0.3.0"),
        refused + "la firma es del archivo vindle-0.1.4, no de package"},
       {"signed without naming what", package, "", ours_->sign(package),
        refused + "la firma no dice qué versión y qué archivo firma"},
