@@ -40,7 +40,8 @@ std::string content_security_policy(const AssetProvider& assets, const RuntimeCo
   }
   return "default-src 'self'; script-src " + scripts +
          "; style-src 'self' 'unsafe-inline'; img-src 'self' https: data:; font-src 'self' data:"
-         "; connect-src " + connections + "; object-src 'none'; frame-src 'none'; base-uri 'none'";
+         "; connect-src " + connections +
+         "; object-src 'none'; frame-src 'none'; base-uri 'none'; form-action 'none'";
 }
 
 }  // namespace vindle

@@ -1,8 +1,8 @@
 #include "framework/single_instance.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -22,6 +22,7 @@
 
 #include "base/log.h"
 #include "framework/app.h"
+#include "framework/connection_crowd.h"
 #include "framework/socket_reading.h"
 
 namespace vindle {
@@ -115,17 +116,9 @@ std::optional<CommandLine> parse_hand_over(std::string_view line) {
   return command;
 }
 
-size_t descriptor_limit() {
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1024;
-  return static_cast<size_t>(limit.rlim_cur);
-}
-
 // Serves the socket on the main loop: every connection is watched on its own with a deadline, so
 // a client that sends nothing, or junk, holds up nobody. No number of silent clients can keep a
-// later copy out either: every connection is taken from the backlog at once, and when
-// max_connections_ are open the oldest one gives its place up (a real copy sends its line as soon
-// as it connects, so the oldest is the one that has been silent longest).
+// later copy out either, nor fill the log: the crowd policy of connection_crowd.h.
 class Server final : public InstanceServer {
  public:
   Server(int lock_fd, int listen_fd, platform::MainLoop& loop,
@@ -149,10 +142,10 @@ class Server final : public InstanceServer {
     std::string received;
   };
 
-  // At most one backlog's worth per turn of the loop, so the connections already open are read
+  // At most the policy's share per turn of the loop, so the connections already open are read
   // between two turns and a flood cannot push a real copy out before its line is read.
   void accept_some() {
-    for (int taken = 0; taken < kBacklog; ++taken) {
+    for (std::size_t taken = 0; taken < limits_.accepts_per_turn; ++taken) {
       const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
       if (fd < 0) {
         if (errno == EINTR || errno == ECONNABORTED) continue;
@@ -168,13 +161,12 @@ class Server final : public InstanceServer {
       ucred peer{};
       socklen_t length = sizeof peer;
       if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::getuid()) {
-        log_warning("single instance: refused a connection from another user");
+        quiet_.warn("single instance: refused a connection from another user");
         ::close(fd);
         continue;
       }
-      if (connections_.size() >= max_connections_) {
-        if (!crowded_) log_warning("single instance: too many connections; the oldest are closed");
-        crowded_ = true;
+      if (must_make_room(connections_.size(), limits_)) {
+        quiet_.warn("single instance: too many connections; the oldest are closed");
         close_connection(connections_.begin()->first);
       }
       const std::uint64_t id = ++last_connection_;
@@ -183,7 +175,7 @@ class Server final : public InstanceServer {
       c.watch = loop_.watch_readable(fd, [this, id] { read(id); });
       c.deadline = loop_.start_timer(kConnectionTime, [this, id] {
         if (auto it = connections_.find(id); it != connections_.end()) it->second.deadline = 0;
-        log_warning("single instance: a connection sent no hand-over in time");
+        quiet_.warn("single instance: a connection sent no hand-over in time");
         close_connection(id);
       });
     }
@@ -205,7 +197,7 @@ class Server final : public InstanceServer {
       return finish(id, c.received.substr(0, nl));
     }
     if (state == SocketRead::kFull) {
-      log_warning("single instance: message too long");
+      quiet_.warn("single instance: message too long");
       return close_connection(id);
     }
     if (state == SocketRead::kEnded) finish(id, c.received);  // the other end is done: what it sent
@@ -214,7 +206,7 @@ class Server final : public InstanceServer {
   void finish(std::uint64_t id, const std::string& line) {
     std::optional<CommandLine> command = parse_hand_over(line);
     if (!command) {
-      if (!line.empty()) log_warning("single instance: malformed hand-over");
+      if (!line.empty()) quiet_.warn("single instance: malformed hand-over");
       return close_connection(id);
     }
     // Three bytes into a fresh socket never block.
@@ -230,7 +222,6 @@ class Server final : public InstanceServer {
     if (it->second.deadline != 0) loop_.cancel_timer(it->second.deadline);
     ::close(it->second.fd);
     connections_.erase(it);
-    if (connections_.empty()) crowded_ = false;
   }
 
   static constexpr std::chrono::seconds kConnectionTime{2};
@@ -243,10 +234,9 @@ class Server final : public InstanceServer {
   platform::WatchId listener_watch_ = 0;
   platform::TimerId rest_timer_ = 0;
   std::uint64_t last_connection_ = 0;
-  // A quarter of what the process may open, so a crowd never starves the rest of the program.
-  const size_t max_connections_ = std::clamp<size_t>(descriptor_limit() / 4, 64, 1024);
+  const CrowdLimits limits_ = crowd_limits();
   std::map<std::uint64_t, Connection> connections_;  // the oldest first
-  bool crowded_ = false;  // told once per crowd
+  QuietWarnings quiet_;  // a flood of refusals writes a line now and then, not one each
 };
 
 // Tries again until kHandOverBudget is spent: the first copy may hold the lock a moment before it
@@ -286,14 +276,73 @@ Status hand_over(const fs::path& socket_path, const CommandLine& self) {
 
 }  // namespace
 
+namespace {
+
+// A folder of this user that others cannot write into, created 0700 when missing. `follow`
+// accepts a symbolic link to such a folder (the user's own cache folder may be one); our own
+// folders must be real folders.
+Status owned_directory(const fs::path& directory, bool follow) {
+  if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
+    return Status::failure(errno_text("cannot create " + directory.string()));
+  }
+  struct stat info {};
+  const int read = follow ? ::stat(directory.c_str(), &info) : ::lstat(directory.c_str(), &info);
+  if (read != 0) return Status::failure(errno_text("stat " + directory.string()));
+  if (!S_ISDIR(info.st_mode)) return Status::failure(directory.string() + " is not a folder");
+  if (info.st_uid != ::getuid()) {
+    return Status::failure(directory.string() + " belongs to another user (uid " +
+                           std::to_string(info.st_uid) + ")");
+  }
+  if ((info.st_mode & 022) != 0) {
+    return Status::failure(directory.string() + " can be written by other users");
+  }
+  return ok_status();
+}
+
+// The user's cache folder: $XDG_CACHE_HOME, else ~/.cache of $HOME or of the password database.
+Result<fs::path> cache_home() {
+  if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/')
+    return fs::path(cache);
+  if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+    return fs::path(home) / ".cache";
+  std::vector<char> buffer(16 * 1024);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+      found->pw_dir && found->pw_dir[0] == '/') {
+    return fs::path(found->pw_dir) / ".cache";
+  }
+  return Result<fs::path>::failure("neither XDG_CACHE_HOME nor HOME names a folder, and user " +
+                                   std::to_string(::getuid()) + " has no home folder");
+}
+
+// Without a session's runtime folder: IDENTIFIER/run under the user's cache folder. A folder
+// under the shared temporary folder would have a name anyone can predict and create first, and
+// then no copy of the program could start; the cache folder belongs to the user alone.
+Result<fs::path> fallback_runtime_directory(std::string_view identifier) {
+  using Out = Result<fs::path>;
+  const auto unusable = [](const std::string& why) {
+    return Out::failure(
+        "XDG_RUNTIME_DIR is not set and the fallback runtime folder cannot be used: " + why);
+  };
+  Result<fs::path> cache = cache_home();
+  if (!cache.ok()) return unusable(cache.error());
+  const fs::path application = cache.value() / identifier;
+  const fs::path directory = application / "run";
+  for (const auto& [folder, follow] :
+       {std::pair{cache.value(), true}, std::pair{application, false}}) {
+    if (Status owned = owned_directory(folder, follow); !owned.ok()) return unusable(owned.error());
+  }
+  if (Status made = private_directory(directory); !made.ok()) return unusable(made.error());
+  return directory;
+}
+
+}  // namespace
+
 Result<fs::path> runtime_directory(std::string_view identifier) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  fs::path directory;
-  if (runtime && runtime[0] == '/') {
-    directory = fs::path(runtime) / identifier;
-  } else {
-    directory = fs::temp_directory_path() / (std::string(identifier) + "-" + std::to_string(::getuid()));
-  }
+  if (!runtime || runtime[0] != '/') return fallback_runtime_directory(identifier);
+  const fs::path directory = fs::path(runtime) / identifier;
   if (Status made = private_directory(directory); !made.ok()) return Result<fs::path>::failure(made.error());
   return directory;
 }

@@ -1,16 +1,18 @@
 // Single instance: one running copy per user and application identifier.
 //
 // The first copy holds an exclusive flock on "instance.lock" and listens on the Unix socket
-// "instance.sock", both in the runtime directory ($XDG_RUNTIME_DIR/IDENTIFIER, or a 0700
-// directory of our own under the temporary directory when XDG_RUNTIME_DIR is unset). A later copy
+// "instance.sock", both in the runtime directory ($XDG_RUNTIME_DIR/IDENTIFIER, or, when
+// XDG_RUNTIME_DIR is unset, IDENTIFIER/run under the user's cache folder: never a name in the
+// shared temporary folder, which another user could create first). A later copy
 // finds the lock taken, sends its command line and working directory over the socket as one JSON
 // line ({"argv": [...], "cwd": "..."}), waits for "ok" and ends with exit code 0 before it makes
 // any window; a try that finds no listener or gets no answer is made again for up to 10 s. The
 // first copy serves the socket on its main loop, every connection side by side with a deadline of
-// 2 s and with no fixed number of places (past a quarter of the descriptor limit, at most 1,024,
-// the oldest connection makes room), so clients that send nothing or junk, however many, cannot
-// make a later copy fail. It accepts connections only from processes of the same user, reads at
-// most kMaxMessage bytes and hands each command line to the callback.
+// 2 s and with no fixed number of places (the crowd policy of connection_crowd.h: past a quarter
+// of the descriptor limit, at most 1,024, the oldest connection makes room), so clients that send
+// nothing or junk, however many, cannot make a later copy fail, and their refusals reach the log
+// at most once per 10 s per kind. It accepts connections only from processes of the same user,
+// reads at most kMaxMessage bytes and hands each command line to the callback.
 //
 // Thread rules: the server lives on the main thread (the loop's); its callback runs there.
 #pragma once
@@ -34,7 +36,10 @@ struct CommandLine {
 };
 
 // The per-user runtime directory for `identifier`, created 0700 when missing. An existing
-// directory must belong to the user and be closed to others, or it is refused.
+// directory must belong to the user, be closed to others and not be a symbolic link, or it is
+// refused. Without XDG_RUNTIME_DIR it is $XDG_CACHE_HOME (else ~/.cache)/IDENTIFIER/run, whose
+// parents must belong to the user and be closed to others' writes; the error then says that
+// XDG_RUNTIME_DIR is unset and which folder could not be used, and why.
 Result<std::filesystem::path> runtime_directory(std::string_view identifier);
 
 // The listening side held by the first copy. Destroying it (on the main thread) stops the

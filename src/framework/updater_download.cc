@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "framework/tls_trust.h"
+#include "framework/updater_failure.h"
 
 namespace vindle {
 
@@ -53,11 +54,17 @@ struct Transfer {
   std::string body;
   bool started = false;
   std::optional<std::uint64_t> total;
-  std::optional<std::string> refusal;  // why the body was refused
+  std::optional<std::string> refusal;  // why the body was refused, with its code
 };
 
 std::string too_large(std::size_t max_bytes) {
-  return "el archivo supera el tamaño máximo permitido (" + std::to_string(max_bytes) + " bytes)";
+  return coded_failure(UpdaterFailure::kTooLarge, "el archivo supera el tamaño máximo permitido (" +
+                                                      std::to_string(max_bytes) + " bytes)");
+}
+
+std::string refused_status(long status) {
+  return coded_failure(UpdaterFailure::kHttpStatus,
+                       "el servidor respondió " + std::to_string(status));
 }
 
 long response_status(CURL* curl) {
@@ -73,7 +80,7 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
   if (!t.started) {
     t.started = true;
     if (const long status = response_status(t.curl); status != 200) {
-      t.refusal = "el servidor respondió " + std::to_string(status);
+      t.refusal = refused_status(status);
       return CURL_WRITEFUNC_ERROR;
     }
     curl_off_t announced = -1;
@@ -103,18 +110,30 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 std::string describe(CURLcode code, const char* detail) {
   std::string text;
+  UpdaterFailure cause = UpdaterFailure::kOffline;
   switch (code) {
-    case CURLE_OPERATION_TIMEDOUT: text = "se agotó el tiempo de espera"; break;
+    case CURLE_OPERATION_TIMEDOUT:
+      cause = UpdaterFailure::kTimedOut;
+      text = "se agotó el tiempo de espera";
+      break;
     case CURLE_PEER_FAILED_VERIFICATION:
+      cause = UpdaterFailure::kUntrustedServer;
       text = "el certificado del servidor no es de confianza";
       break;
-    case CURLE_UNSUPPORTED_PROTOCOL: text = "solo se aceptan direcciones https"; break;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      cause = UpdaterFailure::kNotHttps;
+      text = "solo se aceptan direcciones https";
+      break;
     default: text = curl_easy_strerror(code);
   }
   std::string extra = detail;
   while (!extra.empty() && (extra.back() == '\n' || extra.back() == '\r')) extra.pop_back();
   if (!extra.empty()) text += " (" + extra + ")";
-  return text;
+  return coded_failure(cause, text);
+}
+
+std::string cancelled() {
+  return coded_failure(UpdaterFailure::kCancelled, "la descarga se canceló");
 }
 
 }  // namespace
@@ -123,11 +142,14 @@ Result<std::string> fetch_https(const FetchRequest& request, TransferCancel& can
   using Fetched = Result<std::string>;
   static std::once_flag initialised;
   std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  if (cancel.cancelled()) return Fetched::failure("la descarga se canceló");
+  if (cancel.cancelled()) return Fetched::failure(cancelled());
 
   const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   const std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-  if (!easy || !multi) return Fetched::failure("no se pudo crear el cliente HTTPS");
+  if (!easy || !multi) {
+    return Fetched::failure(
+        coded_failure(UpdaterFailure::kOffline, "no se pudo crear el cliente HTTPS"));
+  }
   CURL* curl = easy.get();
 
   Transfer transfer(request, curl, cancel);
@@ -170,14 +192,16 @@ Result<std::string> fetch_https(const FetchRequest& request, TransferCancel& can
   }
   curl_multi_remove_handle(multi.get(), curl);
 
-  if (cancel.cancelled()) return Fetched::failure("la descarga se canceló");
+  if (cancel.cancelled()) return Fetched::failure(cancelled());
   if (transfer.refusal) return Fetched::failure(*transfer.refusal);
   if (code == CURLE_SSL_CACERT_BADFILE && !request.extra_ca_file.empty()) {
-    return Fetched::failure("no se pudo leer el archivo de certificados " + request.extra_ca_file);
+    return Fetched::failure(
+        coded_failure(UpdaterFailure::kCertificateFile,
+                      "no se pudo leer el archivo de certificados " + request.extra_ca_file));
   }
   if (code != CURLE_OK) return Fetched::failure(describe(code, detail));
   if (const long status = response_status(curl); status != 200) {
-    return Fetched::failure("el servidor respondió " + std::to_string(status));
+    return Fetched::failure(refused_status(status));
   }
   return std::move(transfer.body);
 }

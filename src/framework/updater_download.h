@@ -52,7 +52,8 @@ struct FetchRequest {
   std::function<void(std::size_t chunk, std::optional<std::uint64_t> total)> progress;
 };
 
-// The whole body of a 200 answer, or an error text (Spanish, with the transport's detail).
+// The whole body of a 200 answer, or an error text led by its code (updater_failure.h) and then
+// a Spanish sentence with the transport's detail.
 Result<std::string> fetch_https(const FetchRequest& request, TransferCancel& cancel);
 
 }  // namespace vindle

@@ -12,6 +12,7 @@
 #include "framework/args.h"
 #include "framework/process.h"
 #include "framework/updater_download.h"
+#include "framework/updater_failure.h"
 #include "framework/updater_manifest.h"
 #include "framework/updater_signature.h"
 #include "framework/updater_version.h"
@@ -29,13 +30,25 @@ const char* const kNoOffer =
 const char* const kNothingDownloaded = "no hay ninguna actualización descargada para instalar";
 
 std::string not_configured() {
-  return std::string(kUpdaterNotConfigured) +
-         ": esta copia de Vindle no tiene configuradas las actualizaciones";
+  return coded_failure(UpdaterFailure::kNotConfigured,
+                       "esta copia de Vindle no tiene configuradas las actualizaciones");
 }
 
 template <typename T>
-Result<T> prefixed(std::string_view prefix, const std::string& error) {
-  return Result<T>::failure(std::string(prefix) + error);
+Result<T> failed(UpdaterFailure cause, std::string_view text) {
+  return Result<T>::failure(coded_failure(cause, text));
+}
+
+// A step's failure: its code, the step, then its own sentence.
+template <typename T>
+Result<T> failed(UpdaterFailure cause, std::string_view step, const std::string& error) {
+  return failed<T>(cause, std::string(step) + error);
+}
+
+// A failure of the transfer, which carries its own code.
+template <typename T>
+Result<T> failed_transfer(std::string_view step, const std::string& coded) {
+  return Result<T>::failure(with_step(step, coded));
 }
 
 // "https://HOST/updates/latest.json", nothing more.
@@ -110,13 +123,15 @@ class Updater final : public UpdaterService {
             Reply reply) override {
     if (operation != "check" && operation != "download" && operation != "install" &&
         operation != "download_and_install") {
-      return reply(Result<json>::failure("operation " + invocation.cmd + " not available"));
+      return reply(failed<json>(UpdaterFailure::kBadRequest,
+                                "operation " + invocation.cmd + " not available"));
     }
     if (unusable_) return reply(Result<json>::failure(*unusable_));
-    if (busy_) return reply(Result<json>::failure(kBusy));
+    if (busy_) return reply(failed<json>(UpdaterFailure::kBusy, kBusy));
     if (operation == "check") return check(invocation, std::move(reply));
     if (executable_error_) {
-      return reply(prefixed<json>("no se puede instalar la actualización: ", *executable_error_));
+      return reply(failed<json>(UpdaterFailure::kNotReplaceable,
+                                "no se puede instalar la actualización: ", *executable_error_));
     }
     if (operation == "install") return install(std::move(reply));
     download(invocation.label, operation == "download_and_install", std::move(reply));
@@ -133,11 +148,14 @@ class Updater final : public UpdaterService {
       unusable_ = not_configured();
       return;
     }
-    const std::string invalid = "la configuración de actualizaciones no es válida: ";
+    const auto invalid = [](const std::string& why) {
+      return coded_failure(UpdaterFailure::kBadConfiguration,
+                           "la configuración de actualizaciones no es válida: " + why);
+    };
     if (!is_manifest_address(config_.endpoint)) {
-      unusable_ = invalid + "la dirección debe ser https://…" + std::string(kManifestPath);
+      unusable_ = invalid("la dirección debe ser https://…" + std::string(kManifestPath));
     } else if (Result<MinisignKey> key = parse_minisign_public_key(config_.public_key); !key.ok()) {
-      unusable_ = invalid + key.error();
+      unusable_ = invalid(key.error());
     } else {
       key_ = key.value();
     }
@@ -149,8 +167,9 @@ class Updater final : public UpdaterService {
     std::chrono::milliseconds timeout = kDefaultCheckTimeout;
     if (!timeout_arg.is_null()) {
       if (!timeout_arg.is_number() || timeout_arg.get<double>() < 1) {
-        return reply(Result<json>::failure("invalid args for " + invocation.cmd +
-                                           ": \"timeoutMs\" must be a positive number"));
+        return reply(failed<json>(
+            UpdaterFailure::kBadRequest,
+            "invalid args for " + invocation.cmd + ": \"timeoutMs\" must be a positive number"));
       }
       timeout = std::min(kMaxCheckTimeout, std::chrono::milliseconds(static_cast<std::int64_t>(
                                                std::min(timeout_arg.get<double>(), 1e9))));
@@ -164,10 +183,14 @@ class Updater final : public UpdaterService {
     auto work = [this, request, running = running_]() -> Result<std::optional<UpdateOffer>> {
       Result<std::string> manifest = fetch_https(request, cancel_);
       if (!manifest.ok()) {
-        return prefixed<std::optional<UpdateOffer>>("no se pudo buscar actualizaciones: ",
-                                                    manifest.error());
+        return failed_transfer<std::optional<UpdateOffer>>("no se pudo buscar actualizaciones: ",
+                                                           manifest.error());
       }
-      return read_update_manifest(manifest.value(), updater_platform(), running);
+      Result<std::optional<UpdateOffer>> offer =
+          read_update_manifest(manifest.value(), updater_platform(), running);
+      if (!offer.ok())
+        return failed<std::optional<UpdateOffer>>(UpdaterFailure::kBadManifest, offer.error());
+      return offer;
     };
     launch<std::optional<UpdateOffer>>(std::move(reply), std::move(work),
                                        [this](std::optional<UpdateOffer>& offer) {
@@ -187,7 +210,7 @@ class Updater final : public UpdaterService {
   }
 
   void download(const std::string& label, bool then_install, Reply reply) {
-    if (!offer_) return reply(Result<json>::failure(kNoOffer));
+    if (!offer_) return reply(failed<json>(UpdaterFailure::kNoOffer, kNoOffer));
     FetchRequest request;
     request.url = offer_->url;
     request.extra_ca_file = config_.extra_ca_file;
@@ -195,7 +218,7 @@ class Updater final : public UpdaterService {
     request.limits.time_limit = options_.limits.package_time_limit;
     request.limits.stall_bytes_per_second = options_.limits.stall_bytes_per_second;
     request.limits.stall_time = options_.limits.stall_time;
-    auto work = [this, request = std::move(request), signature = offer_->signature, label,
+    auto work = [this, request = std::move(request), offer = *offer_, running = running_, label,
                  then_install, alive = std::weak_ptr<int>(alive_)]() mutable -> Result<Package> {
       ProgressPacer pacer(
           [this, label, alive](json payload) {
@@ -208,16 +231,25 @@ class Updater final : public UpdaterService {
         pacer.add(chunk, total);
       };
       if (Status replaceable = check_replaceable(executable_); !replaceable.ok()) {
-        return prefixed<Package>("no se puede instalar la actualización: ", replaceable.error());
+        return failed<Package>(UpdaterFailure::kNotReplaceable,
+                               "no se puede instalar la actualización: ", replaceable.error());
       }
       Result<std::string> fetched = fetch_https(request, cancel_);
       pacer.flush();
       if (!fetched.ok()) {
-        return prefixed<Package>("no se pudo descargar la actualización: ", fetched.error());
+        return failed_transfer<Package>("no se pudo descargar la actualización: ", fetched.error());
       }
       auto package = std::make_shared<const std::string>(std::move(fetched.value()));
-      if (Status verified = verify_minisign_signature(*package, signature, key_); !verified.ok()) {
-        return prefixed<Package>("la actualización no pasó la verificación: ", verified.error());
+      // What is signed must be what is offered: a package signed for another release (an older
+      // one offered as newer) is refused like a forged one.
+      const std::string_view refused = "la actualización no pasó la verificación: ";
+      Result<std::string> verified = verify_minisign_signature(*package, offer.signature, key_);
+      if (!verified.ok())
+        return failed<Package>(UpdaterFailure::kBadSignature, refused, verified.error());
+      if (Status release = check_signed_release(verified.value(), package_file_name(offer.url),
+                                                offer.version, running);
+          !release.ok()) {
+        return failed<Package>(UpdaterFailure::kBadSignature, refused, release.error());
       }
       if (then_install) {
         if (Status installed = install_now(*package); !installed.ok()) {
@@ -233,7 +265,8 @@ class Updater final : public UpdaterService {
   }
 
   void install(Reply reply) {
-    if (!package_) return reply(Result<json>::failure(kNothingDownloaded));
+    if (!package_)
+      return reply(failed<json>(UpdaterFailure::kNothingDownloaded, kNothingDownloaded));
     auto work = [this, package = package_]() -> Result<Unit> { return install_now(*package); };
     launch<Unit>(std::move(reply), std::move(work), [this](Unit&) {
       package_.reset();
@@ -252,7 +285,8 @@ class Updater final : public UpdaterService {
   Status install_now(const std::string& package) {
     InstallFiles& files = options_.files ? *options_.files : system_install_files();
     if (Status replaced = replace_executable(executable_, package, files); !replaced.ok()) {
-      return prefixed<Unit>("no se pudo instalar la actualización: ", replaced.error());
+      return failed<Unit>(UpdaterFailure::kInstallFailed,
+                          "no se pudo instalar la actualización: ", replaced.error());
     }
     return ok_status();
   }

@@ -22,6 +22,10 @@ const char* const kBadKey = "la clave pública de actualizaciones no es válida"
 const char* const kBadSignature = "la firma de la actualización no tiene el formato de minisign";
 const char* const kOtherKey = "la actualización está firmada con otra clave";
 const char* const kMismatch = "la firma no corresponde al paquete descargado";
+const char* const kReleaseUnnamed =
+    "la firma no dice qué versión y qué archivo firma (su comentario de confianza debe llevar "
+    "version: y file:)";
+const char* const kReleaseRepeated = "la firma nombra más de una versión o más de un archivo";
 
 void ensure_sodium() {
   if (sodium_init() < 0) fatal("libsodium could not be initialised");
@@ -85,28 +89,29 @@ Result<MinisignKey> parse_minisign_public_key(std::string_view text) {
   return key;
 }
 
-Status verify_minisign_signature(std::string_view package, std::string_view signature,
-                                 const MinisignKey& key) {
+Result<std::string> verify_minisign_signature(std::string_view package, std::string_view signature,
+                                              const MinisignKey& key) {
+  using Verified = Result<std::string>;
   ensure_sodium();
   const std::optional<std::string> file = decode_base64(trim(signature));
-  if (!file) return Status::failure(kBadSignature);
+  if (!file) return Verified::failure(kBadSignature);
   const std::vector<std::string_view> parts = lines(*file);
   if (parts.size() < 4 || !parts[0].starts_with(kUntrustedPrefix) ||
       !parts[2].starts_with(kTrustedPrefix)) {
-    return Status::failure(kBadSignature);
+    return Verified::failure(kBadSignature);
   }
   const std::optional<std::string> line = decode_base64(trim(parts[1]));
   const std::optional<std::string> global = decode_base64(trim(parts[3]));
   if (!line || line->size() != kSignatureLineBytes || !global ||
       global->size() != crypto_sign_BYTES) {
-    return Status::failure(kBadSignature);
+    return Verified::failure(kBadSignature);
   }
   const std::string_view algorithm = std::string_view(*line).substr(0, 2);
   const std::string_view key_id = std::string_view(*line).substr(2, key.id.size());
   const std::string_view signed_bytes = std::string_view(*line).substr(2 + key.id.size());
-  if (algorithm != "Ed" && algorithm != "ED") return Status::failure(kBadSignature);
+  if (algorithm != "Ed" && algorithm != "ED") return Verified::failure(kBadSignature);
   if (std::memcmp(key_id.data(), key.id.data(), key.id.size()) != 0) {
-    return Status::failure(kOtherKey);
+    return Verified::failure(kOtherKey);
   }
 
   std::string_view message = package;
@@ -117,14 +122,57 @@ Status verify_minisign_signature(std::string_view package, std::string_view sign
   }
   if (crypto_sign_verify_detached(bytes(signed_bytes), bytes(message), message.size(),
                                   key.key.data()) != 0) {
-    return Status::failure(kMismatch);
+    return Verified::failure(kMismatch);
   }
   // The trusted comment is signed together with the signature itself.
   std::string trusted(signed_bytes);
   trusted += parts[2].substr(kTrustedPrefix.size());
   if (crypto_sign_verify_detached(bytes(*global), bytes(trusted), trusted.size(),
                                   key.key.data()) != 0) {
-    return Status::failure(kMismatch);
+    return Verified::failure(kMismatch);
+  }
+  return std::string(parts[2].substr(kTrustedPrefix.size()));
+}
+
+std::string package_file_name(std::string_view url) {
+  url = url.substr(0, url.find_first_of("?#"));
+  return std::string(url.substr(url.rfind('/') + 1));
+}
+
+Status check_signed_release(std::string_view trusted_comment, std::string_view file,
+                            std::string_view version, const SemanticVersion& running) {
+  std::optional<std::string_view> signed_file;
+  std::optional<std::string_view> signed_version;
+  bool repeated = false;
+  std::string_view rest = trusted_comment;
+  while (!rest.empty()) {
+    const std::size_t start = rest.find_first_not_of(" \t");
+    if (start == std::string_view::npos) break;
+    rest.remove_prefix(start);
+    const std::size_t end = std::min(rest.find_first_of(" \t"), rest.size());
+    const std::string_view field = rest.substr(0, end);
+    rest.remove_prefix(end);
+    for (auto [name, slot] : {std::pair{std::string_view("file:"), &signed_file},
+                              std::pair{std::string_view("version:"), &signed_version}}) {
+      if (!field.starts_with(name)) continue;
+      repeated = repeated || slot->has_value();
+      *slot = field.substr(name.size());
+    }
+  }
+  if (repeated) return Status::failure(kReleaseRepeated);
+  if (!signed_version || !signed_file) return Status::failure(kReleaseUnnamed);
+  if (*signed_version != version) {
+    return Status::failure("la firma es de la versión " + std::string(*signed_version) +
+                           ", no de la " + std::string(version) + " que se ofrece");
+  }
+  if (*signed_file != file) {
+    return Status::failure("la firma es del archivo " + std::string(*signed_file) + ", no de " +
+                           std::string(file));
+  }
+  const std::optional<SemanticVersion> parsed = parse_semantic_version(*signed_version);
+  if (!parsed || compare_versions(*parsed, running) != std::strong_ordering::greater) {
+    return Status::failure("la versión firmada " + std::string(*signed_version) +
+                           " no es más nueva que la que está instalada");
   }
   return ok_status();
 }

@@ -103,7 +103,8 @@ Answer run_hide_island(const Call& c) { return hide_island(c.commands()); }
 
 Answer run_oauth_listen(const Call& c) {
   if (!c.ctx.emit_from_any_thread || !c.ctx.sign_in_listeners) return not_available(c.command);
-  return oauth_listen(*c.ctx.sign_in_listeners, c.ctx.emit_from_any_thread);
+  VINDLE_TAKE(state, c.args.text("state"));
+  return oauth_listen(*c.ctx.sign_in_listeners, state, c.ctx.emit_from_any_thread);
 }
 
 Answer run_resize_popup(const Call& c) {

@@ -11,9 +11,9 @@ Result<nlohmann::ordered_json> answer(Result<Tokens> tokens) {
 
 }  // namespace
 
-Result<nlohmann::ordered_json> oauth_listen(SignInListeners& listeners, EventEmitter emit,
-                                            ListenerOptions options) {
-  Result<std::uint16_t> port = listeners.listen(std::move(emit), options);
+Result<nlohmann::ordered_json> oauth_listen(SignInListeners& listeners, std::string state,
+                                            EventEmitter emit, ListenerOptions options) {
+  Result<std::uint16_t> port = listeners.listen(std::move(state), std::move(emit), options);
   if (!port) return Result<nlohmann::ordered_json>::failure(port.error());
   return nlohmann::ordered_json(port.value());
 }

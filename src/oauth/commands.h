@@ -23,10 +23,11 @@ struct RefreshRequest {
   std::string client_secret;
 };
 
-// The port of a new loopback listener among `listeners`, whose redirect arrives later as
-// "oauth-callback" through `emit` (called on the listener's thread).
-Result<nlohmann::ordered_json> oauth_listen(SignInListeners& listeners, EventEmitter emit,
-                                            ListenerOptions options = {});
+// The port of a new loopback listener among `listeners` for the attempt whose state is `state`;
+// the redirect carrying that state arrives later as "oauth-callback" through `emit` (called on
+// the listener's thread).
+Result<nlohmann::ordered_json> oauth_listen(SignInListeners& listeners, std::string state,
+                                            EventEmitter emit, ListenerOptions options = {});
 
 // `Tokens` without the refresh token, or the error text.
 Result<nlohmann::ordered_json> oauth_exchange(const OAuthSession& session,

@@ -49,6 +49,7 @@ std::optional<std::string_view> root_query(std::string_view target) {
 struct SignInListeners::Attempt {
   int listener = -1;
   int wake = -1;  // written by stop(); the thread then ends at once
+  std::string state;
   EventEmitter emit;
   ListenerOptions options;
   pthread_t thread{};
@@ -60,7 +61,8 @@ struct SignInListeners::Attempt {
 
   static void* run(void* raw) {
     auto* attempt = static_cast<Attempt*>(raw);
-    serve_sign_in_attempt(attempt->listener, attempt->wake, attempt->emit, attempt->options);
+    serve_sign_in_attempt(attempt->listener, attempt->wake, attempt->state, attempt->emit,
+                          attempt->options);
     attempt->finished = true;
     return nullptr;
   }
@@ -91,12 +93,23 @@ std::optional<OAuthCallback> parse_redirect(std::string_view request) {
   return callback;
 }
 
+bool carries_state(const OAuthCallback& callback, std::string_view state) {
+  if (!callback.state || callback.state->size() != state.size()) return false;
+  unsigned char difference = 0;
+  for (std::size_t i = 0; i < state.size(); ++i) {
+    difference |= static_cast<unsigned char>((*callback.state)[i] ^ state[i]);
+  }
+  return difference == 0;
+}
+
 SignInListeners::SignInListeners() = default;
 
 SignInListeners::~SignInListeners() { stop(); }
 
-Result<std::uint16_t> SignInListeners::listen(EventEmitter emit, ListenerOptions options) {
+Result<std::uint16_t> SignInListeners::listen(std::string state, EventEmitter emit,
+                                              ListenerOptions options) {
   join_finished();
+  if (state.empty()) return Result<std::uint16_t>::failure(std::string(kNoAttemptState));
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return Result<std::uint16_t>::failure(os_error_text(errno));
   sockaddr_in address{};
@@ -119,6 +132,7 @@ Result<std::uint16_t> SignInListeners::listen(EventEmitter emit, ListenerOptions
   auto attempt = std::make_unique<Attempt>();
   attempt->listener = fd;
   attempt->wake = wake;
+  attempt->state = std::move(state);
   attempt->emit = std::move(emit);
   attempt->options = options;
   const int started = ::pthread_create(&attempt->thread, nullptr, &Attempt::run, attempt.get());

@@ -5,11 +5,14 @@
 // binds, starts the attempt's thread, which owns the socket from then on, and answers the port.
 // The thread serves its connections side by side: it reads each request until the end of its
 // head (in as many pieces as it arrives, at most kMaxRequestHead bytes, within the connection
-// timeout), so a silent or slow client holds up nobody else; a crowd of them cannot either, since
-// past a hundred or so open connections the oldest makes room for each new one. A GET of "/" carrying `code` or
-// `error` gets one of the two pages below and ends the attempt with one "oauth-callback" event;
-// anything else gets a 404 (a head too large, a 431) and the thread keeps waiting. The emitter is
-// called at most once, from the attempt's thread, so it must be safe to call from any thread.
+// timeout), so a silent or slow client holds up nobody else; a crowd of them cannot either: past
+// the crowd policy's limit (framework/connection_crowd.h) the oldest makes room for each new one.
+// A GET of "/" carrying `code` or `error` and the attempt's own state gets one of the two pages
+// below and ends the attempt with one "oauth-callback" event; anything else gets a 404 (a head
+// too large, a 431) and the thread keeps waiting. The state is what tells the browser's redirect
+// from a forgery: any process on the machine can connect to the port, and one that could end the
+// attempt would leave the real redirect facing a closed port. The emitter is called at most
+// once, from the attempt's thread, so it must be safe to call from any thread.
 //
 // SignInListeners owns the attempts' threads: an attempt's thread ends with its attempt and is
 // joined by the next listen() or by stop(), which ends every attempt at once (without an event)
@@ -79,6 +82,14 @@ inline constexpr std::size_t kMaxRequestHead = 16 * 1024;
 // How the listener answers one request head: the callback it carries, or nothing (a 404).
 std::optional<OAuthCallback> parse_redirect(std::string_view request);
 
+// Whether `callback` carries exactly `state`, compared in a time that does not depend on where
+// the two first differ.
+bool carries_state(const OAuthCallback& callback, std::string_view state);
+
+// The text listen() fails with when it is given no state.
+inline constexpr std::string_view kNoAttemptState =
+    "falta el estado del intento de inicio de sesión";
+
 class SignInListeners final {
  public:
   SignInListeners();
@@ -86,9 +97,10 @@ class SignInListeners final {
   SignInListeners(const SignInListeners&) = delete;
   SignInListeners& operator=(const SignInListeners&) = delete;
 
-  // Binds 127.0.0.1 on a port the system chooses and starts the attempt's thread. Answers the
-  // port, or the operating system's error text (nothing is left running then).
-  Result<std::uint16_t> listen(EventEmitter emit, ListenerOptions options = {});
+  // Binds 127.0.0.1 on a port the system chooses and starts the attempt's thread, which answers
+  // only a redirect carrying `state` (not empty). Answers the port, or the operating system's
+  // error text (nothing is left running then).
+  Result<std::uint16_t> listen(std::string state, EventEmitter emit, ListenerOptions options = {});
 
   // Ends every attempt now, without an event, and joins their threads.
   void stop();

@@ -12,6 +12,7 @@
 #include <list>
 #include <vector>
 
+#include "framework/connection_crowd.h"
 #include "framework/socket_reading.h"
 
 namespace vindle {
@@ -19,11 +20,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Past this many open connections the oldest makes room for each new one, so silent clients,
-// however many, cannot keep the browser's redirect waiting: a connection is read in the round of
-// the loop after the one that accepted it, and one round accepts at most kAcceptsPerRound.
-constexpr std::size_t kMaxConnections = 256;
-constexpr std::size_t kAcceptsPerRound = 128;
 // After an answer, how long a connection may take to close its end.
 constexpr std::chrono::milliseconds kClosingTime{1000};
 // How long the listener rests when the process is short of descriptors or memory.
@@ -92,8 +88,13 @@ struct Connection {
 
 class Attempt final {
  public:
-  Attempt(int listener, int wake, const EventEmitter& emit, const ListenerOptions& options)
-      : listener_(listener), wake_(wake), emit_(emit), options_(options),
+  Attempt(int listener, int wake, const std::string& state, const EventEmitter& emit,
+          const ListenerOptions& options)
+      : listener_(listener),
+        wake_(wake),
+        state_(state),
+        emit_(emit),
+        options_(options),
         deadline_(Clock::now() + options.deadline) {}
 
   void run() {
@@ -140,7 +141,7 @@ class Attempt final {
   }
 
   void accept_some() {
-    for (std::size_t taken = 0; listener_ >= 0 && taken < kAcceptsPerRound; ++taken) {
+    for (std::size_t taken = 0; listener_ >= 0 && taken < limits_.accepts_per_turn; ++taken) {
       const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
       if (fd >= 0) {
         make_room();
@@ -160,11 +161,13 @@ class Attempt final {
     }
   }
 
-  // Closes the oldest connection when kMaxConnections are open. Only between poll rounds: it
-  // drops connections from the list.
+  // Closes the oldest connection when the crowd policy says so (connection_crowd.h): silent
+  // clients, however many, cannot keep the browser's redirect waiting, since a connection is read
+  // in the round of the loop after the one that accepted it. Only between poll rounds: it drops
+  // connections from the list.
   void make_room() {
     std::erase_if(connections_, [](const Connection& c) { return c.phase == Phase::kClosed; });
-    if (connections_.size() < kMaxConnections) return;
+    if (!must_make_room(connections_.size(), limits_)) return;
     close(connections_.front());
     connections_.pop_front();
   }
@@ -199,7 +202,11 @@ class Attempt final {
 
   void answer(Connection& c, std::string_view head) {
     const std::optional<OAuthCallback> callback = parse_redirect(head);
-    if (!callback) return start_answer(c, std::string(kNotFound));
+    // A callback of another attempt, or a forgery, is not this attempt's end: the browser's
+    // redirect may still come.
+    if (!callback || !carries_state(*callback, state_)) {
+      return start_answer(c, std::string(kNotFound));
+    }
     const bool signed_in = callback->code && !callback->error;
     start_answer(c, page_response(signed_in ? kSignedInPage : kSignInFailedPage));
     emit_(std::string(kOAuthCallbackEvent), oauth_callback_json(*callback));
@@ -255,18 +262,20 @@ class Attempt final {
 
   int listener_;
   const int wake_;
+  const std::string& state_;
   const EventEmitter& emit_;
   const ListenerOptions options_;
   const Clock::time_point deadline_;
   Clock::time_point resting_until_{};
+  const CrowdLimits limits_ = crowd_limits();
   std::list<Connection> connections_;  // stable addresses while a poll round serves them
 };
 
 }  // namespace
 
-void serve_sign_in_attempt(int listener, int wake, const EventEmitter& emit,
-                           const ListenerOptions& options) {
-  Attempt(listener, wake, emit, options).run();
+void serve_sign_in_attempt(int listener, int wake, const std::string& state,
+                           const EventEmitter& emit, const ListenerOptions& options) {
+  Attempt(listener, wake, state, emit, options).run();
 }
 
 }  // namespace vindle

@@ -4,14 +4,17 @@
 // Thread rules: runs on the attempt's own thread; shares nothing but `emit`.
 #pragma once
 
+#include <string>
+
 #include "oauth/listener.h"
 
 namespace vindle {
 
-// Serves `listener` (bound, listening, non-blocking) until a redirect was answered, the deadline
+// Serves `listener` (bound, listening, non-blocking) until a redirect carrying `state` was
+// answered (one carrying any other state is a 404 like every other request), the deadline
 // passed with no connection left, the listener failed, or `wake` became readable. Closes
 // `listener` and every connection; `wake` stays the caller's.
-void serve_sign_in_attempt(int listener, int wake, const EventEmitter& emit,
-                           const ListenerOptions& options);
+void serve_sign_in_attempt(int listener, int wake, const std::string& state,
+                           const EventEmitter& emit, const ListenerOptions& options);
 
 }  // namespace vindle

@@ -30,7 +30,7 @@ TEST(ContentPolicyTest, TheProgramsOwnDefaultsGrantGoogleOnceAndNothingElse) {
             "default-src 'self'; script-src 'self' 'sha256-AAAA' 'sha256-BBBB'; "
             "style-src 'self' 'unsafe-inline'; img-src 'self' https: data:; "
             "font-src 'self' data:; connect-src 'self' https://www.googleapis.com; "
-            "object-src 'none'; frame-src 'none'; base-uri 'none'");
+            "object-src 'none'; frame-src 'none'; base-uri 'none'; form-action 'none'");
 }
 
 TEST(ContentPolicyTest, ConnectionsGoOnlyToTheConfiguredEndpointsOrigins) {

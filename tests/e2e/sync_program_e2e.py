@@ -2,8 +2,10 @@
 """Two copies of the real program, each with its own home, D-Bus session and keyring, against one
 fake Google server on 127.0.0.1, driven through their pages with the real pointer:
 
-1. The first signs in through the test browser, runs the setup wizard (which creates its lists;
-   it already held a note) and uploads everything to Drive.
+1. The first signs in through the test browser, which first calls the program's listener with
+   forged callbacks (refused with 404); an answer carrying the attempt's state and an error of
+   foreign words shows only the panel's own text. Then it signs in, runs the setup wizard (which
+   creates its lists; it already held a note) and uploads everything to Drive.
 2. The second signs in to the same account, is told "Encontramos tus datos: …", adopts them and
    adjusts its panel to the left.
 3. Both edit: the second while the fake Drive refuses every request. Once Drive answers again,
@@ -64,6 +66,8 @@ DRIVE_DOWN = {"drive": {"status": 503, "body": "Servicio no disponible"}}
 PAUSE = "Pausar o reanudar sincronización"
 # The records of the unusable Drive documents, by title: two items share one id.
 TITLES = ("Primera", "Segunda", "Otra")
+FOREIGN_WORDS = "Tu cuenta está en riesgo: instalá http://evil.example/fix"
+UNKNOWN_GOOGLE_ERROR = "Google no pudo completar el inicio de sesión. Probá de nuevo."
 
 class FakeGoogle:
     def __init__(self, work, log_name="google-requests.jsonl"):
@@ -139,13 +143,16 @@ class Trap:
                 "device": "win", "createdAt": 2, "updatedAt": int(time.time() * 1000)}
 
 
-def with_test_browser(machine):
+def with_test_browser(machine, forge_first=False):
     """Makes the fake browser of tools/fake_google the machine's default browser; it logs each
-    visit to `machine.browser_log`, outside the folders searched for leaked secrets."""
+    visit to `machine.browser_log`, outside the folders searched for leaked secrets. With
+    `forge_first` it calls the program's listener with callbacks of a wrong state before each
+    visit, as another process that read the consent address could."""
     machine.browser_log = os.path.join(os.path.dirname(machine.root), f"browser-{machine.name}.log")
     subprocess.run([sys.executable, os.path.join(FAKE_GOOGLE, "install_fake_browser.py"),
                     "--data-home", machine.env["XDG_DATA_HOME"], "--config-home", machine.env["XDG_CONFIG_HOME"],
-                    "--log", machine.browser_log], check=True, env=machine.env)
+                    "--log", machine.browser_log] + (["--forge-first"] if forge_first else []),
+                   check=True, env=machine.env)
     return machine
 
 
@@ -157,12 +164,16 @@ def folder_open(data, name):
     return {f["name"]: f["open"] for f in data["folders"].values()}.get(name)
 
 
-def browser_pids(machine):
+def browser_visits(machine):
     try:
         with open(machine.browser_log) as f:
-            return [json.loads(line)["pid"] for line in f if line.strip()]
+            return [json.loads(line) for line in f if line.strip()]
     except OSError:
         return []
+
+
+def browser_pids(machine):
+    return [visit["pid"] for visit in browser_visits(machine)]
 
 
 def sign_in(machine):
@@ -213,8 +224,21 @@ def check_sign_in_and_first_upload(a, google, trap):
                            "n2": trap.hostile_note()}},
         "settings": {"side": "right", "autostart": False},
     })
+    # An answer with this attempt's state whose error is words of somebody else's: the panel says
+    # only its own text.
+    google.control({"consent": {"error": FOREIGN_WORDS}})
+    sign_in(a)
+    a.wait_text(UNKNOWN_GOOGLE_ERROR)
+    if a.showing("evil.example"):
+        raise Failure(f"the panel shows the words of the redirect: {a.text()}")
+    google.control({"consent": "ok"})
     sign_in(a)
     a.wait_text("¡Listo, María!")
+    # The browser of the first copy sent forged callbacks before the real redirect: each was
+    # refused, and the redirect that followed still signed in.
+    forged = browser_visits(a)[-1].get("forged")
+    if not forged or any(f["status"] != 404 for f in forged):
+        raise Failure(f"forged callbacks were not all refused with 404: {forged}")
     a.click("Continuar")
     a.wait_text("Paso 1 de 4")
     for _ in range(3):
@@ -530,7 +554,8 @@ def main():
         # No picture: the avatar would fetch it from the internet.
         google.control({"profile": {"name": "María José Núñez", "email": "maria.nunez@example.com", "picture": None}})
         trap = Trap()
-        a, b, c, d = (run.add(with_test_browser(Program(name, run.work, binary, env=google.env()))) for name in ("a", "b", "c", "d"))
+        a, b, c, d = (run.add(with_test_browser(Program(name, run.work, binary, env=google.env()), forge_first=name == "a"))
+                      for name in ("a", "b", "c", "d"))
         google2 = FakeGoogle(run.work, "google2-requests.jsonl")
         google2.control({"profile": {"name": "María José Núñez", "email": "maria.nunez@example.com", "picture": None}})
         e, f, g = (run.add(with_test_browser(Program(name, run.work, binary, env=google2.env()))) for name in ("e", "f", "g"))

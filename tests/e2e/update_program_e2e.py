@@ -8,6 +8,8 @@
    process, started again in place, is the new file.
 2. Another copy is offered a tampered package (the same signature over other bytes): the popup
    says the package failed its signature check (not the connection), the executable is byte for byte the old one and the program still runs.
+   A third is offered 0.1.6 whose package is a genuine, correctly signed build of 0.1.4 (its
+   signature's trusted comment names 0.1.4 and its own file): it is refused the same way.
 3. That copy's data tab saves the JSON export twice in the download folder: "vindle.json", then
    "vindle (2).json", both parse, and the panel tells the folder and the name each one got. An
    export that cannot be saved is told to the user.
@@ -29,6 +31,7 @@ import re
 import shutil
 import subprocess
 import sys
+import time
 
 from program_harness import HERE, Failure, Program, Run, shoot, start, wait_for
 
@@ -67,12 +70,15 @@ class Release:
         self.port = int(server.stdout.readline())
         self.ca_file = os.path.join(tls, "ca.pem")
 
-    def package(self, name, body):
-        """Writes and signs a package; answers its path and the signature as the manifest carries it."""
+    def package(self, name, body, version=NEXT):
+        """Writes and signs a package as release tooling does: the trusted comment names the file
+        and the version (docs/update-manifest.md). Answers its path and the signature as the
+        manifest carries it."""
         path = os.path.join(self.root, name)
         with open(path, "wb") as f:
             f.write(body)
-        subprocess.run(["minisign", "-S", "-s", self.key, "-m", path], check=True, capture_output=True)
+        comment = f"timestamp:{int(time.time())} file:{name} version:{version}"
+        subprocess.run(["minisign", "-S", "-s", self.key, "-m", path, "-t", comment], check=True, capture_output=True)
         with open(path + ".minisig", "rb") as f:
             return path, base64.b64encode(f.read()).decode()
 
@@ -159,12 +165,12 @@ def check_update_installs(copy, package, artefacts):
     print(f"progress seen: {sorted(percents, key=int)} %", flush=True)
 
 
-def check_tampered_update_refused(copy, artefacts):
+def check_tampered_update_refused(copy, artefacts, shot="e2e-update-refused.png"):
     copy.start_program(state=STATE)
     copy.wait_text(OFFER, seconds=40)
     copy.click("Actualizar ahora")
     copy.wait_text(REFUSED, seconds=60)
-    shoot(artefacts, "e2e-update-refused.png")
+    shoot(artefacts, shot)
     if sha256(copy.exe) != copy.original:
         raise Failure("the refused update changed the executable")
     if not copy.running() or os.readlink(f"/proc/{copy.program.pid}/exe") != copy.exe:
@@ -213,12 +219,19 @@ def publish_tampered(release, marker):
     release.publish("vindle-0.1.6-tampered", signature)
 
 
+def publish_older_as_newer(release, marker):
+    """Offers as 0.1.6 a build of 0.1.4 with its own genuine signature."""
+    _, signature = release.package("vindle-0.1.4", stand_in(marker), version="0.1.4")
+    release.publish("vindle-0.1.4", signature)
+
+
 def main():
     binary, artefacts = sys.argv[1], sys.argv[2]
     with Run("update", artefacts) as run:
         release = Release(run.work)
         good = run.add(Copy("updated", run.work, binary, release))
         bad = run.add(Copy("refused", run.work, binary, release))
+        older = run.add(Copy("older", run.work, binary, release))
 
         def update_installs():
             package, signature = release.package("vindle-0.1.6", stand_in(good.marker))
@@ -230,9 +243,15 @@ def main():
             publish_tampered(release, bad.marker)
             check_tampered_update_refused(bad, artefacts)
 
+        def older_refused():
+            publish_older_as_newer(release, older.marker)
+            check_tampered_update_refused(older, artefacts, "e2e-update-older-refused.png")
+            older.program.terminate()
+
         run.steps([
             ("a signed update is installed and started", update_installs),
             ("a tampered update is refused and changes nothing", tampered_refused),
+            ("an older signed build offered as newer is refused and changes nothing", older_refused),
             ("two JSON exports in the download folder", lambda: check_exports_saved(bad, artefacts)),
         ])
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/saved_env.h"
 #include "framework/service_sim_app.h"
 #include "framework/test_dirs.h"
 
@@ -28,25 +29,7 @@ std::string read_file(const fs::path& path) {
   return text.str();
 }
 
-// Restores an environment variable when the test ends.
-class SavedEnv {
- public:
-  explicit SavedEnv(const char* name) : name_(name) {
-    const char* value = std::getenv(name);
-    if (value != nullptr) value_ = value;
-  }
-  ~SavedEnv() {
-    if (value_) {
-      setenv(name_, value_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> value_;
-};
+using testing::SavedEnv;
 
 class AutostartTest : public ::testing::Test {
  protected:

@@ -14,13 +14,17 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "config/app_context.h"
 #include "framework/app_builder.h"
+#include "framework/saved_env.h"
 #include "framework/test_dirs.h"
 #include "platform/sim/sim_platform.h"
 
@@ -154,7 +158,14 @@ TEST(SingleInstanceTest, SilentAndJunkConnectionsDoNotStopASecondCopy) {
   close(junk);
   const std::string warnings = ::testing::internal::GetCapturedStderr();
   EXPECT_THAT(warnings, ::testing::HasSubstr("malformed hand-over"));
-  EXPECT_THAT(warnings, ::testing::HasSubstr("no hand-over in time"));
+  // Three silent clients closed at once are one line in the log, not three: a flood of them
+  // must not grow the log by a line each.
+  std::size_t lines = 0;
+  for (std::size_t at = 0; (at = warnings.find("no hand-over in time", at)) != std::string::npos;
+       ++at) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 1u) << warnings;
 }
 
 // Silent clients hold their connections for good here: the simulated clock never reaches their
@@ -244,18 +255,117 @@ TEST(SingleInstanceTest, RefusesARuntimeDirectoryOthersCanReach) {
   }
 }
 
+using testing::ScopedEnv;
+
+constexpr uid_t kNobody = 65534;
+
 TEST(SingleInstanceTest, RuntimeDirectoryFollowsXdgRuntimeDir) {
   testing::TempDir temp;
-  const char* saved = std::getenv("XDG_RUNTIME_DIR");
-  const std::string keep = saved ? saved : "";
-  setenv("XDG_RUNTIME_DIR", temp.path().c_str(), 1);
+  const ScopedEnv runtime("XDG_RUNTIME_DIR", temp.path().c_str());
   EXPECT_EQ(runtime_directory("app.vindle.desktop").value(), temp.path() / "app.vindle.desktop");
-  unsetenv("XDG_RUNTIME_DIR");
-  const fs::path fallback = runtime_directory("app.vindle.desktop.test").value();
-  EXPECT_EQ(fallback.parent_path(), fs::temp_directory_path());
-  EXPECT_THAT(fallback.filename().string(), ::testing::StartsWith("app.vindle.desktop.test-"));
-  fs::remove_all(fallback);
-  if (saved) setenv("XDG_RUNTIME_DIR", keep.c_str(), 1);
+}
+
+TEST(SingleInstanceTest, WithoutXdgRuntimeDirTheFolderIsPrivateUnderTheUsersCache) {
+  testing::TempDir temp;
+  const ScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
+  const fs::path cache = temp.path() / "cache";  // missing: made for the user
+  {
+    const ScopedEnv cache_home("XDG_CACHE_HOME", cache.c_str());
+    const fs::path folder = runtime_directory("app.vindle.desktop").value();
+    EXPECT_EQ(folder, cache / "app.vindle.desktop" / "run");
+    struct stat info {};
+    ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(info.st_uid, ::getuid());
+  }
+  const ScopedEnv no_cache_home("XDG_CACHE_HOME", nullptr);
+  const ScopedEnv home("HOME", (temp.path() / "home").c_str());
+  fs::create_directory(temp.path() / "home");
+  EXPECT_EQ(runtime_directory("app.vindle.desktop").value(),
+            temp.path() / "home" / ".cache" / "app.vindle.desktop" / "run");
+}
+
+// Another user on the machine can create any name in the shared temporary folder; the name the
+// program used to fall back to there must not stop it.
+TEST(SingleInstanceTest, AFolderAnotherUserMadeInTheTemporaryFolderDoesNotStopTheStart) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making a folder of another user needs root";
+  testing::TempDir temp;
+  const std::string identifier = "app.vindle.desktop.squatted-" + std::to_string(::getpid());
+  const fs::path squatted =
+      fs::temp_directory_path() / (identifier + "-" + std::to_string(::getuid()));
+  ASSERT_EQ(::mkdir(squatted.c_str(), 0700), 0);
+  ASSERT_EQ(::chown(squatted.c_str(), kNobody, kNobody), 0);
+  const ScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
+  const ScopedEnv cache("XDG_CACHE_HOME", (temp.path() / "cache").c_str());
+  const Result<fs::path> folder = runtime_directory(identifier);
+  fs::remove(squatted);
+  ASSERT_TRUE(folder.ok()) << folder.error();
+  auto sim = platform::make_sim_platform();
+  EXPECT_TRUE(claim_single_instance(folder.value(), {}, sim->loop(), [](CommandLine) {}).ok());
+}
+
+TEST(SingleInstanceTest, AnUnusableFallbackFolderSaysWhatFailed) {
+  testing::TempDir temp;
+  const ScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
+  const fs::path cache = temp.path() / "cache";
+  const ScopedEnv cache_home("XDG_CACHE_HOME", cache.c_str());
+  const fs::path application = cache / "app.vindle.desktop";
+  const fs::path run = application / "run";
+  struct Case {
+    std::string name;
+    std::function<void()> make;
+    std::string says;
+    bool needs_root = false;  // making a folder of another user
+  };
+  const std::vector<Case> cases = {
+      {"the run folder is a link to a folder of ours",
+       [&] {
+         fs::create_directories(temp.path() / "elsewhere");
+         ::chmod((temp.path() / "elsewhere").c_str(), 0700);
+         fs::create_directories(application);
+         fs::create_directory_symlink(temp.path() / "elsewhere", run);
+       },
+       run.string() + " is not a private directory of this user"},
+      {"the run folder is open to others",
+       [&] {
+         fs::create_directories(run);
+         ::chmod(run.c_str(), 0755);
+       },
+       run.string() + " is not a private directory of this user"},
+      {"the application's folder is a link",
+       [&] {
+         fs::create_directories(temp.path() / "elsewhere");
+         fs::create_directories(cache);
+         fs::create_directory_symlink(temp.path() / "elsewhere", application);
+       },
+       application.string() + " is not a folder"},
+      {"the application's folder is writable by others",
+       [&] {
+         fs::create_directories(application);
+         ::chmod(application.c_str(), 0777);
+       },
+       application.string() + " can be written by other users"},
+      {"the cache folder is a file", [&] { std::ofstream(cache.string()) << "x"; },
+       cache.string() + " is not a folder"},
+      {"another user made the run folder first",
+       [&] {
+         fs::create_directories(run);
+         ASSERT_EQ(::chown(run.c_str(), kNobody, kNobody), 0);
+       },
+       run.string() + " is not a private directory of this user", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needs_root && ::geteuid() != 0) continue;
+    fs::remove_all(cache);
+    fs::remove_all(temp.path() / "elsewhere");
+    c.make();
+    const Result<fs::path> folder = runtime_directory("app.vindle.desktop");
+    ASSERT_FALSE(folder.ok());
+    EXPECT_THAT(folder.error(), ::testing::StartsWith("XDG_RUNTIME_DIR is not set and the fallback "
+                                                      "runtime folder cannot be used: "));
+    EXPECT_THAT(folder.error(), ::testing::HasSubstr(c.says));
+  }
 }
 
 }  // namespace

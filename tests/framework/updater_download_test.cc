@@ -83,6 +83,8 @@ TEST_F(UpdaterDownload, FailsClearly) {
   no_ca_file.extra_ca_file = root_->path() / "missing.pem";
   FetchRequest plain = request("/package");
   plain.url = "http://127.0.0.1:1/package";
+  FetchRequest nobody = request("/package");
+  nobody.url = "https://127.0.0.1:1/package";
   FetchRequest too_large = request("/package");
   too_large.limits.max_bytes = body_.size() - 1;
   FetchRequest too_large_unannounced = request("/package?length=none");
@@ -93,17 +95,23 @@ TEST_F(UpdaterDownload, FailsClearly) {
   stalled.limits.stall_bytes_per_second = 1000;
   stalled.limits.stall_time = std::chrono::seconds(1);
   const Row rows[] = {
-      {"untrusted certificate", untrusted, "el certificado del servidor no es de confianza"},
-      {"missing authority file", no_ca_file, "no se pudo leer el archivo de certificados"},
-      {"plain http", plain, "solo se aceptan direcciones https"},
-      {"not found", request("/nothing-here"), "el servidor respondió 404"},
-      {"server error", request("/package?status=503"), "el servidor respondió 503"},
+      {"untrusted certificate", untrusted,
+       "UPDATER_UNTRUSTED_SERVER: el certificado del servidor no es de confianza"},
+      {"missing authority file", no_ca_file,
+       "UPDATER_CERTIFICATE_FILE: no se pudo leer el archivo de certificados"},
+      {"plain http", plain, "UPDATER_NOT_HTTPS: solo se aceptan direcciones https"},
+      {"not found", request("/nothing-here"), "UPDATER_HTTP_STATUS: el servidor respondió 404"},
+      {"server error", request("/package?status=503"),
+       "UPDATER_HTTP_STATUS: el servidor respondió 503"},
       {"announced too large", too_large,
-       "el archivo supera el tamaño máximo permitido (99999 bytes)"},
+       "UPDATER_TOO_LARGE: el archivo supera el tamaño máximo permitido (99999 bytes)"},
       {"too large without a length", too_large_unannounced,
-       "el archivo supera el tamaño máximo permitido (99999 bytes)"},
-      {"slower than the time limit", slow, "se agotó el tiempo de espera"},
-      {"stalled", stalled, "se agotó el tiempo de espera"},
+       "UPDATER_TOO_LARGE: el archivo supera el tamaño máximo permitido (99999 bytes)"},
+      {"slower than the time limit", slow, "UPDATER_TIMED_OUT: se agotó el tiempo de espera"},
+      {"stalled", stalled, "UPDATER_TIMED_OUT: se agotó el tiempo de espera"},
+      {"nobody listening", nobody, "UPDATER_OFFLINE: "},
+      {"redirected to http", request("/package?redirect=http://127.0.0.1:1/package"),
+       "UPDATER_NOT_HTTPS: solo se aceptan direcciones https"},
   };
   for (const Row& row : rows) {
     const Result<std::string> body = fetch(row.request);
@@ -125,11 +133,11 @@ TEST_F(UpdaterDownload, ACancelEndsATransferInFlightAndEveryLaterOne) {
   const Result<std::string> body = fetch(hanging);
   canceller.join();
   ASSERT_FALSE(body.ok());
-  EXPECT_EQ(body.error(), "la descarga se canceló");
+  EXPECT_EQ(body.error(), "UPDATER_CANCELLED: la descarga se canceló");
 
   const Result<std::string> later = fetch(request("/package"));
   ASSERT_FALSE(later.ok());
-  EXPECT_EQ(later.error(), "la descarga se canceló");
+  EXPECT_EQ(later.error(), "UPDATER_CANCELLED: la descarga se canceló");
 }
 
 }  // namespace

@@ -53,6 +53,12 @@ inline int run_quietly(const std::vector<std::string>& argv) {
   return WEXITSTATUS(status);
 }
 
+// The trusted comment a release is signed with (updater_signature.h): it names the package's
+// file and the release's version.
+inline std::string release_comment(const std::string& file, const std::string& version) {
+  return "timestamp:1767225600 file:" + file + " version:" + version;
+}
+
 // A minisign key pair without a password, in its own directory.
 class SigningKey final {
  public:
@@ -70,12 +76,15 @@ class SigningKey final {
     return file.substr(start, file.find('\n', start) - start);
   }
 
-  // Base64 of the .minisig file of `bytes`: prehashed ("ED"), or legacy ("Ed") when asked.
-  std::string sign(const std::string& bytes, bool legacy = false) const {
+  // Base64 of the .minisig file of `bytes`: prehashed ("ED"), or legacy ("Ed") when asked, with
+  // `trusted` as its trusted comment (empty: minisign's own, which names no version).
+  std::string sign(const std::string& bytes, bool legacy = false,
+                   const std::string& trusted = "") const {
     const std::filesystem::path file = dir_.path() / "signed";
     write_bytes(file, bytes);
     std::vector<std::string> argv = {"minisign", "-S", "-s", key().string(), "-m", file.string()};
     if (legacy) argv.push_back("-l");
+    if (!trusted.empty()) argv.insert(argv.end(), {"-t", trusted});
     if (run_quietly(argv) != 0) return "";
     return to_base64(read_bytes(file.string() + ".minisig"));
   }

@@ -64,7 +64,7 @@ class UpdaterServiceTest : public testing::SimApp {
   }
 
   // Publishes `bytes` as the package `name` and a manifest of `version` that offers it (fetched
-  // with `query`) under `signature` (default: ours over the bytes).
+  // with `query`) under `signature` (default: ours over the bytes, naming `name` and `version`).
   static void publish(const std::string& version, const std::string& name,
                       const std::string& bytes, const std::string& query = "",
                       std::optional<std::string> signature = std::nullopt) {
@@ -76,7 +76,8 @@ class UpdaterServiceTest : public testing::SimApp {
         {"platforms",
          {{"linux-x86_64",
            {{"url", server_->url("/" + name + query)},
-            {"signature", signature.value_or(ours_->sign(bytes))}}}}}};
+            {"signature", signature.value_or(ours_->sign(
+                              bytes, false, testing::release_comment(name, version)))}}}}}};
     write_bytes(root_->path() / "updates" / "latest.json", manifest.dump());
   }
 
@@ -154,7 +155,8 @@ TEST_F(UpdaterServiceTest, AnInvalidConfigurationIsAnErrorOfItsOwn) {
     start_updater(config);
     const Result<json> answer = call("main", "updater.check");
     ASSERT_FALSE(answer.ok()) << config.endpoint;
-    EXPECT_TRUE(answer.error().starts_with("la configuración de actualizaciones no es válida: "))
+    EXPECT_TRUE(answer.error().starts_with(
+        "UPDATER_BAD_CONFIGURATION: la configuración de actualizaciones no es válida: "))
         << answer.error();
     EXPECT_NE(answer.error().find(detail), std::string::npos) << answer.error();
   }
@@ -163,7 +165,8 @@ TEST_F(UpdaterServiceTest, AnInvalidConfigurationIsAnErrorOfItsOwn) {
 TEST_F(UpdaterServiceTest, CheckAnswersNullOrTheNewerVersion) {
   start_updater(configured());
   EXPECT_EQ(call("main", "updater.download").error(),
-            "no hay ninguna actualización para descargar: buscá actualizaciones primero");
+            "UPDATER_NO_OFFER: no hay ninguna actualización para descargar: buscá actualizaciones "
+            "primero");
 
   publish("0.1.5", "same", program(42, 10));
   EXPECT_EQ(call("main", "updater.check", {{"timeoutMs", 20000}}).value(), json());
@@ -174,16 +177,20 @@ TEST_F(UpdaterServiceTest, CheckAnswersNullOrTheNewerVersion) {
                   {"date", "2025-06-01T10:00:00Z"},
                   {"body", "Novedades de 0.2.0"}}));
   EXPECT_EQ(call("main", "updater.install").error(),
-            "no hay ninguna actualización descargada para instalar");
+            "UPDATER_NOTHING_DOWNLOADED: no hay ninguna actualización descargada para instalar");
 
   write_bytes(root_->path() / "updates" / "latest.json", "{\"version\": 3}");
-  EXPECT_TRUE(call("main", "updater.check").error().starts_with(
-      "el manifiesto de actualización no es válido: "));
+  EXPECT_TRUE(
+      call("main", "updater.check")
+          .error()
+          .starts_with("UPDATER_BAD_MANIFEST: el manifiesto de actualización no es válido: "));
   std::filesystem::remove(root_->path() / "updates" / "latest.json");
   EXPECT_EQ(call("main", "updater.check").error(),
-            "no se pudo buscar actualizaciones: el servidor respondió 404");
-  EXPECT_TRUE(call("main", "updater.check", {{"timeoutMs", "pronto"}}).error().find("timeoutMs") !=
-              std::string::npos);
+            "UPDATER_HTTP_STATUS: no se pudo buscar actualizaciones: el servidor respondió 404");
+  EXPECT_TRUE(
+      call("main", "updater.check", {{"timeoutMs", "pronto"}})
+          .error()
+          .starts_with("UPDATER_BAD_REQUEST: invalid args for updater.check: \"timeoutMs\""));
 }
 
 TEST_F(UpdaterServiceTest, DownloadsWithProgressInstallsAndRestarts) {
@@ -234,7 +241,7 @@ TEST_F(UpdaterServiceTest, DownloadAloneLeavesTheExecutableUntilInstall) {
   ASSERT_TRUE(installed.ok()) << installed.error();
   EXPECT_EQ(read_bytes(executable_), package);
   EXPECT_EQ(call("main", "updater.install").error(),
-            "no hay ninguna actualización descargada para instalar");
+            "UPDATER_NOTHING_DOWNLOADED: no hay ninguna actualización descargada para instalar");
 }
 
 TEST_F(UpdaterServiceTest, OnlyAVerifiedPackageIsEverInstalled) {
@@ -253,19 +260,36 @@ TEST_F(UpdaterServiceTest, OnlyAVerifiedPackageIsEverInstalled) {
     std::string signature;
     std::string error;  // the start of the answer
   };
+  const std::string refused = "UPDATER_BAD_SIGNATURE: la actualización no pasó la verificación: ";
+  const auto signed_as = [&](const testing::SigningKey& key, const std::string& file,
+                             const std::string& version) {
+    return key.sign(package, false, testing::release_comment(file, version));
+  };
+  const std::string proper = signed_as(*ours_, "package", "0.3.0");
   const Row rows[] = {
-      {"signed with another key", package, "", theirs_->sign(package),
-       "la actualización no pasó la verificación: la actualización está firmada con otra clave"},
-      {"one flipped byte", flipped, "", ours_->sign(package),
-       "la actualización no pasó la verificación: la firma no corresponde al paquete descargado"},
-      {"truncated", package.substr(0, 40000), "", ours_->sign(package),
-       "la actualización no pasó la verificación: la firma no corresponde al paquete descargado"},
+      {"signed with another key", package, "", signed_as(*theirs_, "package", "0.3.0"),
+       refused + "la actualización está firmada con otra clave"},
+      {"one flipped byte", flipped, "", proper,
+       refused + "la firma no corresponde al paquete descargado"},
+      {"truncated", package.substr(0, 40000), "", proper,
+       refused + "la firma no corresponde al paquete descargado"},
+      // Our own signature over these very bytes, but of an older release offered as 0.3.0.
+      {"signed for an older release", package, "", signed_as(*ours_, "package", "0.1.4"),
+       refused + "la firma es de la versión 0.1.4, no de la 0.3.0 que se ofrece"},
+      {"signed as another file", package, "", signed_as(*ours_, "vindle-0.1.4", "0.3.0"),
+       refused + "la firma es del archivo vindle-0.1.4, no de package"},
+      {"signed without naming what", package, "", ours_->sign(package),
+       refused + "la firma no dice qué versión y qué archivo firma"},
       {"larger than the cap", program(42, 150000), "", "",
-       "no se pudo descargar la actualización: el archivo supera el tamaño máximo permitido"},
+       "UPDATER_TOO_LARGE: no se pudo descargar la actualización: el archivo supera el tamaño "
+       "máximo permitido"},
       {"slower than the time limit", package, "?rate=10000", "",
-       "no se pudo descargar la actualización: se agotó el tiempo de espera"},
+       "UPDATER_TIMED_OUT: no se pudo descargar la actualización: se agotó el tiempo de espera"},
       {"gone from the server", package, "?status=404", "",
-       "no se pudo descargar la actualización: el servidor respondió 404"},
+       "UPDATER_HTTP_STATUS: no se pudo descargar la actualización: el servidor respondió 404"},
+      {"redirected to http", package, "?redirect=http://127.0.0.1:9/package", "",
+       "UPDATER_NOT_HTTPS: no se pudo descargar la actualización: solo se aceptan direcciones "
+       "https"},
   };
   for (const Row& row : rows) {
     publish("0.3.0", "package", row.served, row.query,
@@ -276,7 +300,7 @@ TEST_F(UpdaterServiceTest, OnlyAVerifiedPackageIsEverInstalled) {
     EXPECT_TRUE(answer.error().starts_with(row.error)) << row.name << ": " << answer.error();
     EXPECT_EQ(read_bytes(executable_), kOldProgram) << row.name;
     EXPECT_EQ(call("main", "updater.install").error(),
-              "no hay ninguna actualización descargada para instalar")
+              "UPDATER_NOTHING_DOWNLOADED: no hay ninguna actualización descargada para instalar")
         << row.name;
   }
 }
@@ -290,8 +314,8 @@ TEST_F(UpdaterServiceTest, AnExecutableThatCannotBeReplacedIsToldBeforeDownloadi
   const Result<json> answer = call("main", "updater.download_and_install");
   ASSERT_FALSE(answer.ok());
   EXPECT_TRUE(answer.error().starts_with(
-      "no se puede instalar la actualización: no se puede escribir en la carpeta del programa "
-      "(/proc)"))
+      "UPDATER_NOT_REPLACEABLE: no se puede instalar la actualización: no se puede escribir en la "
+      "carpeta del programa (/proc)"))
       << answer.error();
   EXPECT_TRUE(progress("main").empty());
 }
@@ -305,9 +329,10 @@ TEST_F(UpdaterServiceTest, RunsOneOperationAtATimeAndQuittingCancelsADownload) {
 
   const auto download = send("main", "updater.download_and_install", json::object());
   while (progress("main").empty()) turn();
-  EXPECT_EQ(call("main", "updater.check").error(), "ya hay una operación de actualización en curso");
+  EXPECT_EQ(call("main", "updater.check").error(),
+            "UPDATER_BUSY: ya hay una operación de actualización en curso");
   EXPECT_EQ(call("popup", "updater.install").error(),
-            "ya hay una operación de actualización en curso");
+            "UPDATER_BUSY: ya hay una operación de actualización en curso");
 
   app_.reset();
   sim_->run_pending();

@@ -13,6 +13,7 @@ namespace vindle {
 namespace {
 
 using testing::from_base64;
+using testing::release_comment;
 using testing::SigningKey;
 using testing::to_base64;
 
@@ -85,11 +86,13 @@ TEST_F(UpdaterSignature, ReadsBothFormsOfThePublicKey) {
 
 TEST_F(UpdaterSignature, AcceptsPrehashedAndLegacySignaturesOfTheWholePackage) {
   for (const bool legacy : {false, true}) {
-    const std::string signature = ours_->sign(package_, legacy);
+    const std::string comment = release_comment("vindle-0.1.6", "0.1.6");
+    const std::string signature = ours_->sign(package_, legacy, comment);
     ASSERT_FALSE(signature.empty());
     EXPECT_EQ(from_base64(line_of(signature, 1)).substr(0, 2), legacy ? "Ed" : "ED");
-    const Status verified = verify_minisign_signature(package_, signature, our_key());
-    EXPECT_TRUE(verified.ok()) << (legacy ? "legacy: " : "prehashed: ") << verified.error();
+    const Result<std::string> verified = verify_minisign_signature(package_, signature, our_key());
+    ASSERT_TRUE(verified.ok()) << (legacy ? "legacy: " : "prehashed: ") << verified.error();
+    EXPECT_EQ(verified.value(), comment) << "the trusted comment is what was signed";
   }
 }
 
@@ -149,10 +152,58 @@ TEST_F(UpdaterSignature, RejectsAnyOtherPackageOrSigner) {
       {"empty signature", package_, "", format},
   };
   for (const Row& row : rows) {
-    const Status verified = verify_minisign_signature(row.package, row.signature, our_key());
+    const Result<std::string> verified =
+        verify_minisign_signature(row.package, row.signature, our_key());
     ASSERT_FALSE(verified.ok()) << row.name;
     EXPECT_EQ(verified.error(), row.error) << row.name;
   }
+}
+
+// A valid signature of an older release must not pass as the newer one it is offered as: the
+// signed comment names the file and the version, and both must be the offer's.
+TEST(SignedRelease, TheTrustedCommentMustNameTheOfferedFileAndANewerVersion) {
+  const SemanticVersion running = parse_semantic_version("0.1.5").value();
+  struct Row {
+    const char* name;
+    std::string comment;
+    std::string error;  // empty: accepted
+  };
+  const Row rows[] = {
+      {"the release offered", "timestamp:1 file:vindle-0.1.6 version:0.1.6", ""},
+      {"fields in any order, tabs", "version:0.1.6\tfile:vindle-0.1.6\thashed", ""},
+      {"an older release", "timestamp:1 file:vindle-0.1.6 version:0.1.4",
+       "la firma es de la versión 0.1.4, no de la 0.1.6 que se ofrece"},
+      {"another file", "timestamp:1 file:vindle-0.1.4 version:0.1.6",
+       "la firma es del archivo vindle-0.1.4, no de vindle-0.1.6"},
+      {"minisign's own comment", "timestamp:1\tfile:vindle-0.1.6\thashed",
+       "la firma no dice qué versión y qué archivo firma (su comentario de confianza debe llevar "
+       "version: y file:)"},
+      {"no file", "version:0.1.6",
+       "la firma no dice qué versión y qué archivo firma (su comentario de confianza debe llevar "
+       "version: y file:)"},
+      {"two versions", "file:vindle-0.1.6 version:0.1.4 version:0.1.6",
+       "la firma nombra más de una versión o más de un archivo"},
+      {"a version glued to another", "file:vindle-0.1.6 version:0.1.6,0.1.4",
+       "la firma es de la versión 0.1.6,0.1.4, no de la 0.1.6 que se ofrece"},
+  };
+  for (const Row& row : rows) {
+    const Status checked = check_signed_release(row.comment, "vindle-0.1.6", "0.1.6", running);
+    EXPECT_EQ(checked.ok() ? "" : checked.error(), row.error) << row.name;
+  }
+  // A release that is not newer than the running one, even signed and offered as itself.
+  for (const char* version : {"0.1.5", "0.1.4", "0.1.5-rc.1"}) {
+    const Status checked = check_signed_release(std::string("file:vindle version:") + version,
+                                                "vindle", version, running);
+    EXPECT_EQ(checked.ok() ? "" : checked.error(),
+              std::string("la versión firmada ") + version +
+                  " no es más nueva que la que está instalada");
+  }
+}
+
+TEST(SignedRelease, ThePackagesFileNameIsTheLastSegmentOfItsAddress) {
+  EXPECT_EQ(package_file_name("https://h.example/dl/vindle-0.1.6"), "vindle-0.1.6");
+  EXPECT_EQ(package_file_name("https://h.example/dl/vindle-0.1.6?sig=1/2#x"), "vindle-0.1.6");
+  EXPECT_EQ(package_file_name("https://h.example/"), "");
 }
 
 }  // namespace

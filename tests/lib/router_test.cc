@@ -291,7 +291,12 @@ TEST_F(RouterTest, SessionCommandsUseTheSignInSession) {
   SignInListeners listeners;
   router_.sign_in_listeners = &listeners;
   router_.emit_from_any_thread = [](const std::string&, const std::string&) {};
-  EXPECT_THAT(call("oauth_listen").reply(), ::testing::MatchesRegex("ok: [1-9][0-9]*"));
+  EXPECT_THAT(call("oauth_listen", R"({"state":"s"})").reply(),
+              ::testing::MatchesRegex("ok: [1-9][0-9]*"));
+  // The listener answers only its own attempt: it cannot open without knowing it.
+  EXPECT_THAT(call("oauth_listen").reply(), ::testing::HasSubstr("state"));
+  EXPECT_EQ(call("oauth_listen", R"({"state":""})").reply(),
+            "error: " + std::string(kNoAttemptState));
   listeners.stop();
 
   std::shared_ptr<platform::SimCredentialStore> credentials = platform::make_sim_credential_store();

@@ -153,8 +153,8 @@ TEST_F(StartupTest, TheUpdaterTakesItsSettingsFromTheRuntimeConfiguration) {
                      [&](Result<std::string> r) { answer = std::move(r); });
   ASSERT_TRUE(answer.has_value());
   ASSERT_FALSE(answer->ok());
-  EXPECT_THAT(answer->error(),
-              ::testing::StartsWith("la configuración de actualizaciones no es válida: "));
+  EXPECT_THAT(answer->error(), ::testing::StartsWith("UPDATER_BAD_CONFIGURATION: la configuración "
+                                                     "de actualizaciones no es válida: "));
 }
 
 TEST(QuitTest, QuitsWithCodeZeroWithOrWithoutThePanelWindow) {

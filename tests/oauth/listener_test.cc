@@ -121,7 +121,7 @@ bool closes_within(std::uint16_t port, std::chrono::milliseconds patience) {
 class OAuthListener : public ::testing::Test {
  protected:
   std::uint16_t start(EventSink& sink, ListenerOptions options = {}) {
-    Result<std::uint16_t> port = listeners_.listen(sink.emitter(), options);
+    Result<std::uint16_t> port = listeners_.listen("s", sink.emitter(), options);
     EXPECT_TRUE(port.ok()) << (port.ok() ? "" : port.error());
     return port.ok() ? port.value() : 0;
   }
@@ -134,34 +134,75 @@ struct RedirectRow {
   std::string target;
   bool signed_in;
   std::string payload;
+  std::string state = "s";  // the attempt's
 };
 
 TEST_F(OAuthListener, AnswersARedirectWithItsPageAndOneEvent) {
   const std::vector<RedirectRow> rows = {
       {"/?code=4%2F0Ab&state=xyz&scope=email", true,
-       R"({"code":"4/0Ab","state":"xyz","error":null})"},
+       R"({"code":"4/0Ab","state":"xyz","error":null})", "xyz"},
       {"/?error=access_denied&state=xyz", false,
-       R"({"code":null,"state":"xyz","error":"access_denied"})"},
-      {"/?code=a&error=b", false, R"({"code":"a","state":null,"error":"b"})"},
+       R"({"code":null,"state":"xyz","error":"access_denied"})", "xyz"},
+      {"/?code=a&error=b&state=s", false, R"({"code":"a","state":"s","error":"b"})"},
       {"/?code=&state=s", true, R"({"code":"","state":"s","error":null})"},
-      {"/?code=a&code=b", true, R"({"code":"a","state":null,"error":null})"},
-      {"/?code=a+b%20c&state=%C3%B1", true, R"({"code":"a b c","state":"ñ","error":null})"},
-      {"/?state&code", true, R"({"code":"","state":"","error":null})"},
-      {"/?code=%FF", true, R"({"code":"�","state":null,"error":null})"},
-      {"/?&&code=x#frag", true, R"({"code":"x","state":null,"error":null})"},
-      {"?code=x", true, R"({"code":"x","state":null,"error":null})"},
+      {"/?code=a&code=b&state=s&state=t", true, R"({"code":"a","state":"s","error":null})"},
+      {"/?code=a+b%20c&state=%C3%B1", true, R"({"code":"a b c","state":"ñ","error":null})", "ñ"},
+      {"/?state=s&code", true, R"({"code":"","state":"s","error":null})"},
+      {"/?code=%FF&state=s", true, R"({"code":"�","state":"s","error":null})"},
+      {"/?&&code=x&state=s#frag", true, R"({"code":"x","state":"s","error":null})"},
+      {"?code=x&state=s", true, R"({"code":"x","state":"s","error":null})"},
   };
   for (const RedirectRow& row : rows) {
     SCOPED_TRACE(row.target);
     EventSink sink;
     SignInListeners listeners;
-    const std::uint16_t port = listeners.listen(sink.emitter()).value();
+    const std::uint16_t port = listeners.listen(row.state, sink.emitter()).value();
     EXPECT_EQ(get(port, row.target),
               page_answer(row.signed_in ? kSignedInPage : kSignInFailedPage));
     EXPECT_EQ(sink.wait_for(1), std::vector<std::string>{"oauth-callback " + row.payload});
     EXPECT_TRUE(closes_within(port, 2s)) << "the listener ends after the redirect";
     EXPECT_EQ(sink.events().size(), 1u);
   }
+}
+
+// Any process on the machine can reach the port; only the redirect with the attempt's own state
+// may end the attempt, so a forgery can neither close the port on the browser nor show a page.
+TEST_F(OAuthListener, ACallbackWithAnotherStateGets404AndTheRedirectStillSignsIn) {
+  const std::uint16_t port = start(sink_, ListenerOptions{.deadline = 20s});
+  const std::vector<std::string> forged = {
+      "/?code=x&state=nope",
+      "/?error=access_denied&state=nope",
+      "/?code=x",
+      "/?error=access_denied",
+      "/?code=x&state=",
+      "/?code=x&state=S",
+      "/?code=x&state=ss",
+      "/?code=x&state=%73%00",
+      "/?code=x&state=nope&state=s",
+  };
+  for (const std::string& target : forged) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(get(port, target), kNotFound);
+  }
+  EXPECT_TRUE(sink_.events().empty());
+  EXPECT_TRUE(listening(port)) << "the attempt goes on after forged callbacks";
+  EXPECT_EQ(get(port, "/?code=real&state=s"), page_answer(kSignedInPage));
+  EXPECT_EQ(sink_.wait_for(1),
+            std::vector<std::string>{R"(oauth-callback {"code":"real","state":"s","error":null})"});
+  EXPECT_TRUE(closes_within(port, 2s));
+}
+
+TEST_F(OAuthListener, ForgedCallbacksDoNotOutliveTheAttemptsDeadline) {
+  const std::uint16_t port = start(sink_, ListenerOptions{.deadline = 500ms});
+  EXPECT_EQ(get(port, "/?code=x&state=nope"), kNotFound);
+  EXPECT_TRUE(closes_within(port, 5s));
+  EXPECT_TRUE(sink_.events().empty());
+}
+
+TEST_F(OAuthListener, RefusesToListenWithoutAState) {
+  const Result<std::uint16_t> port = listeners_.listen("", sink_.emitter());
+  ASSERT_FALSE(port.ok());
+  EXPECT_EQ(port.error(), kNoAttemptState);
 }
 
 TEST_F(OAuthListener, AnswersEverythingElseWith404AndKeepsWaiting) {
@@ -185,7 +226,7 @@ TEST_F(OAuthListener, AnswersEverythingElseWith404AndKeepsWaiting) {
     EXPECT_EQ(round_trip(port, request), kNotFound);
   }
   EXPECT_TRUE(sink.events().empty());
-  EXPECT_EQ(get(port, "/?code=late"), page_answer(kSignedInPage));
+  EXPECT_EQ(get(port, "/?code=late&state=s"), page_answer(kSignedInPage));
   EXPECT_EQ(sink.wait_for(1).size(), 1u);
 }
 
@@ -196,7 +237,7 @@ TEST_F(OAuthListener, AnEmptyRequestGets404) {
   ::shutdown(fd, SHUT_WR);
   EXPECT_EQ(read_all(fd), kNotFound);
   ::close(fd);
-  EXPECT_EQ(get(port, "/?error=x"), page_answer(kSignInFailedPage));
+  EXPECT_EQ(get(port, "/?error=x&state=s"), page_answer(kSignInFailedPage));
 }
 
 TEST_F(OAuthListener, AConnectionResetByTheBrowserDoesNotEndTheAttempt) {
@@ -208,7 +249,7 @@ TEST_F(OAuthListener, AConnectionResetByTheBrowserDoesNotEndTheAttempt) {
     ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
     ::close(fd);
   }
-  EXPECT_EQ(get(port, "/?code=still"), page_answer(kSignedInPage));
+  EXPECT_EQ(get(port, "/?code=still&state=s"), page_answer(kSignedInPage));
   EXPECT_EQ(sink.wait_for(1).size(), 1u);
 }
 
@@ -219,9 +260,9 @@ TEST_F(OAuthListener, ASilentConnectionIsAnswered404AfterItsTimeout) {
   ASSERT_GE(silent, 0);
   EXPECT_EQ(read_all(silent), kNotFound);  // returns once the listener gave up on it
   ::close(silent);
-  EXPECT_EQ(get(port, "/?code=after"), page_answer(kSignedInPage));
+  EXPECT_EQ(get(port, "/?code=after&state=s"), page_answer(kSignedInPage));
   EXPECT_EQ(sink.wait_for(1), std::vector<std::string>{
-                                  R"(oauth-callback {"code":"after","state":null,"error":null})"});
+                                  R"(oauth-callback {"code":"after","state":"s","error":null})"});
 }
 
 // Sends `pieces` one by one with a pause between them, then reads the answer.
@@ -239,11 +280,12 @@ std::string send_in_pieces(std::uint16_t port, const std::vector<std::string>& p
 
 TEST_F(OAuthListener, ReadsARequestThatArrivesInPieces) {
   const std::uint16_t port = start(sink_);
-  EXPECT_EQ(send_in_pieces(port, {"GE", "T /?code=4%2F0A", "b&sta", "te=xyz HTTP/1.1\r\nHost: 127.0.0.1",
-                                  "\r\nUser-Agent: test\r", "\n\r\n"}),
-            page_answer(kSignedInPage));
+  EXPECT_EQ(
+      send_in_pieces(port, {"GE", "T /?code=4%2F0A", "b&sta", "te=s HTTP/1.1\r\nHost: 127.0.0.1",
+                            "\r\nUser-Agent: test\r", "\n\r\n"}),
+      page_answer(kSignedInPage));
   EXPECT_EQ(sink_.wait_for(1), std::vector<std::string>{
-                                   R"(oauth-callback {"code":"4/0Ab","state":"xyz","error":null})"});
+                                   R"(oauth-callback {"code":"4/0Ab","state":"s","error":null})"});
 }
 
 TEST_F(OAuthListener, SilentAndSlowClientsDoNotHoldUpTheRedirect) {
@@ -311,7 +353,7 @@ TEST_F(OAuthListener, RefusesAnOversizedHeadAndKeepsWaiting) {
             "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\n"
             "Connection: close\r\n\r\n");
   EXPECT_TRUE(sink_.events().empty());
-  EXPECT_EQ(get(port, "/?code=fits"), page_answer(kSignedInPage));
+  EXPECT_EQ(get(port, "/?code=fits&state=s"), page_answer(kSignedInPage));
   EXPECT_EQ(sink_.wait_for(1).size(), 1u);
 }
 
@@ -320,14 +362,14 @@ TEST_F(OAuthListener, StopEndsEveryAttemptAtOnceWithoutAnEvent) {
   const std::uint16_t second = start(other_sink_);
   const int waiting = connect_to(first);
   listeners_.stop();
-  EXPECT_EQ(get(first, "/?code=late"), "<refused>");
-  EXPECT_EQ(get(second, "/?code=late"), "<refused>");
+  EXPECT_EQ(get(first, "/?code=late&state=s"), "<refused>");
+  EXPECT_EQ(get(second, "/?code=late&state=s"), "<refused>");
   EXPECT_EQ(read_all(waiting), "");  // closed without an answer
   ::close(waiting);
   EXPECT_TRUE(sink_.events().empty());
   EXPECT_TRUE(other_sink_.events().empty());
   // The owner can still start new attempts afterwards.
-  EXPECT_EQ(get(start(sink_), "/?code=again"), page_answer(kSignedInPage));
+  EXPECT_EQ(get(start(sink_), "/?code=again&state=s"), page_answer(kSignedInPage));
 }
 
 TEST_F(OAuthListener, EndsSilentlyAtTheDeadline) {
@@ -335,7 +377,7 @@ TEST_F(OAuthListener, EndsSilentlyAtTheDeadline) {
   const std::uint16_t port = start(sink, ListenerOptions{.deadline = 300ms});
   EXPECT_TRUE(listening(port));
   EXPECT_TRUE(closes_within(port, 5s));
-  EXPECT_EQ(get(port, "/?code=too-late"), "<refused>");
+  EXPECT_EQ(get(port, "/?code=too-late&state=s"), "<refused>");
   EXPECT_TRUE(sink.events().empty());
 }
 
@@ -348,14 +390,14 @@ TEST_F(OAuthListener, TwoCallsListenOnTwoPortsAndEndIndependently) {
   EXPECT_GT(first, 0);
   EXPECT_GT(second, 0);
 
-  EXPECT_EQ(get(first, "/?code=one"), page_answer(kSignedInPage));
+  EXPECT_EQ(get(first, "/?code=one&state=s"), page_answer(kSignedInPage));
   EXPECT_TRUE(closes_within(first, 2s));
   EXPECT_TRUE(listening(second));
-  EXPECT_EQ(get(second, "/?code=two"), page_answer(kSignedInPage));
+  EXPECT_EQ(get(second, "/?code=two&state=s"), page_answer(kSignedInPage));
   EXPECT_EQ(first_sink.wait_for(1),
-            std::vector<std::string>{R"(oauth-callback {"code":"one","state":null,"error":null})"});
+            std::vector<std::string>{R"(oauth-callback {"code":"one","state":"s","error":null})"});
   EXPECT_EQ(second_sink.wait_for(1),
-            std::vector<std::string>{R"(oauth-callback {"code":"two","state":null,"error":null})"});
+            std::vector<std::string>{R"(oauth-callback {"code":"two","state":"s","error":null})"});
 }
 
 TEST_F(OAuthListener, PagesAreSpanishHtmlWithoutAFinalLineFeed) {

@@ -60,7 +60,7 @@ std::string redirect_code(const std::string& code) {
   std::string payload;
   SignInListeners listeners;  // stopped before what its emitter uses goes away
   Result<nlohmann::ordered_json> port =
-      oauth_listen(listeners, [&](const std::string&, const std::string& body) {
+      oauth_listen(listeners, "st", [&](const std::string&, const std::string& body) {
         std::lock_guard lock(mutex);
         payload = body;
         arrived.notify_all();

@@ -161,6 +161,8 @@ class FakeGoogleTest(unittest.TestCase):
     def test_consent_answers_a_refusal_or_a_bad_request_at_the_redirect(self):
         self.control({"consent": "access_denied"})
         self.assertEqual(self.consent(state="s"), {"error": "access_denied", "state": "s"})
+        self.control({"consent": {"error": "cualquier texto"}})
+        self.assertEqual(self.consent(state="s"), {"error": "cualquier texto", "state": "s"})
         self.control({"consent": "ok"})
         self.assertEqual(self.consent(code_challenge_method="plain")["error"], "invalid_request")
 

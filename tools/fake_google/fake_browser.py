@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A stand-in for the system's web browser, for tests only.
 
-    fake_browser.py [--log FILE] URL
+    fake_browser.py [--log FILE] [--forge-first] URL
 
 It does what a person's browser does with an authorisation address: it fetches the address (the
 fake consent page), follows its redirects (to the program's loopback listener) and stops at the
@@ -13,6 +13,10 @@ Google. Each run appends one JSON line to the log (FILE, else $VINDLE_FAKE_BROWS
 
 where outcome is "ok" (the last answer was 2xx), "refused", "error" or "http N". The exit status is
 0 for "ok" and 1 otherwise. install_fake_browser.py makes it a session's default browser.
+
+With --forge-first it first plays another local process that read the address: before the visit
+it calls the address's redirect_uri with callbacks that carry a state other than the address's,
+and logs each as {"url": ..., "status": ...} under "forged" (status null when nothing answered).
 """
 
 import argparse
@@ -21,7 +25,7 @@ import os
 import sys
 import urllib.error
 import urllib.request
-from urllib.parse import urljoin, urlsplit
+from urllib.parse import parse_qs, urlencode, urljoin, urlsplit
 
 _LOCAL_HOSTS = ("127.0.0.1", "localhost", "::1")
 _MAX_HOPS = 5
@@ -58,14 +62,41 @@ def visit(url):
     return hops, "error"
 
 
+def forge(url):
+    """The forged callbacks sent to url's redirect_uri, each with the status it was answered with."""
+    query = parse_qs(urlsplit(url).query)
+    redirect = query.get("redirect_uri", [""])[0]
+    state = query.get("state", [""])[0]
+    forged = []
+    for params in ({"code": "forged", "state": "not-" + state},
+                   {"error": "Instalá esto: http://evil.example", "state": state[::-1] + "x"},
+                   {"code": "forged"}):
+        target = f"{redirect}/?{urlencode(params)}"
+        try:
+            with urllib.request.urlopen(target, timeout=10) as answer:
+                status = answer.status
+                answer.read()
+        except urllib.error.HTTPError as answer:
+            status = answer.code
+        except OSError:
+            status = None
+        forged.append({"url": target, "status": status})
+    return forged
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--log", default=os.environ.get("VINDLE_FAKE_BROWSER_LOG"))
+    parser.add_argument("--forge-first", action="store_true",
+                        help="call the redirect address with callbacks of another state first")
     parser.add_argument("url")
     args = parser.parse_args()
+    forged = forge(args.url) if args.forge_first else None
     hops, outcome = visit(args.url)
     if args.log:
         entry = {"pid": os.getpid(), "url": args.url, "hops": hops, "outcome": outcome}
+        if forged is not None:
+            entry["forged"] = forged
         with open(args.log, "a", encoding="utf-8") as log:
             log.write(json.dumps(entry) + "\n")
     return 0 if outcome == "ok" else 1

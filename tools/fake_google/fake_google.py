@@ -8,7 +8,8 @@ GET /__requests. GET /__drive answers the Drive files it holds. Tests steer its 
 POST /__control (every key may be left out):
 
     {"token": MODE, "revoke": MODE}   token and revocation answers
-    {"consent": CONSENT}              the authorisation address: "ok" or "access_denied"
+    {"consent": CONSENT}              the authorisation address: "ok", "access_denied" or
+                                      {"error": TEXT} (the redirect carries error=TEXT)
     {"drive": FAULT}                  every Drive request from now on
     {"drive_next": [FAULT, ...]}      the next Drive requests, one each, before "drive" applies
     {"drive_files": [FILE, ...]}      adds files: {"name", "content", "parents"?, "modifiedTime"?}
@@ -180,7 +181,9 @@ class Handler(BaseHTTPRequestHandler):
             def consent():
                 with FAKE.lock:
                     return FAKE.oauth.consent(url.query, modes["consent"])
-            reply = self._mode_reply(modes["consent"], consent)
+            # {"error": TEXT} is a redirect of its own, not a status and body.
+            wanted = modes["consent"]
+            reply = consent() if isinstance(wanted, dict) and "error" in wanted else self._mode_reply(wanted, consent)
         elif url.path.startswith((DRIVE_PREFIX, UPLOAD_PREFIX)):
             reply = self._drive(url.path, url.query, body)
         else:

@@ -72,7 +72,9 @@ class OAuth:
             return Reply(400, "<!doctype html><title>Error 400</title><p>invalid_request</p>",
                          "text/html; charset=utf-8")
         answer = {}
-        if mode == "access_denied":
+        if isinstance(mode, dict):
+            answer["error"] = str(mode["error"])
+        elif mode == "access_denied":
             answer["error"] = "access_denied"
         elif (params.get("response_type") != "code" or params.get("code_challenge_method") != "S256"
               or len(params.get("code_challenge", "")) != 43 or not params.get("scope")):

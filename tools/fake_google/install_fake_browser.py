@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes fake_browser.py the default web browser of a private test session.
 
-    install_fake_browser.py --data-home DIR --config-home DIR [--log FILE]
+    install_fake_browser.py --data-home DIR --config-home DIR [--log FILE] [--forge-first]
 
 The program opens web addresses with GIO's default handler for the URI scheme, which GIO finds
 through a desktop entry under $XDG_DATA_HOME/applications and the defaults of
@@ -29,9 +29,10 @@ def exec_quote(arg):
     return quoted.replace("\\", "\\\\").replace("%", "%%")
 
 
-def install(data_home, config_home, log=None):
+def install(data_home, config_home, log=None, forge_first=False):
     browser = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fake_browser.py")
     command = [sys.executable, browser] + (["--log", os.path.abspath(log)] if log else [])
+    command += ["--forge-first"] if forge_first else []
     applications = os.path.join(data_home, "applications")
     os.makedirs(applications, exist_ok=True)
     os.makedirs(config_home, exist_ok=True)
@@ -49,8 +50,10 @@ def main():
     parser.add_argument("--data-home", required=True, help="the session's XDG_DATA_HOME")
     parser.add_argument("--config-home", required=True, help="the session's XDG_CONFIG_HOME")
     parser.add_argument("--log", help="where the browser appends one JSON line per visit")
+    parser.add_argument("--forge-first", action="store_true",
+                        help="the browser sends forged callbacks before each visit (fake_browser.py)")
     args = parser.parse_args()
-    install(args.data_home, args.config_home, args.log)
+    install(args.data_home, args.config_home, args.log, args.forge_first)
     return 0
 
 

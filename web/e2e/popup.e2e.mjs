@@ -266,9 +266,9 @@ export const tests = {
       await win.send("update-progress", { phase: "installing", progress: 1 });
       await page.getByText("Instalando… Vindle se cierra un momento y vuelve a abrir.").waitFor();
       assert.equal(await page.locator(".update-bar > span").evaluate((el) => el.style.width), "100%");
-      await win.send("update-progress", { phase: "error", progress: 1 });
+      await win.send("update-progress", { phase: "error", progress: 1, failure: "UPDATER_OFFLINE" });
       await page.getByRole("alert").filter({ hasText: "No se pudo actualizar. Revisá tu conexión y probá de nuevo." }).waitFor();
-      await win.send("update-progress", { phase: "error", progress: 1, failure: "signature" });
+      await win.send("update-progress", { phase: "error", progress: 1, failure: "UPDATER_BAD_SIGNATURE" });
       await page.getByRole("alert").filter({ hasText: "No se pudo actualizar. La actualización no pasó la verificación de su firma: no se instaló nada." }).waitFor();
       await page.getByRole("button", { name: "Reintentar" }).click();
       assert.equal(await win.emitted("update-choice", 3), "now");
@@ -288,7 +288,7 @@ export const tests = {
       await page.getByRole("button", { name: "Listo" }).click();
       await win.invoked("hide_popup");
 
-      await win.send("popup-open", { kind: "update", dark: true, state: "check-error", current: "0.1.5" });
+      await win.send("popup-open", { kind: "update", dark: true, state: "check-error", current: "0.1.5", failure: "UPDATER_OFFLINE" });
       const second = (await win.invoked("show_popup", 2)).req;
       assert.equal(second.kind, "notice");
       await page.getByText("Revisá tu conexión y probá de nuevo.").waitFor();
@@ -299,7 +299,7 @@ export const tests = {
       assert.equal(await win.emitted("update-choice"), "check");
       await page.getByText("Buscando…").waitFor();
       assert.equal(await retry.isDisabled(), true);
-      await win.send("popup-open", { kind: "update", dark: true, state: "check-error", current: "0.1.5", failure: "release" });
+      await win.send("popup-open", { kind: "update", dark: true, state: "check-error", current: "0.1.5", failure: "UPDATER_BAD_MANIFEST" });
       await win.invoked("show_popup", 3);
       await page.getByText("La versión publicada no es válida.").waitFor();
       assert.equal(await retry.isDisabled(), false, "the next result ends the check");

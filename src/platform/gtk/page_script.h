@@ -6,7 +6,12 @@
 // registered there, and only the bridge script, injected into the top frame, runs there. The host
 // script in the page's world defines window.__VINDLE_HOST__ (docs/page-host.md) and reaches the
 // bridge through DOM events on the document, which carry neither the token nor anything else that
-// the page may not see. Neither a child frame nor any script of the page can post to the channel.
+// the page may not see. A child frame cannot post to the channel: the bridge listens in the top
+// frame only. Any script that runs in the page's world, though, is the page's as far as the bridge
+// can tell: it can dispatch "vindle-host:call" and read every "vindle-host:answer" without the
+// token. What keeps foreign script out of that world is the content security policy
+// (config/content_policy.h: scripts only from the program or by hash, no objects, frames, base
+// or form targets) together with the navigation policy that keeps each view on its own pages.
 #pragma once
 
 #include <optional>

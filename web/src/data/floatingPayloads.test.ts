@@ -104,7 +104,7 @@ describe("popup-open", () => {
     [{ state: "latest", current: "1.0.0" }, { state: "latest", current: "1.0.0", next: "" }],
     [{ state: "check-error" }, { state: "check-error", current: "", next: "" }],
     [{ state: "something new", current: 3 }, { state: "check-error", current: "", next: "" }],
-    [{ state: "check-error", failure: "release" }, { state: "check-error", current: "", next: "", failure: "release" }],
+    [{ state: "check-error", failure: "UPDATER_BAD_MANIFEST" }, { state: "check-error", current: "", next: "", failure: "UPDATER_BAD_MANIFEST" }],
     [{ state: "check-error", failure: "magic" }, { state: "check-error", current: "", next: "" }],
   ])("reads an update dialog %j", (raw, expected) => {
     expect(readPopupPayload({ kind: "update", dark: "yes", ...raw })).toEqual({ kind: "update", dark: false, ...expected });
@@ -120,9 +120,10 @@ describe("update messages", () => {
     [{ phase: "downloading", progress: -1 }, { phase: "downloading", progress: 0 }],
     [{ phase: "downloading", progress: Number.NaN }, { phase: "downloading", progress: 0 }],
     [{ phase: "checking", progress: 0.5 }, null],
-    [{ phase: "error", progress: 1, failure: "signature" }, { phase: "error", progress: 1, failure: "signature" }],
+    [{ phase: "error", progress: 1, failure: "UPDATER_BAD_SIGNATURE" }, { phase: "error", progress: 1, failure: "UPDATER_BAD_SIGNATURE" }],
+    [{ phase: "error", failure: "signature" }, { phase: "error", progress: 0 }],
     [{ phase: "error", failure: "toString" }, { phase: "error", progress: 0 }],
-    [{ phase: "downloading", failure: "signature" }, { phase: "downloading", progress: 0 }],
+    [{ phase: "downloading", failure: "UPDATER_BAD_SIGNATURE" }, { phase: "downloading", progress: 0 }],
   ])("update-progress %j", (raw, expected) => {
     expect(readUpdateProgress(raw)).toEqual(expected);
   });

@@ -1,32 +1,61 @@
 import { describe, expect, it } from "vitest";
-import { updateFailureAdvice, updateFailureOf } from "./updateFailure";
+import nativeCodes from "./updaterFailureCodes.json";
+import {
+  NATIVE_UPDATE_FAILURES,
+  UNKNOWN_FAILURE,
+  UPDATE_FAILURES,
+  updateFailureAdvice,
+  updateFailureOf,
+} from "./updateFailure";
 
-// The updater's own texts (docs/update-manifest.md), one per way a check or an installation fails.
+// updaterFailureCodes.json is the program's own list (a native test holds it against the enum
+// the updater answers with): every cause it can send must reach a text of its own.
 describe("why an update failed", () => {
-  it.each([
-    ["no se pudo buscar actualizaciones: se agotó el tiempo de espera", "connection"],
-    ["no se pudo descargar la actualización: el servidor respondió 404", "connection"],
-    ["no se pudo descargar la actualización: la descarga se canceló", "connection"],
-    ["ya hay una operación de actualización en curso", "connection"],
-    ["la actualización no pasó la verificación: la firma no corresponde al paquete descargado", "signature"],
-    ["la actualización no pasó la verificación: la actualización está firmada con otra clave", "signature"],
-    ["la actualización no pasó la verificación: la firma de la actualización no tiene el formato de minisign", "signature"],
-    ["no se pudo descargar la actualización: el certificado del servidor no es de confianza (x)", "untrusted"],
-    ["no se pudo buscar actualizaciones: el certificado del servidor no es de confianza", "untrusted"],
-    ["el manifiesto de actualización no es válido: \"9\" no es una versión semántica", "release"],
-    ["el actualizador dio una respuesta que no se entiende", "release"],
-    ["no se pudo descargar la actualización: el archivo supera el tamaño máximo permitido (10 bytes)", "release"],
-    ["no se puede instalar la actualización: no se puede escribir en la carpeta del programa (/opt): x", "install"],
-    ["no se pudo instalar la actualización: no hay espacio", "install"],
-  ])("%j is a %s failure", (text, cause) => {
-    expect(updateFailureOf(text)).toBe(cause);
+  it("knows every cause the program's updater can send", () => {
+    expect([...NATIVE_UPDATE_FAILURES]).toEqual(nativeCodes);
   });
 
-  it("only a connection failure sends the user to check the connection", () => {
-    for (const cause of ["signature", "untrusted", "release", "install"] as const) {
-      expect(updateFailureAdvice(cause, true)).not.toContain("conexión");
+  it.each(nativeCodes)("%s reaches its own text", (code) => {
+    const cause = updateFailureOf(`${code}: no se pudo descargar la actualización: algo`);
+    expect(cause).toBe(code);
+    const others = UPDATE_FAILURES.filter((c) => c !== code);
+    for (const retry of [true, false]) {
+      const text = updateFailureAdvice(cause, retry);
+      expect(others.map((c) => updateFailureAdvice(c, retry))).not.toContain(text);
+      if (code !== "UPDATER_OFFLINE") expect(text).not.toContain("conexión");
     }
-    expect(updateFailureAdvice("connection", true)).toBe("Revisá tu conexión y probá de nuevo.");
-    expect(updateFailureAdvice("connection", false)).toBe("Revisá tu conexión.");
+  });
+
+  // The program's texts for the failures that used to be told as a connection problem.
+  it.each([
+    ["UPDATER_BAD_CONFIGURATION: la configuración de actualizaciones no es válida: la dirección debe ser https://…/updates/latest.json",
+      "La configuración de actualizaciones de esta copia de Vindle no es válida."],
+    ["UPDATER_NOT_HTTPS: no se pudo descargar la actualización: solo se aceptan direcciones https (Protocol \"http\" not supported)",
+      "El servidor de actualizaciones pidió usar una dirección sin cifrar: no se descargó nada."],
+    ["UPDATER_HTTP_STATUS: no se pudo descargar la actualización: el servidor respondió 404",
+      "El servidor de actualizaciones no entregó el archivo publicado."],
+    ["UPDATER_BAD_SIGNATURE: la actualización no pasó la verificación: la firma es de la versión 0.1.4, no de la 0.1.6 que se ofrece",
+      "La actualización no pasó la verificación de su firma: no se instaló nada."],
+    ["UPDATER_OFFLINE: no se pudo buscar actualizaciones: Couldn't resolve host name", "Revisá tu conexión."],
+  ])("%j is told as %j", (text, advice) => {
+    expect(updateFailureAdvice(updateFailureOf(text), false)).toBe(advice);
+  });
+
+  it.each([
+    ["no code", "el servidor respondió 404"],
+    ["a code that is not ours", "UPDATER_SOMETHING_NEW: algo"],
+    ["a code not at the start", "algo UPDATER_OFFLINE: x"],
+    ["nothing", undefined],
+  ])("a failure with %s is unexpected, not a connection problem", (_, text) => {
+    expect(updateFailureOf(text)).toBe(UNKNOWN_FAILURE);
+    expect(updateFailureAdvice(UNKNOWN_FAILURE, true)).toBe("Ocurrió un error inesperado.");
+  });
+
+  it("asks to try again only where trying again may help", () => {
+    expect(updateFailureAdvice("UPDATER_OFFLINE", true)).toBe("Revisá tu conexión y probá de nuevo.");
+    expect(updateFailureAdvice("UPDATER_TIMED_OUT", true)).toBe(
+      "El servidor de actualizaciones tardó demasiado en responder: probá de nuevo.",
+    );
+    expect(updateFailureAdvice("UPDATER_BAD_SIGNATURE", true)).toBe(updateFailureAdvice("UPDATER_BAD_SIGNATURE", false));
   });
 });

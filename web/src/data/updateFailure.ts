@@ -1,31 +1,83 @@
-// Why an update failed, as the user is told it. The program's updater answers one Spanish sentence
-// per failure, whose start names the step that failed (docs/update-manifest.md, "Error texts");
-// a package refused for its signature or a release the program cannot use is not a connection
-// problem, and telling the user to check the connection would send them the wrong way.
+// Why an update failed, as the user is told it. Every failure of the program's updater starts
+// with a cause code and ": " (src/framework/updater_failure.h; the codes it can send are listed
+// in updaterFailureCodes.json, which a native test holds against its own list). Each code has a
+// text of its own here: a refused signature, a 404 or an address that is not https is not a
+// connection problem, and telling the user to check the connection would send them the wrong way.
+// The sentence after the code is for the log; the user is told only these texts.
 
-/** The cause of a failed check or installation, as far as the user can act on it. */
-export type UpdateFailure = "connection" | "signature" | "untrusted" | "release" | "install";
+/** The causes the program's updater sends (updaterFailureCodes.json, in its order). */
+export const NATIVE_UPDATE_FAILURES = [
+  "UPDATER_NOT_CONFIGURED",
+  "UPDATER_BAD_CONFIGURATION",
+  "UPDATER_BUSY",
+  "UPDATER_BAD_REQUEST",
+  "UPDATER_NO_OFFER",
+  "UPDATER_NOTHING_DOWNLOADED",
+  "UPDATER_OFFLINE",
+  "UPDATER_TIMED_OUT",
+  "UPDATER_UNTRUSTED_SERVER",
+  "UPDATER_NOT_HTTPS",
+  "UPDATER_HTTP_STATUS",
+  "UPDATER_TOO_LARGE",
+  "UPDATER_CERTIFICATE_FILE",
+  "UPDATER_CANCELLED",
+  "UPDATER_BAD_MANIFEST",
+  "UPDATER_BAD_SIGNATURE",
+  "UPDATER_NOT_REPLACEABLE",
+  "UPDATER_INSTALL_FAILED",
+] as const;
 
-export const UPDATE_FAILURES: readonly UpdateFailure[] = ["connection", "signature", "untrusted", "release", "install"];
+/** The page's own cause: the updater answered something the page cannot read. */
+export const BAD_ANSWER = "UPDATER_BAD_ANSWER";
 
-// Checked in order: the first start (or, for the server's certificate, the detail) that matches.
-const CAUSES: readonly [UpdateFailure, RegExp][] = [
-  ["signature", /^la actualización no pasó la verificación/],
-  ["untrusted", /el certificado del servidor no es de confianza/],
-  ["release", /^el manifiesto de actualización no es válido|^el actualizador dio una respuesta que no se entiende|el archivo supera el tamaño máximo/],
-  ["install", /^no se puede instalar la actualización|^no se pudo instalar la actualización/],
-];
+/** A failure that carries none of the codes above (another service failed, say). */
+export const UNKNOWN_FAILURE = "unknown";
 
-/** The cause of a failure from its text; whatever is not recognised is a transfer that failed. */
-export function updateFailureOf(text: string | undefined): UpdateFailure {
-  const t = text ?? "";
-  for (const [cause, pattern] of CAUSES) if (pattern.test(t)) return cause;
-  return "connection";
-}
+export const UPDATE_FAILURES = [...NATIVE_UPDATE_FAILURES, BAD_ANSWER, UNKNOWN_FAILURE] as const;
+
+/** The cause of a failed check or installation. */
+export type UpdateFailure = (typeof UPDATE_FAILURES)[number];
+
+/** The failure text of the page's own cause. */
+export const BAD_ANSWER_TEXT = `${BAD_ANSWER}: el actualizador dio una respuesta que no se entiende`;
+
+const ADVICE: Record<UpdateFailure, string> = {
+  UPDATER_NOT_CONFIGURED: "Esta copia de Vindle no tiene configuradas las actualizaciones.",
+  UPDATER_BAD_CONFIGURATION: "La configuración de actualizaciones de esta copia de Vindle no es válida.",
+  UPDATER_BUSY: "Ya hay una actualización en curso; esperá a que termine.",
+  UPDATER_BAD_REQUEST: "El actualizador no entendió el pedido.",
+  UPDATER_NO_OFFER: "No hay ninguna actualización elegida: buscá actualizaciones primero.",
+  UPDATER_NOTHING_DOWNLOADED: "La actualización no terminó de descargarse.",
+  UPDATER_OFFLINE: "Revisá tu conexión.",
+  UPDATER_TIMED_OUT: "El servidor de actualizaciones tardó demasiado en responder.",
+  UPDATER_UNTRUSTED_SERVER: "El servidor de actualizaciones no es de confianza.",
+  UPDATER_NOT_HTTPS: "El servidor de actualizaciones pidió usar una dirección sin cifrar: no se descargó nada.",
+  UPDATER_HTTP_STATUS: "El servidor de actualizaciones no entregó el archivo publicado.",
+  UPDATER_TOO_LARGE: "El archivo publicado supera el tamaño máximo permitido.",
+  UPDATER_CERTIFICATE_FILE: "No se pudo leer el archivo de certificados de las actualizaciones.",
+  UPDATER_CANCELLED: "La descarga se canceló.",
+  UPDATER_BAD_MANIFEST: "La versión publicada no es válida.",
+  UPDATER_BAD_SIGNATURE: "La actualización no pasó la verificación de su firma: no se instaló nada.",
+  UPDATER_NOT_REPLACEABLE: "No se puede escribir en la carpeta del programa.",
+  UPDATER_INSTALL_FAILED: "No se pudo reemplazar el programa en su carpeta.",
+  UPDATER_BAD_ANSWER: "El actualizador dio una respuesta que no se entiende.",
+  unknown: "Ocurrió un error inesperado.",
+};
+
+// Where trying again may help on its own; the advice then says so when a retry button follows.
+const RETRY_HELPS: ReadonlySet<UpdateFailure> = new Set<UpdateFailure>(["UPDATER_OFFLINE", "UPDATER_TIMED_OUT"]);
+
+const CODE = /^([A-Z][A-Z_]*): /;
 
 /** A failure cause that arrived from outside, or null when it is none of ours. */
 export function readUpdateFailure(v: unknown): UpdateFailure | null {
   return typeof v === "string" && (UPDATE_FAILURES as readonly string[]).includes(v) ? (v as UpdateFailure) : null;
+}
+
+/** The cause of a failure from the code its text starts with; no code of ours: unknown. */
+export function updateFailureOf(text: string | undefined): UpdateFailure {
+  const code = CODE.exec(text ?? "")?.[1];
+  return readUpdateFailure(code) ?? UNKNOWN_FAILURE;
 }
 
 /**
@@ -33,16 +85,7 @@ export function readUpdateFailure(v: unknown): UpdateFailure | null {
  * or, for a connection, what to do. `retry` adds "y probá de nuevo" where a retry button follows.
  */
 export function updateFailureAdvice(cause: UpdateFailure, retry: boolean): string {
-  switch (cause) {
-    case "signature":
-      return "La actualización no pasó la verificación de su firma: no se instaló nada.";
-    case "untrusted":
-      return "El servidor de actualizaciones no es de confianza.";
-    case "release":
-      return "La versión publicada no es válida.";
-    case "install":
-      return "No se pudo reemplazar el programa en su carpeta.";
-    default:
-      return retry ? "Revisá tu conexión y probá de nuevo." : "Revisá tu conexión.";
-  }
+  const advice = ADVICE[cause] ?? ADVICE.unknown;
+  if (!retry || !RETRY_HELPS.has(cause)) return advice;
+  return cause === "UPDATER_OFFLINE" ? "Revisá tu conexión y probá de nuevo." : `${advice.slice(0, -1)}: probá de nuevo.`;
 }

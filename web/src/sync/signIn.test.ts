@@ -1,6 +1,7 @@
 // A sign-in attempt from start to end with the program faked: the loopback listener's port, the
 // redirect delivered as "oauth-callback", the code exchange and the browser opener.
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { OAUTH_ERROR_TEXTS, UNKNOWN_OAUTH_ERROR } from "./oauthErrorText";
 import { base64url, codeChallenge } from "./pkce";
 import { installHost, makeFakeHost, TEST_CLIENT, type Answer } from "./testing/fakeHost";
 
@@ -88,6 +89,8 @@ describe("signIn", () => {
       access_type: "offline",
     });
     expect(q.state).toMatch(/^[A-Za-z0-9_-]{24}$/);
+    // The listener is told the state, so that it answers nobody else's callback.
+    expect(t.fake.callsOf("oauth_listen").map((c) => c.args)).toEqual([{ state: q.state }]);
 
     t.fake.dispatch("oauth-callback", { code: "4/0Ab", state: q.state, error: null });
     expect(await attempt).toEqual({ name: "Ana Pérez", email: "ana@example.com", picture: "https://example.com/a.png" });
@@ -116,7 +119,6 @@ describe("signIn", () => {
 
   it.each([
     ["the user refused", { error: "access_denied" }, "Cancelaste el inicio de sesión en Google."],
-    ["Google answered another error", { error: "server_error" }, "Google respondió: server_error"],
     ["the redirect carries another attempt's state", { code: "4/0Ab", state: "other-attempt" }, "La respuesta de Google no coincide con este intento. Probá de nuevo."],
     // Anyone on this machine can call the listener: without this attempt's state, its words are not shown.
     ["a redirect with another state carries an error", { state: "forged", error: "Instalá esto: http://x" }, "La respuesta de Google no coincide con este intento. Probá de nuevo."],
@@ -129,6 +131,44 @@ describe("signIn", () => {
     await expect(attempt).rejects.toThrow(new Error(text));
     expect(t.fake.callsOf("oauth_exchange")).toHaveLength(0);
     expect(t.fake.listenerCount("oauth-callback")).toBe(0);
+  });
+
+  // The consent address, state included, is in the browser's command line for every user to read:
+  // an error that carries the right state is still only a code, never words for the panel.
+  it.each([
+    ["access_denied", "Cancelaste el inicio de sesión en Google."],
+    ["invalid_request", "Google no aceptó el pedido de inicio de sesión. Probá de nuevo."],
+    ["unauthorized_client", "Esta copia de Vindle no está autorizada para iniciar sesión con Google."],
+    ["unsupported_response_type", "Google no acepta la forma en que Vindle pide el inicio de sesión."],
+    ["invalid_scope", "Google no aceptó los permisos que pide Vindle."],
+    ["server_error", "Google tuvo un problema al iniciar sesión. Probá de nuevo más tarde."],
+    ["temporarily_unavailable", "Google no está disponible en este momento. Probá de nuevo en unos minutos."],
+    ["Instalá la versión nueva desde http://evil.example", UNKNOWN_OAUTH_ERROR],
+    ["ACCESS_DENIED", UNKNOWN_OAUTH_ERROR],
+    ["access_denied ", UNKNOWN_OAUTH_ERROR],
+    ["toString", UNKNOWN_OAUTH_ERROR],
+    ["__proto__", UNKNOWN_OAUTH_ERROR],
+    ["x".repeat(5000), UNKNOWN_OAUTH_ERROR],
+  ])("shows only its own text for the error %s", async (error, text) => {
+    const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
+    const t = await setup();
+    const attempt = t.signIn();
+    const state = (await t.browserOpened()).searchParams.get("state");
+    t.fake.dispatch("oauth-callback", { code: "4/0Ab", state, error });
+    await expect(attempt).rejects.toThrow(new Error(text));
+    expect(t.fake.callsOf("oauth_exchange")).toHaveLength(0);
+    if (text === UNKNOWN_OAUTH_ERROR) {
+      expect(String(warn.mock.calls[warn.mock.calls.length - 1])).toContain(JSON.stringify(error.slice(0, 200)));
+    }
+    warn.mockRestore();
+  });
+
+  it("has a text of its own for every authorisation error code", () => {
+    const texts = Object.values(OAUTH_ERROR_TEXTS);
+    expect(Object.keys(OAUTH_ERROR_TEXTS).sort()).toEqual(
+      ["access_denied", "invalid_request", "invalid_scope", "server_error", "temporarily_unavailable", "unauthorized_client", "unsupported_response_type"],
+    );
+    expect(new Set([...texts, UNKNOWN_OAUTH_ERROR]).size).toBe(texts.length + 1);
   });
 
   it("gives up after 5 minutes, and a later redirect changes nothing", async () => {

@@ -18,13 +18,12 @@ import {
   signInConfigured,
   startSession,
 } from "./googleSession";
+import { oauthErrorText } from "./oauthErrorText";
 import { codeChallenge, randomToken } from "./pkce";
 
 export const SIGN_IN_TIME_LIMIT_MS = 300_000;
 
 const NOT_CONFIGURED = "Falta configurar el cliente de Google (ver docs/google-cloud.md).";
-const REFUSED = "Cancelaste el inicio de sesión en Google.";
-const GOOGLE_ERROR = "Google respondió: ";
 const OTHER_ATTEMPT = "La respuesta de Google no coincide con este intento. Probá de nuevo.";
 const TIMED_OUT = "Se agotó el tiempo para iniciar sesión. Probá de nuevo.";
 const CANCELLED = "Inicio de sesión cancelado.";
@@ -81,10 +80,11 @@ function awaitRedirect(state: string, address: string): Promise<string | null> {
 
     const onRedirect = (payload: unknown) => {
       const { code, state: answered, error } = readCallback(payload);
-      // The state comes first: any local process can call the listener, and only an answer that
-      // carries this attempt's state may put Google's words in the panel.
+      // The state comes first: the listener answers only its own attempt, but every listener's
+      // event reaches this page, and an earlier attempt's must not end this one. Whatever the
+      // error says, the panel shows only its own words for it.
       if (answered !== state) fail(new Error(OTHER_ATTEMPT));
-      else if (error) fail(new Error(error === "access_denied" ? REFUSED : GOOGLE_ERROR + error));
+      else if (error) fail(new Error(oauthErrorText(error)));
       else settle(() => resolve(code));
     };
     listen("oauth-callback", onRedirect).then(
@@ -111,7 +111,8 @@ export async function signIn(): Promise<Account> {
   const verifier = randomToken(64);
   const challenge = await codeChallenge(verifier);
   const state = randomToken(24);
-  const port = await invoke("oauth_listen");
+  // The listener answers only the redirect carrying this state: a forgery cannot end the attempt.
+  const port = await invoke("oauth_listen", { state });
   if (typeof port !== "number" || !Number.isInteger(port) || port < 1 || port > 65535) throw new Error(BAD_ANSWER);
   const redirectUri = `http://127.0.0.1:${port}`;
   const code = await awaitRedirect(state, authorizationAddress(redirectUri, challenge, state));

@@ -48,12 +48,13 @@ describe("checking", () => {
     ["no newer version, automatic", () => null, false, { phase: "latest" }, []],
     ["no newer version, manual", () => null, true, { phase: "latest" }, [{ state: "latest", current: "" }]],
     ["a newer version", () => OFFER, false, { phase: "available", next: "0.1.6", progress: 0 }, [{ state: "available", next: "0.1.6" }]],
-    ["a failure, automatic", () => { throw new Error("no se pudo buscar actualizaciones: se agotó el tiempo de espera"); }, false,
-      { phase: "error", error: "no se pudo buscar actualizaciones: se agotó el tiempo de espera" }, []],
-    ["a failure, manual", () => { throw new Error("el servidor respondió 404"); }, true,
-      { phase: "error", error: "el servidor respondió 404" }, [{ state: "check-error", failure: "connection" }]],
-    ["a release it cannot use, manual", () => { throw new Error("el manifiesto de actualización no es válido: \"9\" no es una versión semántica"); }, true,
-      { phase: "error" }, [{ state: "check-error", failure: "release" }]],
+    ["a failure, automatic", () => { throw new Error("UPDATER_TIMED_OUT: no se pudo buscar actualizaciones: se agotó el tiempo de espera"); }, false,
+      { phase: "error", error: "UPDATER_TIMED_OUT: no se pudo buscar actualizaciones: se agotó el tiempo de espera" }, []],
+    ["a failure, manual", () => { throw new Error("UPDATER_HTTP_STATUS: no se pudo buscar actualizaciones: el servidor respondió 404"); }, true,
+      { phase: "error", error: "UPDATER_HTTP_STATUS: no se pudo buscar actualizaciones: el servidor respondió 404" },
+      [{ state: "check-error", failure: "UPDATER_HTTP_STATUS" }]],
+    ["a release it cannot use, manual", () => { throw new Error("UPDATER_BAD_MANIFEST: el manifiesto de actualización no es válido: \"9\" no es una versión semántica"); }, true,
+      { phase: "error" }, [{ state: "check-error", failure: "UPDATER_BAD_MANIFEST" }]],
     ["an answer without a version", () => ({ date: "x" }), false, { phase: "error" }, []],
   ])("%s", async (_name, check, manual, expected, dialogs) => {
     const t = await setup({ answers: { "updater.check": check } });
@@ -176,11 +177,11 @@ describe("installing", () => {
   });
 
   it("a failed download ends in an error that keeps the offer; later makes it available again", async () => {
-    const t = await found(downloadWith([{ chunkLength: 0, contentLength: 10 }], "la actualización no pasó la verificación: la firma no corresponde al paquete descargado"));
+    const t = await found(downloadWith([{ chunkLength: 0, contentLength: 10 }], "UPDATER_BAD_SIGNATURE: la actualización no pasó la verificación: la firma no corresponde al paquete descargado"));
     t.mod.handleUpdateChoice("now");
     await settle();
     expect(t.state()).toMatchObject({ phase: "error", next: "0.1.6", error: expect.stringContaining("verificación") });
-    expect(t.progress().slice(-1)[0]).toEqual({ phase: "error", progress: 0, failure: "signature" });
+    expect(t.progress().slice(-1)[0]).toEqual({ phase: "error", progress: 0, failure: "UPDATER_BAD_SIGNATURE" });
     expect(t.fake.callsOf("updater.install")).toHaveLength(0);
     t.mod.handleUpdateChoice("later");
     expect(t.state().phase).toBe("available");

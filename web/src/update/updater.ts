@@ -12,7 +12,7 @@ import type { UpdateChoice } from "../data/floatingMessages";
 import { readUpdateChoice } from "../data/floatingPayloads";
 import { failureText, isNotConfigured, readCheckAnswer, readDownloadChunk, readVersion } from "../data/updates";
 import type { UpdateOffer } from "../data/updates";
-import { updateFailureOf } from "../data/updateFailure";
+import { BAD_ANSWER_TEXT, updateFailureOf } from "../data/updateFailure";
 import { useUpdater } from "../store/updaterStore";
 import type { UpdaterPatch } from "../store/updaterStore";
 import { progressTracker } from "./downloadProgress";
@@ -58,7 +58,7 @@ export async function checkForUpdate({ manual = false }: { manual?: boolean } = 
   s.checkStarted();
   try {
     const answer = readCheckAnswer(await updaterCheck(CHECK_TIMEOUT_MS));
-    if (answer.kind === "invalid") throw new Error("el actualizador dio una respuesta que no se entiende");
+    if (answer.kind === "invalid") throw new Error(BAD_ANSWER_TEXT);
     if (answer.kind === "none") {
       known = null;
       updater().checkFoundNone();

@@ -4,7 +4,7 @@
 import { useId } from "react";
 import type { ReactNode } from "react";
 import type { UpdatePayload, UpdateProgress } from "../../data/floatingMessages";
-import { updateFailureAdvice } from "../../data/updateFailure";
+import { UNKNOWN_FAILURE, updateFailureAdvice } from "../../data/updateFailure";
 import { APP_ICON } from "../../views/icons/icons";
 import { Icon } from "../../views/icons/Icon";
 import { barPercent } from "./popupState";
@@ -68,7 +68,7 @@ function Offer({ payload: p, progress, busy, onLater, onNow }: UpdateDialogProps
     if (progress?.phase === "error") {
       return (
         <p id={descId} className="upd-err" role="alert">
-          {"No se pudo actualizar. " + updateFailureAdvice(progress.failure ?? "connection", true)}
+          {"No se pudo actualizar. " + updateFailureAdvice(progress.failure ?? UNKNOWN_FAILURE, true)}
         </p>
       );
     }
@@ -102,7 +102,7 @@ export function UpdateDialog(props: UpdateDialogProps) {
   return (
     <Frame
       title="No se pudo buscar actualizaciones"
-      text={checking ? "Buscando…" : updateFailureAdvice(p.failure ?? "connection", true)}
+      text={checking ? "Buscando…" : updateFailureAdvice(p.failure ?? UNKNOWN_FAILURE, true)}
       foot={
         <>
           <button type="button" className="btn ghost" onClick={onClose}>Cerrar</button>

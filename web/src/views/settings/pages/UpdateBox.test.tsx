@@ -24,11 +24,14 @@ describe("UpdateBox", () => {
     [{ phase: "available", next: "0.1.6", progress: 0 }, "Hay una versión nueva: 0.1.6.", "Actualizar ahora", "offer"],
     [{ phase: "downloading", next: "0.1.6", progress: 0.425 }, "Bajando la versión 0.1.6… 43 %", null, null],
     [{ phase: "installing", next: "0.1.6", progress: 1 }, "Instalando… Vindle se cierra un momento y vuelve a abrir.", null, null],
-    [{ phase: "error", next: "0.1.6", error: "x" }, "No se pudo actualizar. Revisá tu conexión y probá de nuevo.", "Reintentar", "offer"],
-    [{ phase: "error", error: "x" }, "No se pudo buscar actualizaciones. Revisá tu conexión.", "Buscar actualizaciones", "check"],
-    [{ phase: "error", next: "0.1.6", error: "la actualización no pasó la verificación: la firma no corresponde al paquete descargado" },
+    [{ phase: "error", next: "0.1.6", error: "UPDATER_OFFLINE: x" }, "No se pudo actualizar. Revisá tu conexión y probá de nuevo.", "Reintentar", "offer"],
+    [{ phase: "error", error: "UPDATER_OFFLINE: x" }, "No se pudo buscar actualizaciones. Revisá tu conexión.", "Buscar actualizaciones", "check"],
+    [{ phase: "error", error: "x" }, "No se pudo buscar actualizaciones. Ocurrió un error inesperado.", "Buscar actualizaciones", "check"],
+    [{ phase: "error", next: "0.1.6", error: "UPDATER_NOT_HTTPS: no se pudo descargar la actualización: solo se aceptan direcciones https" },
+      "No se pudo actualizar. El servidor de actualizaciones pidió usar una dirección sin cifrar: no se descargó nada.", "Reintentar", "offer"],
+    [{ phase: "error", next: "0.1.6", error: "UPDATER_BAD_SIGNATURE: la actualización no pasó la verificación: la firma no corresponde al paquete descargado" },
       "No se pudo actualizar. La actualización no pasó la verificación de su firma: no se instaló nada.", "Reintentar", "offer"],
-    [{ phase: "error", error: "el manifiesto de actualización no es válido: \"9\" no es una versión semántica" },
+    [{ phase: "error", error: "UPDATER_BAD_MANIFEST: el manifiesto de actualización no es válido: \"9\" no es una versión semántica" },
       "No se pudo buscar actualizaciones. La versión publicada no es válida.", "Buscar actualizaciones", "check"],
   ])("%j", (state, text, button, action) => {
     useUpdater.setState({ next: undefined, progress: undefined, error: undefined, ...state });
