@@ -173,6 +173,8 @@ GtkWindowImpl::GtkWindowImpl(GtkDesktop& desktop, const WindowOptions& options,
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(&GtkWindowImpl::on_focus_out), this);
   g_signal_connect(window_, "map-event", G_CALLBACK(&GtkWindowImpl::on_map), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(&GtkWindowImpl::on_configure), this);
+  g_signal_connect(window_, "window-state-event", G_CALLBACK(&GtkWindowImpl::on_window_state),
+                   this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&GtkWindowImpl::on_decide_policy), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(&GtkWindowImpl::on_load_changed), this);
   g_signal_connect(view_, "context-menu", G_CALLBACK(&GtkWindowImpl::on_context_menu), this);
@@ -448,6 +450,20 @@ gboolean GtkWindowImpl::on_configure(GtkWidget*, GdkEventConfigure* configure, g
     self->emit(resized);
   }
   self->update_scale();
+  return FALSE;
+}
+
+gboolean GtkWindowImpl::on_window_state(GtkWidget*, GdkEventWindowState* state,
+                                        gpointer self_ptr) {
+  auto* self = static_cast<GtkWindowImpl*>(self_ptr);
+  if (self->options_.resizable) return FALSE;
+  // A window of a fixed size keeps its size and place. Its size hints keep a window manager from
+  // maximising it, but not from making it fullscreen, which moves it to the screen's corner at
+  // its own size; the program takes either state back as soon as it is told.
+  const GdkWindowState gained = static_cast<GdkWindowState>(state->changed_mask &
+                                                            state->new_window_state);
+  if (gained & GDK_WINDOW_STATE_FULLSCREEN) gtk_window_unfullscreen(self->window_);
+  if (gained & GDK_WINDOW_STATE_MAXIMIZED) gtk_window_unmaximize(self->window_);
   return FALSE;
 }
 
