@@ -35,6 +35,10 @@ int32_t round_scaled(double logical, double scale) {
                                          double{std::numeric_limits<int32_t>::max()}));
 }
 
+GdkRGBA rgba_of(Rgb colour) {
+  return GdkRGBA{colour.r / 255.0, colour.g / 255.0, colour.b / 255.0, 1.0};
+}
+
 bool shows_our_page(WebKitWebView* view) {
   const char* uri = webkit_web_view_get_uri(view);
   return uri && is_page_url(uri);
@@ -163,6 +167,11 @@ GtkWindowImpl::GtkWindowImpl(GtkDesktop& desktop, const WindowOptions& options,
   if (options_.transparent && gdk_screen_is_composited(gtk_window_get_screen(window_))) {
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(view_, &clear);
+  } else if (options_.background) {
+    // Until the page paints, the view shows its own background (white by default); where the
+    // page is transparent and no compositor blends the window, it shows it under the page too.
+    const GdkRGBA colour = rgba_of(*options_.background);
+    webkit_web_view_set_background_color(view_, &colour);
   }
   gtk_widget_set_size_request(GTK_WIDGET(view_), 1, 1);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
