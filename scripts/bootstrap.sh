@@ -3,7 +3,9 @@
 # then the web tier's npm packages when package-lock.json changed since the last install.
 # The GStreamer plugins carry WebKit's Web Audio (the chimes): app source and sink, audio
 # conversion and resampling, and autoaudiosink, which falls back to a fake sink on a machine
-# without a sound card, so an audio context still runs there.
+# without a sound card, so an audio context still runs there. The colour emoji font draws the
+# emoji people put in list names (without it they are empty boxes); wmctrl is how the display
+# tests ask a window manager to change a window's state, as a user's desktop would.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,7 +20,7 @@ packages=(
   xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick trayer openbox libx11-dev libxtst-dev libxdamage-dev
   xserver-xorg-core xserver-xorg-video-dummy
   dbus dbus-x11 gnome-keyring libsecret-tools minisign librsvg2-bin ca-certificates openssl
-  fonts-dejavu-core libglib2.0-bin
+  fonts-dejavu-core fonts-noto-color-emoji libglib2.0-bin wmctrl
   at-spi2-core python3-gi gir1.2-atspi-2.0
 )
 

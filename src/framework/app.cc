@@ -203,10 +203,13 @@ Status App::create_windows() {
   desktop.set_page_host(bridge_.get());
   desktop.set_event_handler(
       [this](platform::Window& w, platform::WindowEvent& e) { on_window_event(w, e); });
+  const std::optional<platform::Rgb> background =
+      window_background_ ? window_background_(context_) : std::nullopt;
   for (const WindowDefinition& definition : context_.windows) {
     if (!definition.create) continue;
     events_.add_view(definition.label);
     platform::WindowOptions options = window_options(definition, page_config_, context_.default_window_icon);
+    options.background = background;
     if (deferred_ && !definition.visible && definition.label != deferred_->after) {
       waiting_pages_.emplace_back(definition.label, std::move(options.url));
       options.url.clear();
@@ -374,6 +377,11 @@ AppBuilder& AppBuilder::page_config(json config) {
   return *this;
 }
 
+AppBuilder& AppBuilder::window_background(WindowBackground pick) {
+  window_background_ = std::move(pick);
+  return *this;
+}
+
 Result<std::unique_ptr<App>> AppBuilder::build(platform::Platform& platform, AppContext context) {
   std::unique_ptr<App> app(new App(platform, std::move(context)));
   app->states_ = std::move(states_);
@@ -383,6 +391,7 @@ Result<std::unique_ptr<App>> AppBuilder::build(platform::Platform& platform, App
   app->flush_ = std::move(flush_);
   app->deferred_ = std::move(deferred_);
   app->page_config_ = std::move(page_config_);
+  app->window_background_ = std::move(window_background_);
   for (auto& service : services_) {
     Service& s = *service;
     app->services_.push_back(std::move(service));

@@ -66,6 +66,8 @@ using InvokeHandler = std::function<void(App&, const Invocation&, Reply)>;
 using SetupHook = std::function<Status(App&)>;
 // Every event of every window, on the main thread.
 using WindowEventHook = std::function<void(App&, platform::Window&, platform::WindowEvent&)>;
+// The colour the windows show until their pages paint, picked when they are created.
+using WindowBackground = std::function<std::optional<platform::Rgb>(const AppContext&)>;
 
 // Before the program ends, the page of `label` is sent `request` (payload null) and has up to
 // `patience` to answer with the event `answer`. A page that has not said ready is not asked.
@@ -185,6 +187,7 @@ class App final {
   bool quitting_ = false;
   bool shut_down_ = false;
   nlohmann::ordered_json page_config_ = nlohmann::ordered_json::object();
+  WindowBackground window_background_;
   WorkerPool pool_;
   std::shared_ptr<AppHandle> handle_;
 };

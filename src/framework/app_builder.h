@@ -29,6 +29,8 @@ class AppBuilder final {
   AppBuilder& defer_hidden_pages(DeferredPages deferred);
   // The JSON object every page reads as window.__VINDLE_HOST__.config (docs/page-host.md).
   AppBuilder& page_config(nlohmann::ordered_json config);
+  // What every window shows before its page paints (platform::WindowOptions::background).
+  AppBuilder& window_background(WindowBackground pick);
 
   // Initialises the services in registration order; the first error stops building and is
   // returned. The platform must outlive the App.
@@ -43,6 +45,7 @@ class AppBuilder final {
   std::optional<PageFlush> flush_;
   std::optional<DeferredPages> deferred_;
   nlohmann::ordered_json page_config_ = nlohmann::ordered_json::object();
+  WindowBackground window_background_;
 };
 
 // The invoke handler the builder starts with: rejects every name as not found.

@@ -10,10 +10,12 @@
 #include "framework/opener.h"
 #include "framework/process.h"
 #include "framework/settings_store.h"
+#include "framework/store_file.h"
 #include "framework/shortcuts.h"
 #include "framework/single_instance.h"
 #include "glass/glass.h"
 #include "layout/placements.h"
+#include "lib/first_paint.h"
 #include "lib/quit.h"
 #include "lib/router.h"
 #include "lib/second_instance.h"
@@ -77,6 +79,14 @@ AppBuilder assemble_app(const StartupOptions& options) {
       .manage(std::make_shared<Glass>())
       .manage(std::make_shared<RuntimeConfig>(options.config));
   builder.page_config(page_config(options.config));
+  const std::filesystem::path store_directory = options.store_directory;
+  builder.window_background([store_directory](const AppContext& context) {
+    const std::filesystem::path directory =
+        store_directory.empty() ? default_store_directory(context.identity.identifier) : store_directory;
+    const char* gtk_theme = std::getenv("GTK_THEME");
+    return std::optional<platform::Rgb>(
+        surface_for_store_file(directory / kStateStoreFile, gtk_theme ? gtk_theme : ""));
+  });
   // The sign-in listeners' threads end first when the App shuts down (the last service to be
   // registered is the first to shut down).
   auto listeners = std::make_shared<SignInListeners>();

@@ -26,6 +26,14 @@ struct WindowIcon {
   std::vector<std::uint8_t> rgba;
 };
 
+// An opaque colour, eight bits a channel.
+struct Rgb {
+  std::uint8_t r = 0;
+  std::uint8_t g = 0;
+  std::uint8_t b = 0;
+  bool operator==(const Rgb&) const = default;
+};
+
 // How a window is made. Sizes are inner sizes in logical pixels.
 struct WindowOptions {
   std::string label;
@@ -44,6 +52,9 @@ struct WindowOptions {
   bool decorations = true;      // false: frameless, no title bar and no system frame
   bool resizable = true;        // by the user; the program can always set the size
   std::optional<WindowIcon> icon;  // what the desktop shows for the window; none: its default
+  // What the web view shows before its page paints, and under the page where nothing shows
+  // through it (no compositor); none: the web view's own (white).
+  std::optional<Rgb> background;
   // JSON text of the object the page reads as window.__VINDLE_HOST__.config (frozen).
   std::string host_config = "{}";
 };

@@ -4,7 +4,8 @@
 # click opens the menu and leaves the panel alone), its menu is also served on the session bus,
 # "Captura rápida" chosen through com.canonical.dbusmenu reaches the pages as "tray" without
 # mapping the hidden panel, "Nueva nota" maps it, a second launch of the program maps it after it
-# was hidden again, and "Salir de Vindle" ends the program with exit code 0. Then the program,
+# was hidden again, and "Salir de Vindle" ends the program with exit code 0, the toolkit having
+# found nothing wrong (no Gdk-CRITICAL line, which the icon's window once caused). Then the program,
 # copied to a path with spaces, quotes and % and started past onboarding, writes the start-at-login
 # entry that its panel asks for: its Exec line runs that path with "--autostart".
 #   tray_program_e2e.sh VINDLE_BINARY ARTEFACTS
@@ -80,6 +81,7 @@ wait_for 5 viewable "$panel" || fail "a second launch did not map the hidden pan
 
 click "Salir de Vindle"
 expect_exit_zero '"Salir de Vindle"'
+if grep -q "Gdk-CRITICAL" "$work/log"; then fail "the toolkit complained: $(grep -m1 "Gdk-CRITICAL" "$work/log")"; fi
 
 # Start at login, as the panel asks for it once onboarding is done (the setting is on by default).
 odd="$work/Mis programas/it's \"odd\" 100%"

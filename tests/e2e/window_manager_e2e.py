@@ -1,12 +1,15 @@
 """Under a window manager (openbox) the program's windows stay where and as large as the program
 made them: the top panel, hidden at start and shown with Ctrl+Alt+T, comes up centred below the
 top edge, and again after it was hidden; another client asking for a larger panel is refused,
-since the panel's size hints hold it at its size. A screenshot is kept in ARTEFACTS.
+since the panel's size hints hold it at its size; asked (as a user's desktop asks, through the
+window manager) to go fullscreen or to be maximised, the panel stays where and as large as it was.
+A screenshot is kept in ARTEFACTS.
     window_manager_e2e.py VINDLE_BINARY ARTEFACTS
 """
 
 import json
 import os
+import re
 import subprocess
 import sys
 import time
@@ -18,6 +21,10 @@ from x11_windows import geometry, shown_panel
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCREEN_WIDTH = 2560  # scripts/with-session.sh
 TOP = 8 + 42  # the top placement's margin and offset, at scale 1
+
+
+def net_wm_state(window):
+    return subprocess.run(["xprop", "-id", window, "_NET_WM_STATE"], capture_output=True, text=True).stdout
 
 
 def start_window_manager():
@@ -72,9 +79,18 @@ def main():
                 raise Failure(f"another client resized the panel from {size} to {geometry(panel)[2:]}")
             shoot(artefacts, "e2e-window-manager-top-panel.png")
 
+        def states_refused():
+            place = geometry(panel)
+            for state in ("fullscreen", "maximized_vert,maximized_horz"):
+                subprocess.run(["wmctrl", "-i", "-r", panel, "-b", f"add,{state}"], check=True)
+                time.sleep(1.5)  # what the window manager makes of the request
+                wait_for(10, f"the panel asked to be {state} to stay at {place}",
+                         lambda: geometry(panel) == place and not re.search(r"FULLSCREEN|MAXIMIZED", net_wm_state(panel)))
+
         run.steps([
             ("the top panel comes up where it belongs, each time", shown_in_place),
             ("another client cannot resize the panel", larger_refused),
+            ("the panel refuses to go fullscreen or maximised", states_refused),
         ])
         program.program.terminate()
         program.ended(10)

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
+
 #include "framework/test_dirs.h"
 #include "framework/context_thread.h"
 #include "layout/placements.h"
+#include "lib/first_paint.h"
 #include "lib/quit.h"
 #include "platform/sim/sim_platform.h"
 
@@ -80,6 +83,16 @@ TEST_F(StartupTest, CreatesTheWindowsThenRunsSetupInOrder) {
   EXPECT_THAT(steps_, ElementsAre("menu", "icon", "glass main", "running"));
   for (platform::Window* w : sim_->desktop().windows()) {
     EXPECT_EQ(w->is_visible().value(), w->label() == "main") << w->label();
+  }
+}
+
+TEST_F(StartupTest, EveryWindowComesUpInTheSavedThemesSurface) {
+  StartupOptions o = options();
+  fs::create_directories(o.store_directory);
+  std::ofstream(o.store_directory / kStateStoreFile) << R"({"state": {"settings": {"theme": "dark"}}})";
+  EXPECT_EQ(start([this](App*) { sim_->loop().request_exit(0); }, o), 0);
+  for (const char* label : {"main", "quick", "popup", "island", "toasts"}) {
+    EXPECT_EQ(sim_->window_options(label).background, std::optional<platform::Rgb>(kDarkSurface)) << label;
   }
 }
 

@@ -35,6 +35,10 @@ int32_t round_scaled(double logical, double scale) {
                                          double{std::numeric_limits<int32_t>::max()}));
 }
 
+GdkRGBA rgba_of(Rgb colour) {
+  return GdkRGBA{colour.r / 255.0, colour.g / 255.0, colour.b / 255.0, 1.0};
+}
+
 bool shows_our_page(WebKitWebView* view) {
   const char* uri = webkit_web_view_get_uri(view);
   return uri && is_page_url(uri);
@@ -163,6 +167,11 @@ GtkWindowImpl::GtkWindowImpl(GtkDesktop& desktop, const WindowOptions& options,
   if (options_.transparent && gdk_screen_is_composited(gtk_window_get_screen(window_))) {
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(view_, &clear);
+  } else if (options_.background) {
+    // Until the page paints, the view shows its own background (white by default); where the
+    // page is transparent and no compositor blends the window, it shows it under the page too.
+    const GdkRGBA colour = rgba_of(*options_.background);
+    webkit_web_view_set_background_color(view_, &colour);
   }
   gtk_widget_set_size_request(GTK_WIDGET(view_), 1, 1);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
@@ -173,6 +182,8 @@ GtkWindowImpl::GtkWindowImpl(GtkDesktop& desktop, const WindowOptions& options,
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(&GtkWindowImpl::on_focus_out), this);
   g_signal_connect(window_, "map-event", G_CALLBACK(&GtkWindowImpl::on_map), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(&GtkWindowImpl::on_configure), this);
+  g_signal_connect(window_, "window-state-event", G_CALLBACK(&GtkWindowImpl::on_window_state),
+                   this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&GtkWindowImpl::on_decide_policy), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(&GtkWindowImpl::on_load_changed), this);
   g_signal_connect(view_, "context-menu", G_CALLBACK(&GtkWindowImpl::on_context_menu), this);
@@ -448,6 +459,20 @@ gboolean GtkWindowImpl::on_configure(GtkWidget*, GdkEventConfigure* configure, g
     self->emit(resized);
   }
   self->update_scale();
+  return FALSE;
+}
+
+gboolean GtkWindowImpl::on_window_state(GtkWidget*, GdkEventWindowState* state,
+                                        gpointer self_ptr) {
+  auto* self = static_cast<GtkWindowImpl*>(self_ptr);
+  if (self->options_.resizable) return FALSE;
+  // A window of a fixed size keeps its size and place. Its size hints keep a window manager from
+  // maximising it, but not from making it fullscreen, which moves it to the screen's corner at
+  // its own size; the program takes either state back as soon as it is told.
+  const GdkWindowState gained = static_cast<GdkWindowState>(state->changed_mask &
+                                                            state->new_window_state);
+  if (gained & GDK_WINDOW_STATE_FULLSCREEN) gtk_window_unfullscreen(self->window_);
+  if (gained & GDK_WINDOW_STATE_MAXIMIZED) gtk_window_unmaximize(self->window_);
   return FALSE;
 }
 

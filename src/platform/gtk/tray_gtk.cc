@@ -24,6 +24,10 @@
 #include "platform/gtk/gtk_platform.h"
 #include "platform/gtk/status_notifier_item.h"
 
+// Last, and without the macro Xlib names like the program's own result type.
+#include <gdk/gdkx.h>
+#undef Status
+
 namespace vindle::platform {
 namespace {
 
@@ -55,6 +59,7 @@ class GtkTray final : public Tray {
     if (server_ != nullptr) g_object_unref(server_);
     if (root_ != nullptr) g_object_unref(root_);
     if (status_icon_ != nullptr) g_object_unref(status_icon_);
+    if (icon_pixbuf_ != nullptr) g_object_unref(icon_pixbuf_);
     if (menu_ != nullptr) {
       gtk_widget_destroy(GTK_WIDGET(menu_));
       g_object_unref(menu_);
@@ -82,7 +87,7 @@ class GtkTray final : public Tray {
     }
     build_gtk_menu(icon.menu);
     build_dbus_menu(icon.menu);
-    build_status_icon(icon);
+    keep_status_icon(icon);
 
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
@@ -145,30 +150,56 @@ class GtkTray final : public Tray {
     dbusmenu_server_set_root(server_, root_);
   }
 
-  void build_status_icon(const TrayIcon& icon) {
+  // The XEmbed icon is made the first time it is wanted, visible from its construction on: an
+  // icon hidden at once, or renamed through gtk_status_icon_set_name(), has its tray window taken
+  // down and put up again while a resize of it is still unanswered, and under a system tray the
+  // toolkit then thaws that window's updates once too often (a Gdk-CRITICAL at every start).
+  void keep_status_icon(const TrayIcon& icon) {
     const TrayImage& image = icon.image;
     GBytes* bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, image.width,
-                                                  image.height, image.width * 4);
+    icon_pixbuf_ = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, image.width,
+                                             image.height, image.width * 4);
     g_bytes_unref(bytes);
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    status_icon_ = gtk_status_icon_new_from_pixbuf(pixbuf);
-    // Hidden until the bus tells whether a host shows the StatusNotifierItem instead.
-    gtk_status_icon_set_visible(status_icon_, FALSE);
-    gtk_status_icon_set_name(status_icon_, icon.id.c_str());
-    gtk_status_icon_set_title(status_icon_, icon.tooltip.c_str());
-    gtk_status_icon_set_tooltip_text(status_icon_, icon.tooltip.c_str());
-    G_GNUC_END_IGNORE_DEPRECATIONS
-    g_object_unref(pixbuf);
-    g_signal_connect(status_icon_, "button-press-event", G_CALLBACK(&on_button), this);
-    g_signal_connect(status_icon_, "button-release-event", G_CALLBACK(&on_button), this);
-    g_signal_connect(status_icon_, "popup-menu", G_CALLBACK(&on_popup_menu), this);
+    icon_id_ = icon.id;
+    icon_tooltip_ = icon.tooltip;
   }
 
   void show_status_icon(bool visible) {
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    gtk_status_icon_set_visible(status_icon_, visible);
+    if (status_icon_ == nullptr) {
+      if (!visible) return;
+      status_icon_ = gtk_status_icon_new_from_pixbuf(icon_pixbuf_);
+      gtk_status_icon_set_title(status_icon_, icon_tooltip_.c_str());
+      gtk_status_icon_set_tooltip_text(status_icon_, icon_tooltip_.c_str());
+      g_signal_connect(status_icon_, "button-press-event", G_CALLBACK(&on_button), this);
+      g_signal_connect(status_icon_, "button-release-event", G_CALLBACK(&on_button), this);
+      g_signal_connect(status_icon_, "popup-menu", G_CALLBACK(&on_popup_menu), this);
+    } else {
+      gtk_status_icon_set_visible(status_icon_, visible);
+    }
     G_GNUC_END_IGNORE_DEPRECATIONS
+    if (visible) name_icon_window();
+  }
+
+  // The icon's name, which trays may sort their icons by, is its tray window's X class. It is
+  // written on that window as it stands (a window put up again is named again), since the
+  // toolkit's own renaming takes the window down and up (see keep_status_icon).
+  void name_icon_window() {
+    GdkDisplay* display = gdk_display_get_default();
+    if (!GDK_IS_X11_DISPLAY(display)) return;
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    const guint32 xid = gtk_status_icon_get_x11_window_id(status_icon_);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    GdkWindow* window = xid != 0 ? gdk_x11_window_lookup_for_display(display, xid) : nullptr;
+    if (window == nullptr) return;
+    // WM_CLASS: the instance name and the class name, each ended by a NUL.
+    std::string value = icon_id_;
+    value.push_back('\0');
+    value += icon_id_;
+    value.push_back('\0');
+    gdk_property_change(window, gdk_atom_intern_static_string("WM_CLASS"),
+                        gdk_atom_intern_static_string("STRING"), 8, GDK_PROP_MODE_REPLACE,
+                        reinterpret_cast<const guchar*>(value.data()), static_cast<gint>(value.size()));
   }
 
   // Where a host asks for the menu there is no pointer event of ours to place it by.
@@ -231,6 +262,9 @@ class GtkTray final : public Tray {
   DbusmenuMenuitem* root_ = nullptr;
   DbusmenuServer* server_ = nullptr;
   GtkStatusIcon* status_icon_ = nullptr;
+  GdkPixbuf* icon_pixbuf_ = nullptr;
+  std::string icon_id_;
+  std::string icon_tooltip_;
   std::unique_ptr<gtk::StatusNotifierItem> item_;
 };
 

@@ -29,7 +29,10 @@ export interface SessionSlice {
   setSync(sync: SyncState): void;
   syncSucceeded(at: number): void;
   syncFailed(sync: "offline" | "error", error: string | null): void;
-  /** Pauses sync, or resumes it when paused; answers the new state. */
+  /**
+   * Pauses sync, or resumes it when paused; answers the new state. Without an account in use
+   * resuming goes back to "local", so the status never claims a sync that did not happen.
+   */
   toggleSyncPause(): SyncState;
   beginSignIn(): void;
   signInVerifying(account: Account): void;
@@ -92,7 +95,9 @@ export const sessionSlice: Slice<SessionSlice> = (set, get) => ({
   syncFailed: (sync, error) => set({ sync, syncError: error }),
 
   toggleSyncPause: () => {
-    const sync: SyncState = get().sync === "paused" ? "ok" : "paused";
+    const s = get();
+    const resumed: SyncState = s.localOnly || s.account === null ? "local" : "ok";
+    const sync: SyncState = s.sync === "paused" ? resumed : "paused";
     set({ sync });
     return sync;
   },

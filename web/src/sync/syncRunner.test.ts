@@ -242,10 +242,18 @@ describe("the scheduler", () => {
     expect(t.pending).toHaveLength(1);
   });
 
-  it("the pause toggle does nothing for a local-only user", () => {
-    const t = setup({ localOnly: true, sync: "local" });
+  it.each([
+    ["a local-only user", { localOnly: true, account: { name: "", email: "" }, sync: "local" as const }],
+    ["a user without an account", { localOnly: false, account: null, stage: "welcome" as const, sync: "local" as const }],
+  ])("the pause toggle pauses and resumes for %s, with its notices and no run", async (_, seed) => {
+    const t = setup(seed);
     t.runner.togglePause();
-    expect([t.s().sync, t.s().toasts]).toEqual(["local", []]);
+    expect(t.s().sync).toBe("paused");
+    t.runner.togglePause();
+    expect(t.s().sync).toBe("local");
+    expect(t.s().toasts.map((x) => x.title)).toEqual(["Sincronización en pausa", "Sincronización reanudada"]);
+    await vi.advanceTimersByTimeAsync(SYNC_INTERVAL_MS);
+    expect(t.pending).toHaveLength(0);
   });
 });
 

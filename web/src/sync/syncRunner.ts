@@ -172,12 +172,13 @@ export function createSyncRunner(store: SyncStore, deps: SyncRunnerDeps): SyncRu
   }
 
   function togglePause(): void {
+    // A local-only user toggles too (the run on resuming then finds nothing to do), so the tray
+    // row answers whoever uses it.
     const s = store.getState();
-    // Without an account in use there is no sync to pause.
-    if (s.localOnly || s.account === null) return;
     const next = s.toggleSyncPause();
-    s.toast(next === "ok" ? "Sincronización reanudada" : "Sincronización en pausa");
-    if (next === "ok") void syncNow(true);
+    const resumed = next !== "paused";
+    s.toast(resumed ? "Sincronización reanudada" : "Sincronización en pausa");
+    if (resumed) void syncNow(true);
   }
 
   function setPaused(paused: boolean): void {

@@ -1,0 +1,111 @@
+"""The real program's panel shows its theme's colour, not the web view's white: from the moment its
+window shows on the screen (a green desktop, so the window's first pixels stand out) until its
+page has painted, a point of the panel's plain surface never shows white, and where the light
+page's glass lets the window's own background through (no compositor), that point ends in the
+light surface itself. Read from the screen every few milliseconds (XGetImage), in the light and
+the dark theme, with a screenshot of each panel in ARTEFACTS.
+    first_paint_e2e.py VINDLE_BINARY ARTEFACTS
+"""
+
+import ctypes
+import json
+import os
+import subprocess
+import sys
+import time
+
+from program_harness import Failure, Program, Run, shoot, wait_for
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCREEN = (2560, 1440)  # scripts/with-session.sh
+DESKTOP = (0, 255, 0)
+# A point of the navigation column's empty stretch in a panel docked at the right edge: its plain
+# surface whatever the page shows.
+POINT = (SCREEN[0] - 100, SCREEN[1] - 400)
+# The surface the light page's glass, of the same tone, gives over the window's background; the
+# dark page paints its own there.
+SURFACES = {"light": (250, 249, 253), "dark": None}
+NEAR = 1  # rounding
+
+
+class Screen:
+    """Reads single pixels of the root window, contents of the windows on it included."""
+
+    def __init__(self):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x11.XGetImage.restype = ctypes.c_void_p
+        self.x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                       ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.x11.XGetPixel.restype = ctypes.c_ulong
+        self.x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+        self.x11.XFree.argtypes = [ctypes.c_void_p]
+        self.display = self.x11.XOpenDisplay(None)
+        if not self.display:
+            raise Failure("cannot open the display")
+        self.root = self.x11.XDefaultRootWindow(self.display)
+
+    def pixel(self, x, y):
+        image = self.x11.XGetImage(self.display, self.root, x, y, 1, 1, 0xFFFFFFFF, 2)  # ZPixmap
+        if not image:
+            raise Failure("cannot read the screen")
+        value = self.x11.XGetPixel(image, 0, 0)
+        # The image's one pixel of data stays; XDestroyImage is a macro this side of the library.
+        self.x11.XFree(image)
+        return (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF
+
+
+def near(colour, surface):
+    return all(abs(a - b) <= NEAR for a, b in zip(colour, surface))
+
+
+def first_paint(run, binary, artefacts, screen, theme):
+    program = run.add(Program(theme, run.work, binary))
+    subprocess.run([sys.executable, os.path.join(HERE, "seed_state.py"), program.store_path,
+                    json.dumps({"theme": theme, "side": "right", "mode": "docked"})], check=True)
+    if screen.pixel(*POINT) != DESKTOP:
+        raise Failure(f"the desktop at {POINT} is not bare before the program starts")
+    program.start_program()
+    seen = []  # the colours at POINT in order, each once per stretch
+    painted_at = None
+    until = time.monotonic() + 60
+    # Until the page has said it painted, and a moment more for its frame to reach the screen.
+    while painted_at is None or time.monotonic() < painted_at + 2:
+        if time.monotonic() > until:
+            raise Failure(f"the panel did not paint within a minute; colours seen: {seen}")
+        colour = screen.pixel(*POINT)
+        if not seen or seen[-1] != colour:
+            seen.append(colour)
+        if painted_at is None and "panel-painted" in program.log():
+            painted_at = time.monotonic()
+        time.sleep(0.002)
+    shown = [c for c in seen if c != DESKTOP]
+    if not shown:
+        raise Failure("the panel never showed at the point read")
+    if (255, 255, 255) in shown:
+        raise Failure(f"the {theme} panel showed white before its page painted (colours in order: {shown})")
+    if SURFACES[theme] and not near(shown[-1], SURFACES[theme]):
+        raise Failure(f"the {theme} panel's plain surface is {shown[-1]}, not {SURFACES[theme]} "
+                      f"(colours in order: {shown})")
+    shoot(artefacts, f"e2e-first-paint-{theme}.png")
+    program.program.terminate()
+    program.ended(10)
+
+
+def main():
+    binary, artefacts = sys.argv[1], sys.argv[2]
+    with Run("first-paint", artefacts) as run:
+        # Connected first: a server that resets when its last client leaves would forget the colour.
+        screen = Screen()
+        subprocess.run(["xsetroot", "-solid", "#%02x%02x%02x" % DESKTOP], check=True)
+        wait_for(5, "the desktop painted green", lambda: screen.pixel(*POINT) == DESKTOP)
+        run.steps([(f"the {theme} panel comes up in its colour", lambda t=theme: first_paint(run, binary, artefacts,
+                                                                                            screen, t))
+                   for theme in ("dark", "light")])
+
+
+if __name__ == "__main__":
+    main()
