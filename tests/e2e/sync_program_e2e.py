@@ -161,7 +161,8 @@ def live(collection):
 
 
 def folder_open(data, name):
-    return {f["name"]: f["open"] for f in data["folders"].values()}.get(name)
+    # A file written before the first merge (a seeded state) may hold no folders yet.
+    return {f["name"]: f["open"] for f in data.get("folders", {}).values()}.get(name)
 
 
 def browser_visits(machine):
