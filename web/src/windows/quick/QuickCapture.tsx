@@ -8,7 +8,7 @@ import { emit, hideQuickWindow } from "../../bridge";
 import { EV } from "../../data/floatingMessages";
 import type { QuickCapturePayload, QuickKind, QuickOpenPayload } from "../../data/floatingMessages";
 import { readQuickOpen } from "../../data/floatingPayloads";
-import { captureFrom, shownListId } from "../../data/quickCapture";
+import { captureFrom, reopenedDraft, shownListId } from "../../data/quickCapture";
 import "../../styles/index.css";
 import { Segmented } from "../../ui/Segmented";
 import { formatCombo } from "../../ui/text";
@@ -48,10 +48,11 @@ export function QuickCapture({ initial, onDone }: QuickCaptureProps) {
         if (!p) return;
         if (p.dark !== undefined) setRootMode(p.dark);
         setPayload(p);
-        setChosen(p.listId);
-        setText("");
+        const next = reopenedDraft({ mode, text, chosen }, p.lists, p.listId);
+        setChosen(next.chosen);
+        setText(next.text);
         setFailed(false);
-        setMode(p.lists.length > 0 ? "task" : "note");
+        setMode(next.mode);
         if (focusTimer.current) clearTimeout(focusTimer.current);
         focusTimer.current = setTimeout(() => {
           focusTimer.current = null;
