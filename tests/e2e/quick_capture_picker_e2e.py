@@ -1,0 +1,89 @@
+"""Quick capture's list picker chosen with the real pointer. Ctrl+Alt+N, a line typed, a click on the
+list picker: the engine draws its open list as a window of its own, and the box stays shown under it;
+a click on "Compras" chooses it and the box is still there with the text. The box then loses the
+focus to the panel and hides; the next Ctrl+Alt+N shows the same text, and Enter files the task in
+"Compras". In the light and the dark theme; screenshots of the open list and of the box shown again
+are kept in ARTEFACTS.
+    quick_capture_picker_e2e.py VINDLE_BINARY ARTEFACTS
+"""
+
+import json
+import os
+import subprocess
+import sys
+
+from program_harness import FIELDS, Failure, Program, Run, shoot, wait_for
+from x11_windows import geometry, shown_panel, shown_titled, windows_titled
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+QUICK = "Captura rápida"
+TEXT = "Probar selector"
+
+
+def start(run, binary, theme):
+    program = run.add(Program(f"picker-{theme}", run.work, binary))
+    subprocess.run([sys.executable, os.path.join(HERE, "seed_state.py"), program.store_path,
+                    json.dumps({"side": "right", "mode": "docked", "theme": theme})], check=True)
+    program.start_program()
+    wait_for(40, "the panel to register its global shortcuts",
+             lambda: "invoke main: shortcut.register" in program.log())
+    wait_for(20, "the quick capture page", lambda: "page ready: quick" in program.log())
+    return program
+
+
+def open_box():
+    """Ctrl+Alt+N; answers the box's place on the screen."""
+    subprocess.run(["xdotool", "key", "ctrl+alt+n"], check=True)
+    return geometry(wait_for(10, "Ctrl+Alt+N to show quick capture", lambda: shown_titled(QUICK))[0])
+
+
+def box_text(program, box):
+    field = program.control(QUICK, roles=FIELDS, within=box)
+    return field["text"] if field else None
+
+
+def picker_keeps_the_box(program, theme, artefacts):
+    box = open_box()
+    wait_for(10, "the text field to take the keyboard", lambda: box_text(program, box) == "")
+    subprocess.run(["xdotool", "type", "--delay", "40", TEXT], check=True)
+    wait_for(10, "the typed text in the box", lambda: box_text(program, box) == TEXT)
+    program.click_node(wait_for(20, "the list picker", lambda: program.control("Lista", roles=("combo box",), within=box)))
+    # The open list is drawn below the picker, outside the box.
+    choice = wait_for(10, "the picker's open list", lambda: program.control("Compras", roles=("table cell",)))
+    shoot(artefacts, f"e2e-quick-picker-open-{theme}.png")
+    if not shown_titled(QUICK):
+        raise Failure("the box hid when its own list picker opened")
+    program.click_node(choice)
+    wait_for(10, "the picker's list to close", lambda: not program.control("Compras", roles=("table cell",)))
+    if not shown_titled(QUICK) or box_text(program, box) != TEXT:
+        raise Failure(f"after choosing a list the box shows {box_text(program, box)!r} (shown: {bool(shown_titled(QUICK))})")
+
+    # Losing the focus hides the box; what was typed and chosen waits for the next opening.
+    subprocess.run(["xdotool", "windowfocus", "--sync", shown_panel()], check=True)
+    wait_for(10, "the box to hide once the panel has the focus", lambda: not shown_titled(QUICK) and windows_titled(QUICK))
+    box = open_box()
+    wait_for(10, "the draft in the box shown again", lambda: box_text(program, box) == TEXT)
+    shoot(artefacts, f"e2e-quick-picker-draft-{theme}.png")
+    subprocess.run(["xdotool", "key", "Return"], check=True)
+    program.wait_state(f"{TEXT!r} filed in Compras",
+                       lambda s: any(i["title"] == TEXT and i["listId"] == "l2" for i in s["data"]["items"].values()),
+                       seconds=15)
+
+
+def main():
+    binary, artefacts = sys.argv[1], sys.argv[2]
+    with Run("quick-picker", artefacts) as run:
+        def flow(theme):
+            program = start(run, binary, theme)
+            picker_keeps_the_box(program, theme, artefacts)
+            program.program.terminate()
+            program.ended(15)
+
+        run.steps([
+            ("light: the list chosen with the pointer keeps the box, and its draft comes back", lambda: flow("light")),
+            ("dark: the same", lambda: flow("dark")),
+        ])
+
+
+if __name__ == "__main__":
+    main()
