@@ -244,8 +244,8 @@ class Program:
         return None
 
     def focused(self):
-        """The node that has the keyboard focus, or None."""
-        return next((n for n in self.nodes() if n.get("focused")), None)
+        """The innermost node that has the keyboard focus (its page's document has it too), or None."""
+        return next((n for n in reversed(self.nodes()) if n.get("focused")), None)
 
     def click(self, name, seconds=30, **kwargs):
         self.click_node(wait_for(seconds, f"{self.name} shows the control {name!r}", lambda: self.control(name, **kwargs)))

@@ -24,8 +24,8 @@ def press(key):
 
 
 def walk(program, key, sheet):
-    """Presses `key` PRESSES times; answers the names of the controls the focus went to, failing on
-    one outside the sheet."""
+    """Presses `key` until the focus comes back to a control it was on (at most PRESSES times);
+    answers the names of the controls it went to, failing on one outside the sheet."""
     names = []
     for _ in range(PRESSES):
         before = program.focused()
@@ -33,8 +33,10 @@ def walk(program, key, sheet):
         now = wait_for(10, f"{key} to move the focus", lambda: (lambda n: n if n and n != before else None)(program.focused()))
         if not inside(now["box"], sheet):
             raise Failure(f"{key} took the focus out of the sheet, to {now['role']} {now['name']!r} at {now['box']}")
+        if now["name"] in names:
+            return names
         names.append(now["name"])
-    return names
+    raise Failure(f"{key} never came round: {names}")
 
 
 def check_sheet(run, binary, artefacts, theme):
@@ -49,9 +51,8 @@ def check_sheet(run, binary, artefacts, theme):
     shoot(artefacts, f"e2e-sheet-modal-{theme}.png")
     backwards = walk(program, "shift+Tab", sheet)
     forwards = walk(program, "Tab", sheet)
-    for key, names in (("shift+Tab", backwards), ("Tab", forwards)):
-        if len(set(names)) == len(names):
-            raise Failure(f"{key} never came round: {names}")
+    if sorted(backwards) != sorted(forwards):
+        raise Failure(f"Shift+Tab went round {backwards}, Tab round {forwards}")
     press("Escape")
     wait_for(10, "Escape to close the sheet", lambda: not program.control(SHEET, roles=("dialog",)))
     # Back on the list: its own actions are reached with the keyboard again.
