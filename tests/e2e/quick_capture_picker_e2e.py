@@ -2,13 +2,15 @@
 list picker: the engine draws its open list as a window of its own, and the box stays shown under it;
 a click on "Compras" chooses it and the box is still there with the text. The box then loses the
 focus to the panel and hides; the next Ctrl+Alt+N shows the same text, and Enter files the task in
-"Compras". In the light and the dark theme; screenshots of the open list and of the box shown again
+"Compras". The picker is not drawn as focused while the text field has the keyboard. In the light
+and the dark theme; screenshots of the open list and of the box shown again
 are kept in ARTEFACTS.
     quick_capture_picker_e2e.py VINDLE_BINARY ARTEFACTS
 """
 
 import json
 import os
+import re
 import subprocess
 import sys
 
@@ -42,12 +44,25 @@ def box_text(program, box):
     return field["text"] if field else None
 
 
+def drawn_focused(picker):
+    """Whether the picker's border is drawn in the focus colour (violet in both themes): the middle of
+    its left edge, a pixel either side of where the page puts it."""
+    x, y, _, h = picker["box"]
+    shot = subprocess.run(["import", "-window", "root", "-crop", f"3x1+{x - 1}+{y + h // 2}", "-depth", "8", "txt:-"],
+                          capture_output=True, text=True, check=True).stdout
+    pixels = [tuple(int(v) for v in m) for m in re.findall(r"\((\d+),(\d+),(\d+)", shot)]
+    return any(b > r + 40 and b > g + 60 for r, g, b in pixels)
+
+
 def picker_keeps_the_box(program, theme, artefacts):
     box = open_box()
     wait_for(10, "the text field to take the keyboard", lambda: box_text(program, box) == "")
     subprocess.run(["xdotool", "type", "--delay", "40", TEXT], check=True)
     wait_for(10, "the typed text in the box", lambda: box_text(program, box) == TEXT)
-    program.click_node(wait_for(20, "the list picker", lambda: program.control("Lista", roles=("combo box",), within=box)))
+    picker = wait_for(20, "the list picker", lambda: program.control("Lista", roles=("combo box",), within=box))
+    if drawn_focused(picker):
+        raise Failure("the list picker is drawn focused while the text field has the keyboard")
+    program.click_node(picker)
     # The open list is drawn below the picker, outside the box.
     choice = wait_for(10, "the picker's open list", lambda: program.control("Compras", roles=("table cell",)))
     shoot(artefacts, f"e2e-quick-picker-open-{theme}.png")
@@ -57,12 +72,15 @@ def picker_keeps_the_box(program, theme, artefacts):
     wait_for(10, "the picker's list to close", lambda: not program.control("Compras", roles=("table cell",)))
     if not shown_titled(QUICK) or box_text(program, box) != TEXT:
         raise Failure(f"after choosing a list the box shows {box_text(program, box)!r} (shown: {bool(shown_titled(QUICK))})")
+    wait_for(5, "the keyboard back in the text field, the picker no longer drawn focused", lambda: not drawn_focused(picker))
 
     # Losing the focus hides the box; what was typed and chosen waits for the next opening.
     subprocess.run(["xdotool", "windowfocus", "--sync", shown_panel()], check=True)
     wait_for(10, "the box to hide once the panel has the focus", lambda: not shown_titled(QUICK) and windows_titled(QUICK))
     box = open_box()
     wait_for(10, "the draft in the box shown again", lambda: box_text(program, box) == TEXT)
+    if drawn_focused(picker):
+        raise Failure("the box shown again draws its list picker focused")
     shoot(artefacts, f"e2e-quick-picker-draft-{theme}.png")
     subprocess.run(["xdotool", "key", "Return"], check=True)
     program.wait_state(f"{TEXT!r} filed in Compras",

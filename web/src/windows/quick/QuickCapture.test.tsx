@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { QuickOpenPayload } from "../../data/floatingMessages";
 import { QuickCapture } from "./QuickCapture";
@@ -54,7 +54,10 @@ describe("quick capture inside the panel page", () => {
     fireEvent.click(screen.getByRole("radio", { name: /Tarea/ }));
     const list = screen.getByRole("combobox", { name: "Lista" });
     list.focus();
+    vi.useFakeTimers();
     fireEvent.change(list, { target: { value: "l2" } });
+    act(() => void vi.runAllTimers());
+    vi.useRealTimers();
     expect(document.activeElement).toBe(field);
     list.focus();
     fireEvent.keyDown(list, { key: "Escape" });

@@ -109,14 +109,19 @@ export function QuickCapture({ initial, onDone }: QuickCaptureProps) {
   };
 
   // A click on the mode or the list takes the keyboard to that control; what the user types next
-  // belongs in the text field.
+  // belongs in the text field. The list goes back to the field only once the engine has closed
+  // its open list: moved during the change, the focus leaves the picker drawn as focused.
   const chooseMode = (m: QuickKind) => {
     setMode(m);
     field.current?.focus();
   };
-  const chooseList = (id: string) => {
-    setChosen(id);
-    field.current?.focus();
+  const chooseList = (picker: HTMLSelectElement) => {
+    setChosen(picker.value);
+    if (focusTimer.current) clearTimeout(focusTimer.current);
+    focusTimer.current = setTimeout(() => {
+      focusTimer.current = null;
+      field.current?.focus();
+    }, 0);
   };
 
   const showLists = mode === "task" && payload.lists.length > 0;
@@ -141,7 +146,7 @@ export function QuickCapture({ initial, onDone }: QuickCaptureProps) {
         {showLists && (
           <>
             <span>en</span>
-            <select aria-label="Lista" value={shownListId(payload.lists, chosen) ?? ""} onChange={(e) => chooseList(e.target.value)}>
+            <select aria-label="Lista" value={shownListId(payload.lists, chosen) ?? ""} onChange={(e) => chooseList(e.currentTarget)}>
               {payload.lists.map((l) => (
                 <option key={l.id} value={l.id}>{l.name}</option>
               ))}
