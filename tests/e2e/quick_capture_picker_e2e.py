@@ -8,29 +8,15 @@ are kept in ARTEFACTS.
     quick_capture_picker_e2e.py VINDLE_BINARY ARTEFACTS
 """
 
-import json
-import os
 import re
 import subprocess
 import sys
 
-from program_harness import FIELDS, Failure, Program, Run, shoot, wait_for
-from x11_windows import geometry, shown_panel, shown_titled, windows_titled
+from program_harness import FIELDS, Failure, Run, shoot, wait_for
+from quick_capture_focus_e2e import QUICK, box_hidden, start
+from x11_windows import geometry, shown_panel, shown_titled
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-QUICK = "Captura rápida"
 TEXT = "Probar selector"
-
-
-def start(run, binary, theme):
-    program = run.add(Program(f"picker-{theme}", run.work, binary))
-    subprocess.run([sys.executable, os.path.join(HERE, "seed_state.py"), program.store_path,
-                    json.dumps({"side": "right", "mode": "docked", "theme": theme})], check=True)
-    program.start_program()
-    wait_for(40, "the panel to register its global shortcuts",
-             lambda: "invoke main: shortcut.register" in program.log())
-    wait_for(20, "the quick capture page", lambda: "page ready: quick" in program.log())
-    return program
 
 
 def open_box():
@@ -76,7 +62,7 @@ def picker_keeps_the_box(program, theme, artefacts):
 
     # Losing the focus hides the box; what was typed and chosen waits for the next opening.
     subprocess.run(["xdotool", "windowfocus", "--sync", shown_panel()], check=True)
-    wait_for(10, "the box to hide once the panel has the focus", lambda: not shown_titled(QUICK) and windows_titled(QUICK))
+    wait_for(10, "the box to hide once the panel has the focus", box_hidden)
     box = open_box()
     wait_for(10, "the draft in the box shown again", lambda: box_text(program, box) == TEXT)
     if drawn_focused(picker):
@@ -92,7 +78,7 @@ def main():
     binary, artefacts = sys.argv[1], sys.argv[2]
     with Run("quick-picker", artefacts) as run:
         def flow(theme):
-            program = start(run, binary, theme)
+            program = start(run, binary, theme)  # the seeded program, its shortcuts and quick page ready
             picker_keeps_the_box(program, theme, artefacts)
             program.program.terminate()
             program.ended(15)

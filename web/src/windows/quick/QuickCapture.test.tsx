@@ -52,15 +52,19 @@ describe("quick capture inside the panel page", () => {
     fireEvent.click(note);
     expect(document.activeElement).toBe(field);
     fireEvent.click(screen.getByRole("radio", { name: /Tarea/ }));
-    const list = screen.getByRole("combobox", { name: "Lista" });
-    list.focus();
+    const list = () => screen.getByRole("combobox", { name: "Lista" });
+    const before = list();
+    before.focus();
     vi.useFakeTimers();
-    fireEvent.change(list, { target: { value: "l2" } });
+    fireEvent.change(before, { target: { value: "l2" } });
     act(() => void vi.runAllTimers());
     vi.useRealTimers();
     expect(document.activeElement).toBe(field);
-    list.focus();
-    fireEvent.keyDown(list, { key: "Escape" });
+    // The picker is drawn afresh, showing the choice, so nothing of its focus is left on screen.
+    expect(list()).not.toBe(before);
+    expect((list() as HTMLSelectElement).value).toBe("l2");
+    list().focus();
+    fireEvent.keyDown(list(), { key: "Escape" });
     expect(onDone).toHaveBeenCalledWith(null);
   });
 });

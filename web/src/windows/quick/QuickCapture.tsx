@@ -38,8 +38,11 @@ export function QuickCapture({ initial, onDone }: QuickCaptureProps) {
   const [text, setText] = useState("");
   const [chosen, setChosen] = useState<string | null>(initial?.listId ?? null);
   const [failed, setFailed] = useState(false);
+  // Bumped to draw the list picker as a new element (see chooseList).
+  const [pickerDrawn, setPickerDrawn] = useState(0);
   const field = useRef<HTMLInputElement>(null);
   const focusTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const awaitingFocus = useRef<(() => void) | null>(null);
 
   useHostEvents(
     {
@@ -68,6 +71,7 @@ export function QuickCapture({ initial, onDone }: QuickCaptureProps) {
     field.current?.focus();
     return () => {
       if (focusTimer.current) clearTimeout(focusTimer.current);
+      awaitingFocus.current?.();
     };
   }, []);
 
@@ -109,19 +113,37 @@ export function QuickCapture({ initial, onDone }: QuickCaptureProps) {
   };
 
   // A click on the mode or the list takes the keyboard to that control; what the user types next
-  // belongs in the text field. The list goes back to the field only once the engine has closed
-  // its open list: moved during the change, the focus leaves the picker drawn as focused.
+  // belongs in the text field.
   const chooseMode = (m: QuickKind) => {
     setMode(m);
     field.current?.focus();
   };
+  // The list chosen in the engine's open list: that list holds the keyboard until it has closed and
+  // the page has the focus again, and the engine can leave the picker drawn as focused even though
+  // the focus has moved on. So once the change has run, and again when the page gets the focus back,
+  // the picker is drawn afresh (a new element) and the text field takes the keyboard.
   const chooseList = (picker: HTMLSelectElement) => {
     setChosen(picker.value);
+    const settle = () => {
+      setPickerDrawn((n) => n + 1);
+      field.current?.focus();
+    };
     if (focusTimer.current) clearTimeout(focusTimer.current);
     focusTimer.current = setTimeout(() => {
       focusTimer.current = null;
-      field.current?.focus();
+      settle();
     }, 0);
+    awaitingFocus.current?.();
+    if (document.hasFocus()) return;
+    const onFocus = () => {
+      awaitingFocus.current?.();
+      settle();
+    };
+    window.addEventListener("focus", onFocus);
+    awaitingFocus.current = () => {
+      window.removeEventListener("focus", onFocus);
+      awaitingFocus.current = null;
+    };
   };
 
   const showLists = mode === "task" && payload.lists.length > 0;
@@ -146,7 +168,7 @@ export function QuickCapture({ initial, onDone }: QuickCaptureProps) {
         {showLists && (
           <>
             <span>en</span>
-            <select aria-label="Lista" value={shownListId(payload.lists, chosen) ?? ""} onChange={(e) => chooseList(e.currentTarget)}>
+            <select key={pickerDrawn} aria-label="Lista" value={shownListId(payload.lists, chosen) ?? ""} onChange={(e) => chooseList(e.currentTarget)}>
               {payload.lists.map((l) => (
                 <option key={l.id} value={l.id}>{l.name}</option>
               ))}
