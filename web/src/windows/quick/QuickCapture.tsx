@@ -38,7 +38,7 @@ export function QuickCapture({ initial, onDone }: QuickCaptureProps) {
   const [text, setText] = useState("");
   const [chosen, setChosen] = useState<string | null>(initial?.listId ?? null);
   const [failed, setFailed] = useState(false);
-  // Bumped to draw the list picker as a new element (see chooseList).
+  // Bumped to draw the list picker as a new element (see chooseList and "quick-open").
   const [pickerDrawn, setPickerDrawn] = useState(0);
   const field = useRef<HTMLInputElement>(null);
   const focusTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
@@ -56,6 +56,8 @@ export function QuickCapture({ initial, onDone }: QuickCaptureProps) {
         setText(next.text);
         setFailed(false);
         setMode(next.mode);
+        // A picker that had the focus when the box last hid is not shown drawn as focused.
+        setPickerDrawn((n) => n + 1);
         if (focusTimer.current) clearTimeout(focusTimer.current);
         focusTimer.current = setTimeout(() => {
           focusTimer.current = null;
