@@ -6,9 +6,10 @@ screen, so a test can check texts and click controls with the real pointer.
 Runs as a child of the test with the session's AT_SPI_BUS_ADDRESS; it answers one JSON line on
 standard output for each JSON line on standard input:
 
-    {"op": "nodes"}    -> {"nodes": [{"role", "name", "text", "box": [x, y, w, h]}, ...]}
+    {"op": "nodes"}    -> {"nodes": [{"role", "name", "text", "box": [x, y, w, h], "focused"}, ...]}
 
-Only nodes that are showing are listed; "text" is the node's own text, if it has any.
+Only nodes that are showing are listed; "text" is the node's own text, if it has any; "focused"
+tells the node that has the keyboard focus.
 """
 
 import json
@@ -39,6 +40,13 @@ def showing(node):
         return False
 
 
+def focused(node):
+    try:
+        return node.get_state_set().contains(Atspi.StateType.FOCUSED)
+    except Exception:
+        return False
+
+
 def walk(node, out, depth=0):
     if depth > 60:
         return
@@ -55,7 +63,7 @@ def walk(node, out, depth=0):
             box = [e.x, e.y, e.width, e.height]
         except Exception:
             pass
-        out.append({"role": role, "name": name, "text": text_of(node), "box": box})
+        out.append({"role": role, "name": name, "text": text_of(node), "box": box, "focused": focused(node)})
     for i in range(count):
         try:
             child = node.get_child_at_index(i)

@@ -26,6 +26,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 STORE = os.path.join("app.vindle.desktop", "vindle.json")
 TRAY_MENU = "/MenuBar"
 BUTTONS = ("push button", "radio button", "toggle button", "menu item")
+FIELDS = ("entry", "text", "password text")
 # What the test's own session sets that a Program must not inherit: it gets a bus, a keyring and an
 # accessibility bus of its own, and its toolkit must join that accessibility bus.
 SESSION_VARIABLES = ("DBUS_SESSION_BUS_ADDRESS", "GNOME_KEYRING_CONTROL", "AT_SPI_BUS_ADDRESS", "NO_AT_BRIDGE")
@@ -89,6 +90,14 @@ def click_at(x, y):
     here = subprocess.run(["xdotool", "getmouselocation"], capture_output=True, text=True, check=True).stdout
     move = [] if here.startswith(f"x:{x} y:{y} ") else ["mousemove", "--sync", str(x), str(y)]
     subprocess.run(["xdotool", *move, "click", "1"], check=True)
+
+
+def inside(box, area):
+    """Whether a node's box starts inside `area` (x, y, width, height); any box when `area` is None."""
+    if area is None:
+        return True
+    x, y, w, h = area
+    return x <= box[0] < x + w and y <= box[1] < y + h
 
 
 def shoot(artefacts, name):
@@ -225,13 +234,18 @@ class Program:
         """Waits for a text holding `needle`; answers that text."""
         return wait_for(seconds, f"{self.name} shows {needle!r}", lambda: self.showing(needle))
 
-    def control(self, name, roles=BUTTONS, prefix=False):
-        """The showing control called `name` (or whose name starts with it, with `prefix`), or None."""
+    def control(self, name, roles=BUTTONS, prefix=False, within=None):
+        """The showing control called `name` (or whose name starts with it, with `prefix`), or None;
+        with `within`, an (x, y, width, height) on the screen, only one that starts inside it."""
         for n in self.nodes():
             named = n["name"].startswith(name) if prefix else n["name"] == name
-            if n["role"] in roles and named and n["box"] and n["box"][2] > 0:
+            if n["role"] in roles and named and n["box"] and n["box"][2] > 0 and inside(n["box"], within):
                 return n
         return None
+
+    def focused(self):
+        """The innermost node that has the keyboard focus (its page's document has it too), or None."""
+        return next((n for n in reversed(self.nodes()) if n.get("focused")), None)
 
     def click(self, name, seconds=30, **kwargs):
         self.click_node(wait_for(seconds, f"{self.name} shows the control {name!r}", lambda: self.control(name, **kwargs)))

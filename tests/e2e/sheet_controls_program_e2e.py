@@ -20,12 +20,11 @@ import subprocess
 import sys
 import time
 
-from program_harness import HERE, Failure, Program, Run, shoot, wait_for
+from program_harness import FIELDS, HERE, Failure, Program, Run, shoot, wait_for
 
 MONTHS = ["enero", "febrero", "marzo", "abril", "mayo", "junio", "julio", "agosto", "septiembre", "octubre",
           "noviembre", "diciembre"]
 WEEKDAYS = ["lu", "ma", "mi", "ju", "vi", "sá", "do"]
-FIELDS = ("entry", "text", "password text")
 LOCALE = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "LANGUAGE": ""}
 
 

@@ -190,6 +190,31 @@ export const tests = {
       }),
     ),
 
+  "the open sheet keeps the keyboard: Tab and Shift+Tab go round its controls, Escape gives it back to the list": ({ browser, baseUrl }) =>
+    withPanel(browser, baseUrl, state(), { harness: true }, async ({ page }) => {
+      await openSheet(page, "l1", "i1", "Preparar la presentación");
+      const inSheet = () => page.evaluate(() => [!!document.activeElement?.closest(".sheet"), document.activeElement?.getAttribute("aria-label") ?? document.activeElement?.textContent]);
+      assert.deepEqual(await inSheet(), [true, "Detalle de Preparar la presentación"], "the sheet takes the keyboard");
+      for (const key of ["Shift+Tab", "Tab"]) {
+        const seen = [];
+        for (let i = 0; i < 60; i++) {
+          await page.keyboard.press(key);
+          const [inside, name] = await inSheet();
+          assert.ok(inside, `${key} left the sheet for ${name}`);
+          seen.push(name);
+        }
+        assert.ok(new Set(seen).size < seen.length, `${key} came round`);
+      }
+      await page.keyboard.press("Escape");
+      assert.equal(await page.locator(".sheet").count(), 0);
+      const reached = [];
+      for (let i = 0; i < 30 && !reached.includes("Opciones de la lista"); i++) {
+        await page.keyboard.press("Shift+Tab");
+        reached.push(await page.evaluate(() => document.activeElement?.getAttribute("aria-label")));
+      }
+      assert.ok(reached.includes("Opciones de la lista"), `the list's options reached after closing: ${reached}`);
+    }),
+
   "screenshots of an item sheet, light and dark": ({ browser, baseUrl, artefacts }) =>
     Promise.all(
       ["light", "dark"].map((mode) =>

@@ -4,6 +4,26 @@
 import assert from "node:assert/strict";
 
 export const tests = {
+  "the wizard by keyboard: each step starts on its first control and Enter, Enter walks it through": async ({ browser, baseUrl }) => {
+    const context = await browser.newContext({ viewport: { width: 1100, height: 820 } });
+    try {
+      const page = await context.newPage();
+      await page.goto(baseUrl);
+      await page.getByRole("button", { name: "Usar sin cuenta (solo este equipo)" }).click();
+      const wizard = page.getByRole("dialog", { name: "Configurar Vindle" });
+      for (let step = 1; step <= 4; step++) {
+        await wizard.getByText(`Paso ${step} de 4`).waitFor();
+        await page.waitForFunction(() => !!document.activeElement?.closest(".wz-body"));
+        await page.keyboard.press("Enter");
+      }
+      await page.waitForFunction(() => JSON.parse(localStorage.getItem("vindle:state") ?? "{}").stage === "app");
+      const stored = JSON.parse(await page.evaluate(() => localStorage.getItem("vindle:state")));
+      assert.equal(Object.keys(stored.data.lists).length, 6);
+    } finally {
+      await context.close();
+    }
+  },
+
   "a first start in the browser: welcome, local use, the wizard and the first lists": async ({ browser, baseUrl, artefacts }) => {
     const context = await browser.newContext({ viewport: { width: 1100, height: 820 } });
     try {

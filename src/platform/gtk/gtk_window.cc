@@ -39,6 +39,19 @@ GdkRGBA rgba_of(Rgb colour) {
   return GdkRGBA{colour.r / 255.0, colour.g / 255.0, colour.b / 255.0, 1.0};
 }
 
+// Whether this program holds the keyboard through a popup of its own: the engine's open list of a
+// <select>, a context menu. Such a popup takes the keyboard with a grab, and X tells the window
+// under it that it lost the focus, though the person is still working in that window (they are
+// choosing in its list). The popup lets go when it closes and the window is told it has the focus
+// again. A grab only this program's own popups can hold, so another application taking the focus
+// is never mistaken for one.
+bool keyboard_held_by_own_popup(GtkWidget* widget) {
+  GdkDisplay* display = gtk_widget_get_display(widget);
+  GdkSeat* seat = display != nullptr ? gdk_display_get_default_seat(display) : nullptr;
+  GdkDevice* keyboard = seat != nullptr ? gdk_seat_get_keyboard(seat) : nullptr;
+  return keyboard != nullptr && gdk_display_device_is_grabbed(display, keyboard);
+}
+
 bool shows_our_page(WebKitWebView* view) {
   const char* uri = webkit_web_view_get_uri(view);
   return uri && is_page_url(uri);
@@ -437,7 +450,11 @@ gboolean GtkWindowImpl::on_focus_in(GtkWidget*, GdkEvent*, gpointer self_ptr) {
   return FALSE;
 }
 
-gboolean GtkWindowImpl::on_focus_out(GtkWidget*, GdkEvent*, gpointer self_ptr) {
+gboolean GtkWindowImpl::on_focus_out(GtkWidget* widget, GdkEvent*, gpointer self_ptr) {
+  if (keyboard_held_by_own_popup(widget)) {
+    log_debug("focus out to a popup of its own kept by " + static_cast<GtkWindowImpl*>(self_ptr)->label());
+    return FALSE;
+  }
   static_cast<GtkWindowImpl*>(self_ptr)->focus_.focus_out();
   return FALSE;
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { ListType } from "./constants";
-import { captureFrom, captureLists, noteHtml, noteTitle, shownListId, taskTarget } from "./quickCapture";
+import { captureFrom, captureLists, noteHtml, noteTitle, reopenedDraft, shownListId, taskTarget } from "./quickCapture";
 import type { List } from "./records";
 
 describe("a note made from captured text", () => {
@@ -68,5 +68,19 @@ describe("where a captured task goes", () => {
   it("offers only the lists of the five capture types, in their order", () => {
     const offered = captureLists([meals, tasks, list("r", "recordatorios"), list("c", "cobros"), list("e", "economia"), list("p", "personalizada"), jobs]);
     expect(offered.map((l) => l.id)).toEqual(["tareas", "r", "c", "p", "trabajos"]);
+  });
+});
+
+describe("the box as an opening shows it", () => {
+  const lists = [{ id: "l1", name: "Tareas" }, { id: "l2", name: "Trabajo" }];
+
+  it.each([
+    ["an empty box starts over in the task mode on the opening's list", { mode: "note", text: "", chosen: "l2" }, lists, { mode: "task", text: "", chosen: "l1" }],
+    ["an empty box without lists starts as a note", { mode: "task", text: "", chosen: null }, [], { mode: "note", text: "", chosen: "l1" }],
+    ["a draft left by a lost focus comes back with its list", { mode: "task", text: "Probar selector", chosen: "l2" }, lists, { mode: "task", text: "Probar selector", chosen: "l2" }],
+    ["a draft's note mode is kept", { mode: "note", text: "idea", chosen: "l1" }, lists, { mode: "note", text: "idea", chosen: "l1" }],
+    ["a draft whose list is no longer offered takes the opening's list", { mode: "task", text: "x", chosen: "gone" }, lists, { mode: "task", text: "x", chosen: "l1" }],
+  ] as const)("%s", (_case, kept, offered, shown) => {
+    expect(reopenedDraft(kept, offered, "l1")).toEqual(shown);
   });
 });

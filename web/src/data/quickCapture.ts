@@ -63,3 +63,23 @@ export function captureFrom(kind: QuickKind, text: string, lists: readonly Quick
   if (!t) return null;
   return { kind, text: t, listId: shownListId(lists, chosen) };
 }
+
+/** What the box holds between openings: the mode, the typed text and the chosen list. */
+export interface QuickDraft {
+  mode: QuickKind;
+  text: string;
+  chosen: string | null;
+}
+
+/**
+ * The box as an opening shows it. Enter and Escape empty the text, so text still there was left by
+ * a box that hid on losing the focus: the person comes back to it, with the mode and the list they
+ * chose (while that list is still offered). An empty box starts over from the opening's lists.
+ */
+export function reopenedDraft(kept: QuickDraft, lists: readonly QuickList[], listId: string | null): QuickDraft {
+  if (kept.text !== "") {
+    const offered = kept.chosen !== null && lists.some((l) => l.id === kept.chosen);
+    return { mode: kept.mode, text: kept.text, chosen: offered ? kept.chosen : listId };
+  }
+  return { mode: lists.length > 0 ? "task" : "note", text: "", chosen: listId };
+}

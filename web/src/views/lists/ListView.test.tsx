@@ -75,6 +75,35 @@ describe("list view", () => {
     expect(added).toEqual([["Algo", "todo", false], ["Otra", "doing", false]]);
   });
 
+  it.each([
+    ["list", () => document.querySelector<HTMLInputElement>(".empty input")!],
+    ["board", () => col("Por hacer").querySelector<HTMLInputElement>("input")!],
+  ] as const)("in %s mode the add field keeps the keyboard from the first item of an empty list on", (mode, field) => {
+    seed({ type: "tareas" });
+    act(() => useStore.getState().setListMode("l1", mode));
+    render(<ListView id="l1" />);
+    field().focus();
+    // Each line is typed into whatever has the keyboard after the one before.
+    for (const title of ["Uno", "Dos", "Tres"]) {
+      const typing = document.activeElement as HTMLInputElement;
+      expect(typing.getAttribute("aria-label")).toBe("Agregar tarea");
+      fireEvent.change(typing, { target: { value: title } });
+      fireEvent.submit(typing);
+    }
+    expect(Object.values(useStore.getState().data.items).map((i) => [i.title, i.status])).toEqual([["Uno", "todo"], ["Dos", "todo"], ["Tres", "todo"]]);
+    expect((document.activeElement as HTMLInputElement).value).toBe("");
+  });
+
+  it("a field drawn after the one that had the keyboard left does not take the keyboard", async () => {
+    seed({ type: "tareas" });
+    const { unmount } = render(<ListView id="l1" />);
+    document.querySelector<HTMLInputElement>(".empty input")!.focus();
+    unmount();
+    await Promise.resolve();
+    render(<ListView id="l1" />);
+    expect(document.activeElement).toBe(document.body);
+  });
+
   it("filter chips store the list filter and pick the rows", () => {
     seed({ type: "tareas" }, { id: "a", title: "Abierta" }, { id: "b", title: "Cerrada", status: "done", done: true });
     render(<ListView id="l1" />);

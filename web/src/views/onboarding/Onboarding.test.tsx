@@ -327,6 +327,35 @@ describe("setup wizard", () => {
     ]);
   });
 
+  it("puts the keyboard on each step's first control, and Enter there walks the wizard through", async () => {
+    open();
+    await settle();
+    const focused: string[] = [];
+    for (let i = 0; i < 4; i++) {
+      const at = document.activeElement as HTMLElement;
+      focused.push(`${screen.getByText(/^Paso /).textContent}: ${at.getAttribute("aria-label") ?? at.textContent}`);
+      // The keypress a real Enter would bring is what the browser turns into a click.
+      if (fireEvent.keyDown(at, { key: "Enter" })) fireEvent.click(at);
+      await settle();
+    }
+    expect(focused).toEqual([
+      "Paso 1 de 4: Derecha",
+      "Paso 2 de 4: SistemaSigue a Linux",
+      "Paso 3 de 4: Abrir Vindle al iniciar Linux",
+      "Paso 4 de 4: TareasEstado, prioridad y fecha",
+    ]);
+    expect(state().stage).toBe("app");
+    expect(Object.values(state().data.lists)).toHaveLength(6);
+  });
+
+  it("Enter on a command (a shortcut to change) is the command's own, not the wizard's", () => {
+    open({ setupStep: 2 });
+    const change = screen.getByLabelText("Cambiar atajo: Mostrar u ocultar Vindle");
+    change.focus();
+    expect(fireEvent.keyDown(change, { key: "Enter" })).toBe(true);
+    expect(state().setupStep).toBe(2);
+  });
+
   it("goes back one step; there is no going back from the first", async () => {
     open({ setupStep: 1 });
     await settle();

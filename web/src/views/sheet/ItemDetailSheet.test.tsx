@@ -173,3 +173,36 @@ describe("trash", () => {
     expect(useStore.getState().taskOpen).toBeNull();
   });
 });
+
+describe("a modal", () => {
+  it("takes the keyboard when it opens, walks it round its own controls, and gives it back to the opener when it closes", async () => {
+    const opener = document.createElement("button");
+    const behind = document.createElement("button");
+    behind.textContent = "Opciones de la lista";
+    document.body.append(behind, opener);
+    opener.focus();
+    open("tareas");
+    const sheet = screen.getByRole("dialog");
+    expect(sheet.getAttribute("aria-modal")).toBe("true");
+    expect(document.activeElement).toBe(sheet);
+    const first = screen.getByRole("button", { name: "Volver a Mi lista" });
+    const stops = [...sheet.querySelectorAll<HTMLElement>("button, input, select, textarea")].filter((el) => !el.hasAttribute("disabled"));
+    const last = stops[stops.length - 1];
+    fireEvent.keyDown(sheet, { key: "Tab", shiftKey: true });
+    expect(document.activeElement).toBe(last);
+    fireEvent.keyDown(last, { key: "Tab" });
+    expect(document.activeElement).toBe(first);
+    fireEvent.keyDown(first, { key: "Tab", shiftKey: true });
+    expect(document.activeElement).toBe(last);
+    // Inside, Tab is the browser's own: nothing is taken from it.
+    const middle = screen.getByRole("textbox", { name: "Título" });
+    middle.focus();
+    expect(fireEvent.keyDown(middle, { key: "Tab" })).toBe(true);
+    act(() => useStore.getState().closeTopmost());
+    expect(screen.queryByRole("dialog")).toBeNull();
+    await Promise.resolve();
+    expect(document.activeElement).toBe(opener);
+    opener.remove();
+    behind.remove();
+  });
+});

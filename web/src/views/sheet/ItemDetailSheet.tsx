@@ -6,6 +6,7 @@ import { relativeTime } from "../../data/dates";
 import type { Item, List } from "../../data/records";
 import { LinkedFilesSection } from "../../editor/LinkAttachments";
 import { selectItem, selectList, useStore } from "../../store";
+import { useFocusTrap } from "../../ui/useFocusTrap";
 import { Icon } from "../icons/Icon";
 import { PropRows } from "./PropRows";
 import { Subtasks } from "./Subtasks";
@@ -33,6 +34,9 @@ export function ItemSheetSlot({ listId }: { listId: string }) {
 
 export function ItemDetailSheet({ it }: { it: Item }) {
   const list = useStore((s) => selectList(s, it.listId));
+  const box = useRef<HTMLDivElement>(null);
+  // A modal: the list behind it is out of sight, and its actions are reached by closing the sheet.
+  const onKeyDown = useFocusTrap(box);
   if (!list) return null;
   const update = (patch: Partial<Item>) => useStore.getState().updateItem(it.id, patch);
 
@@ -48,7 +52,7 @@ export function ItemDetailSheet({ it }: { it: Item }) {
   };
 
   return (
-    <div className="sheet" role="dialog" aria-label={"Detalle de " + it.title}>
+    <div ref={box} className="sheet" role="dialog" aria-modal="true" aria-label={"Detalle de " + it.title} tabIndex={-1} onKeyDown={onKeyDown}>
       <SheetHeader list={list} onTrash={trash} />
       <div className="d-body">
         <div className="st-title">

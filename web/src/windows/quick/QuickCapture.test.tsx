@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { QuickOpenPayload } from "../../data/floatingMessages";
 import { QuickCapture } from "./QuickCapture";
@@ -52,12 +52,19 @@ describe("quick capture inside the panel page", () => {
     fireEvent.click(note);
     expect(document.activeElement).toBe(field);
     fireEvent.click(screen.getByRole("radio", { name: /Tarea/ }));
-    const list = screen.getByRole("combobox", { name: "Lista" });
-    list.focus();
-    fireEvent.change(list, { target: { value: "l2" } });
+    const list = () => screen.getByRole("combobox", { name: "Lista" });
+    const before = list();
+    before.focus();
+    vi.useFakeTimers();
+    fireEvent.change(before, { target: { value: "l2" } });
+    act(() => void vi.runAllTimers());
+    vi.useRealTimers();
     expect(document.activeElement).toBe(field);
-    list.focus();
-    fireEvent.keyDown(list, { key: "Escape" });
+    // The picker is drawn afresh, showing the choice, so nothing of its focus is left on screen.
+    expect(list()).not.toBe(before);
+    expect((list() as HTMLSelectElement).value).toBe("l2");
+    list().focus();
+    fireEvent.keyDown(list(), { key: "Escape" });
     expect(onDone).toHaveBeenCalledWith(null);
   });
 });

@@ -8,7 +8,7 @@ import { emit, hideQuickWindow } from "../../bridge";
 import { EV } from "../../data/floatingMessages";
 import type { QuickCapturePayload, QuickKind, QuickOpenPayload } from "../../data/floatingMessages";
 import { readQuickOpen } from "../../data/floatingPayloads";
-import { captureFrom, shownListId } from "../../data/quickCapture";
+import { captureFrom, reopenedDraft, shownListId } from "../../data/quickCapture";
 import "../../styles/index.css";
 import { Segmented } from "../../ui/Segmented";
 import { formatCombo } from "../../ui/text";
@@ -38,8 +38,11 @@ export function QuickCapture({ initial, onDone }: QuickCaptureProps) {
   const [text, setText] = useState("");
   const [chosen, setChosen] = useState<string | null>(initial?.listId ?? null);
   const [failed, setFailed] = useState(false);
+  // Bumped to draw the list picker as a new element (see chooseList and "quick-open").
+  const [pickerDrawn, setPickerDrawn] = useState(0);
   const field = useRef<HTMLInputElement>(null);
   const focusTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const awaitingFocus = useRef<(() => void) | null>(null);
 
   useHostEvents(
     {
@@ -48,10 +51,13 @@ export function QuickCapture({ initial, onDone }: QuickCaptureProps) {
         if (!p) return;
         if (p.dark !== undefined) setRootMode(p.dark);
         setPayload(p);
-        setChosen(p.listId);
-        setText("");
+        const next = reopenedDraft({ mode, text, chosen }, p.lists, p.listId);
+        setChosen(next.chosen);
+        setText(next.text);
         setFailed(false);
-        setMode(p.lists.length > 0 ? "task" : "note");
+        setMode(next.mode);
+        // A picker that had the focus when the box last hid is not shown drawn as focused.
+        setPickerDrawn((n) => n + 1);
         if (focusTimer.current) clearTimeout(focusTimer.current);
         focusTimer.current = setTimeout(() => {
           focusTimer.current = null;
@@ -67,6 +73,7 @@ export function QuickCapture({ initial, onDone }: QuickCaptureProps) {
     field.current?.focus();
     return () => {
       if (focusTimer.current) clearTimeout(focusTimer.current);
+      awaitingFocus.current?.();
     };
   }, []);
 
@@ -113,9 +120,32 @@ export function QuickCapture({ initial, onDone }: QuickCaptureProps) {
     setMode(m);
     field.current?.focus();
   };
-  const chooseList = (id: string) => {
-    setChosen(id);
-    field.current?.focus();
+  // The list chosen in the engine's open list: that list holds the keyboard until it has closed and
+  // the page has the focus again, and the engine can leave the picker drawn as focused even though
+  // the focus has moved on. So once the change has run, and again when the page gets the focus back,
+  // the picker is drawn afresh (a new element) and the text field takes the keyboard.
+  const chooseList = (picker: HTMLSelectElement) => {
+    setChosen(picker.value);
+    const settle = () => {
+      setPickerDrawn((n) => n + 1);
+      field.current?.focus();
+    };
+    if (focusTimer.current) clearTimeout(focusTimer.current);
+    focusTimer.current = setTimeout(() => {
+      focusTimer.current = null;
+      settle();
+    }, 0);
+    awaitingFocus.current?.();
+    if (document.hasFocus()) return;
+    const onFocus = () => {
+      awaitingFocus.current?.();
+      settle();
+    };
+    window.addEventListener("focus", onFocus);
+    awaitingFocus.current = () => {
+      window.removeEventListener("focus", onFocus);
+      awaitingFocus.current = null;
+    };
   };
 
   const showLists = mode === "task" && payload.lists.length > 0;
@@ -140,7 +170,7 @@ export function QuickCapture({ initial, onDone }: QuickCaptureProps) {
         {showLists && (
           <>
             <span>en</span>
-            <select aria-label="Lista" value={shownListId(payload.lists, chosen) ?? ""} onChange={(e) => chooseList(e.target.value)}>
+            <select key={pickerDrawn} aria-label="Lista" value={shownListId(payload.lists, chosen) ?? ""} onChange={(e) => chooseList(e.currentTarget)}>
               {payload.lists.map((l) => (
                 <option key={l.id} value={l.id}>{l.name}</option>
               ))}

@@ -1,0 +1,68 @@
+"""The set-up wizard by keyboard in the real program: a new local user at its first step. Each step
+puts the focus on one of its own controls, and Enter, Enter, Enter, Enter walks the four steps
+through to the panel with the six suggested lists stored. The first step's "Siguiente" is then
+pressed with the real pointer in a second run, and Enter goes on from there. Screenshots of each
+step are kept in ARTEFACTS.
+    wizard_keyboard_e2e.py VINDLE_BINARY ARTEFACTS
+"""
+
+import json
+import os
+import subprocess
+import sys
+
+from program_harness import Failure, Program, Run, inside, shoot, wait_for
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+WIZARD = "Configurar Vindle"
+STEPS = 4
+NEW_USER = {"stage": "setup", "setupStep": 0, "returning": False,
+            "data": {"folders": {}, "lists": {}, "items": {}, "notes": {}}}
+
+
+def focus_in_wizard(program):
+    """Waits for the keyboard focus on a control of the wizard; answers that control."""
+    def check():
+        wizard = program.control(WIZARD, roles=("dialog",))
+        focused = program.focused()
+        if wizard and focused and focused["role"] not in ("dialog", "document web", "frame") and inside(focused["box"], wizard["box"]):
+            return focused
+        return None
+    return wait_for(15, "the keyboard focus on a control of the wizard's step", check)
+
+
+def walk_through(run, binary, artefacts, first_by_pointer):
+    name = "pointer-then-enter" if first_by_pointer else "enter"
+    program = run.add(Program(f"wizard-{name}", run.work, binary))
+    subprocess.run([sys.executable, os.path.join(HERE, "seed_state.py"), program.store_path, "{}", json.dumps(NEW_USER)],
+                   check=True)
+    program.start_program()
+    for step in range(1, STEPS + 1):
+        program.wait_text(f"Paso {step} de {STEPS}")
+        if first_by_pointer and step == 1:
+            program.click("Siguiente")
+            continue
+        focused = focus_in_wizard(program)
+        if not first_by_pointer:
+            shoot(artefacts, f"e2e-wizard-keyboard-step{step}.png")
+        print(f"   step {step}: the focus is on {focused['role']} {focused['name']!r}", flush=True)
+        subprocess.run(["xdotool", "key", "Return"], check=True)
+    program.wait_state("the wizard done, the six suggested lists stored",
+                       lambda s: s["stage"] == "app" and len(s["data"]["lists"]) == 6, seconds=20)
+    if program.control(WIZARD, roles=("dialog",)):
+        raise Failure("the wizard is still shown after its last step")
+    program.program.terminate()
+    program.ended(15)
+
+
+def main():
+    binary, artefacts = sys.argv[1], sys.argv[2]
+    with Run("wizard-keyboard", artefacts) as run:
+        run.steps([
+            ("Enter on each step's first control walks the wizard through", lambda: walk_through(run, binary, artefacts, False)),
+            ("after a click on Siguiente the next step has the keyboard", lambda: walk_through(run, binary, artefacts, True)),
+        ])
+
+
+if __name__ == "__main__":
+    main()
