@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <unordered_map>
 
 #include "framework/json_grammar.h"
@@ -301,6 +302,53 @@ std::vector<std::pair<std::string, std::string_view>> object_members(std::string
     if (i < object.size() && object[i] == ',') i = skip_space(object, i + 1);
   }
   return members;
+}
+
+bool json_repeats_a_key(std::string_view json) {
+  // The keys of each open object, as views into `json` or, for a key written with escapes, into
+  // `decoded`. The frames are kept for reuse: a document of records opens and closes thousands.
+  struct Frame {
+    bool object = false;
+    std::vector<std::string_view> keys;
+  };
+  std::vector<Frame> frames;
+  std::size_t depth = 0;
+  std::deque<std::string> decoded;
+  bool key_next = false;
+  for (std::size_t i = 0; i < json.size();) {
+    const char c = json[i];
+    if (c == '"') {
+      const std::size_t end = string_end(json, i);
+      if (key_next && depth > 0) {
+        std::string_view key = json.substr(i + 1, end - i - 2);
+        if (key.find('\\') != std::string_view::npos) {
+          const plain_json read = plain_json::parse(json.substr(i, end - i), nullptr, false);
+          // A lone surrogate reads as no string: its text as written stands for it.
+          decoded.push_back(read.is_string() ? read.get<std::string>() : std::string(key));
+          key = decoded.back();
+        }
+        frames[depth - 1].keys.push_back(key);
+        key_next = false;
+      }
+      i = end;
+      continue;
+    }
+    if (c == '{' || c == '[') {
+      if (frames.size() == depth) frames.emplace_back();
+      frames[depth].object = c == '{';
+      frames[depth].keys.clear();
+      ++depth;
+      key_next = c == '{';
+    } else if ((c == '}' || c == ']') && depth > 0) {
+      std::vector<std::string_view>& keys = frames[--depth].keys;
+      std::sort(keys.begin(), keys.end());
+      if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) return true;
+    } else if (c == ',' && depth > 0) {
+      key_next = frames[depth - 1].object;
+    }
+    ++i;
+  }
+  return false;
 }
 
 bool is_valid_utf8(std::string_view text) {

@@ -100,7 +100,7 @@ class SettingsStoreTest : public ::testing::Test {
     return out ? std::move(*out) : T(Error{"<no answer>"});
   }
   Status load(const std::string& name, bool auto_save = false) {
-    auto loaded = await<Result<std::optional<fs::path>>>(
+    auto loaded = await<Result<std::optional<KeptAside>>>(
         [&](auto done) { store_.load(name, auto_save, std::move(done)); });
     return loaded.ok() ? ok_status() : Status::failure(loaded.error());
   }
@@ -151,11 +151,11 @@ TEST_F(SettingsStoreTest, SavesPrettyJsonInTheOrderItWasSentWithPrivateModes) {
 
   Answers other_answers;
   SettingsStore again{dir_, other_answers.post()};
-  std::optional<Result<std::optional<fs::path>>> loaded;
+  std::optional<Result<std::optional<KeptAside>>> loaded;
   again.load("vindle.json", false, [&](auto r) { loaded.emplace(std::move(r)); });
   other_answers.run_until([&] { return loaded.has_value(); });
   ASSERT_TRUE(loaded->ok());
-  EXPECT_EQ(loaded->value(), std::nullopt);
+  EXPECT_FALSE(loaded->value().has_value());
   EXPECT_EQ(*again.get("vindle.json", "state").value(),
             R"({"theme":"oscuro","n":1,"a":[],"b":{},"c":[1,{"z":null}]})");
   EXPECT_EQ(again.get("vindle.json", "missing").value(), nullptr);
@@ -242,7 +242,7 @@ TEST_F(SettingsStoreTest, AnUnreadableFileIsMovedAsideAndTheLoadSaysWhere) {
     write(dir / "vindle.json", broken);
     Answers answers;
     SettingsStore store{dir, answers.post()};
-    std::optional<Result<std::optional<fs::path>>> loaded;
+    std::optional<Result<std::optional<KeptAside>>> loaded;
     ::testing::internal::CaptureStderr();
     store.load("vindle.json", false, [&](auto r) { loaded.emplace(std::move(r)); });
     answers.run_until([&] { return loaded.has_value(); });
@@ -251,7 +251,8 @@ TEST_F(SettingsStoreTest, AnUnreadableFileIsMovedAsideAndTheLoadSaysWhere) {
     EXPECT_THAT(err, ::testing::HasSubstr("did not parse"));
     ASSERT_TRUE(loaded && loaded->ok());
     ASSERT_TRUE(loaded->value().has_value());
-    const fs::path aside = *loaded->value();
+    const fs::path aside = loaded->value()->path;
+    EXPECT_EQ(loaded->value()->reason, AsideReason::kUnreadable);
     EXPECT_EQ(aside.parent_path(), dir);
     EXPECT_THAT(aside.filename().string(), ::testing::StartsWith("vindle.json.corrupt-"));
     EXPECT_EQ(read(aside), broken);
@@ -329,11 +330,11 @@ TEST_F(SettingsStoreTest, ValuesNoTreeCanHoldAreKeptAsText) {
   write(dir_ / "vindle.json", "{\"state\": " + state + "}");
   Answers answers;
   SettingsStore store{dir_, answers.post()};
-  std::optional<Result<std::optional<fs::path>>> loaded;
+  std::optional<Result<std::optional<KeptAside>>> loaded;
   store.load("vindle.json", false, [&](auto r) { loaded.emplace(std::move(r)); });
   answers.run_until([&] { return loaded.has_value(); });
   ASSERT_TRUE(loaded->ok());
-  ASSERT_EQ(loaded->value(), std::nullopt);
+  ASSERT_FALSE(loaded->value().has_value());
   EXPECT_EQ(*store.get("vindle.json", "state").value(), state);
   EXPECT_THAT(names_in(dir_), ElementsAre("vindle.json"));
 }

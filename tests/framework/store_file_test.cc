@@ -57,7 +57,7 @@ TEST(StoreFileTest, AProcessKilledWhileWritingLeavesAWholeFile) {
 
   const Result<StoreFileContents> read_back = read_store_file(dir, "vindle.json");
   ASSERT_TRUE(read_back.ok()) << read_back.error();
-  EXPECT_FALSE(read_back.value().moved_aside.has_value());
+  EXPECT_FALSE(read_back.value().kept.has_value());
   ASSERT_EQ(read_back.value().entries.size(), 1u);
   const std::string& saved = *read_back.value().entries[0].json;
   const std::size_t comma = saved.find(',');
@@ -83,7 +83,7 @@ TEST(StoreFileTest, AFailedWriteSaysWhyAndKeepsTheOldFile) {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{1024, 1024};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    const Status written = write_store_file(dir, "vindle.json", state(big_state(1)));
+    const Result<FileStamp> written = write_store_file(dir, "vindle.json", state(big_state(1)));
     const std::string error = written.ok() ? "written" : written.error();
     (void)!::write(pipe_fds[1], error.data(), error.size());
     _exit(0);
@@ -108,15 +108,15 @@ TEST(StoreFileTest, AFileThatRepeatsAKeyIsCopiedAsideAndReadWithTheLastValue) {
   ASSERT_EQ(read_back.value().entries.size(), 2u);
   EXPECT_EQ(read_back.value().entries[0].key, "state");
   EXPECT_EQ(*read_back.value().entries[0].json, R"({"b":2})");
-  ASSERT_TRUE(read_back.value().moved_aside.has_value());
-  const fs::path aside = *read_back.value().moved_aside;
+  ASSERT_TRUE(read_back.value().kept.has_value());
+  const fs::path aside = read_back.value().kept->path;
   EXPECT_THAT(aside.filename().string(), ::testing::StartsWith("vindle.json.copy-"));
   EXPECT_EQ(read(aside), text);
   EXPECT_EQ(read(temp.path() / "vindle.json"), text);
 
   ASSERT_TRUE(write_store_file(temp.path(), "vindle.json", read_back.value().entries).ok());
   EXPECT_EQ(read(aside), text);
-  EXPECT_FALSE(read_store_file(temp.path(), "vindle.json").value().moved_aside.has_value());
+  EXPECT_FALSE(read_store_file(temp.path(), "vindle.json").value().kept.has_value());
 }
 
 TEST(StoreFileTest, AnEmptyStoreIsAnEmptyObject) {
