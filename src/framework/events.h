@@ -8,7 +8,10 @@
 // A page tells which events it has listeners for (page_listens()); from its first word on it gets
 // only those, so an event for one window is not handed to every page (a page's own script turns it
 // down only after the payload has crossed to its process and been read). Until a page has said
-// anything it gets every event; events queued before it was ready are sorted when it is.
+// anything it gets every event; events queued before it was ready are sorted when it is. An event
+// a ready page does not listen to yet is held for it, since its "listen" may still be on the way:
+// it is delivered when the page starts listening to it. Only the last kMaxHeld events of each name
+// are held (a page may never listen to one), and a new document drops what the last one held.
 //
 // The native side can listen to the events that pages emit (listen()): a listener gets the
 // sending view's label and the payload's JSON text, after the pages have been served.
@@ -32,6 +35,7 @@ namespace vindle {
 class EventHub final {
  public:
   static constexpr size_t kMaxQueued = 512;
+  static constexpr size_t kMaxHeld = 16;
 
   // Hands one event to the page of `label` (event name, payload JSON text).
   using Deliver =
@@ -51,8 +55,12 @@ class EventHub final {
 
   // To every view, in view creation order.
   void emit(std::string_view event, std::string_view payload_json);
-  // Returns false for an unknown label.
-  bool emit_to(std::string_view label, std::string_view event, std::string_view payload_json);
+  enum class Delivery {
+    kDelivered,  // handed to the page
+    kHeld,       // kept for the page until it is ready or listens to the event
+    kDropped,    // no view has this label: nobody will ever get it
+  };
+  Delivery emit_to(std::string_view label, std::string_view event, std::string_view payload_json);
 
   using PageEventListener =
       std::function<void(std::string_view sender, std::string_view payload_json)>;
@@ -71,6 +79,8 @@ class EventHub final {
     bool declared = false;
     std::set<std::string, std::less<>> listening;
     std::deque<std::pair<std::string, std::string>> queued;
+    // Events the ready page did not listen to when they came, by name, oldest first.
+    std::map<std::string, std::deque<std::string>, std::less<>> held;
 
     bool wants(std::string_view event) const { return !declared || listening.contains(event); }
   };
@@ -79,6 +89,9 @@ class EventHub final {
     std::string event;
     std::shared_ptr<PageEventListener> call;
   };
+
+  // Keeps an event for a ready page that does not listen to it yet.
+  static void hold(View& view, std::string_view label, std::string_view event, std::string payload);
 
   Deliver deliver_;
   std::vector<std::string> order_;
