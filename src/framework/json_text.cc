@@ -6,6 +6,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <unordered_map>
@@ -212,28 +213,9 @@ namespace {
 // The code point of the UTF-8 sequence at `text[i]` and its length, or U+FFFD and 1 when no
 // well-formed sequence starts there.
 std::pair<char32_t, std::size_t> decode_utf8(std::string_view text, std::size_t i) {
-  constexpr std::pair<char32_t, std::size_t> kBad{0xFFFD, 1};
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  char32_t cp = 0;
-  char32_t least = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, cp = lead & 0x1F, least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, cp = lead & 0x0F, least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, cp = lead & 0x07, least = 0x10000;
-  } else {
-    return kBad;
-  }
-  if (i + length > text.size()) return kBad;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(k) & 0xC0) != 0x80) return kBad;
-    cp = (cp << 6) | (byte(k) & 0x3F);
-  }
-  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kBad;
-  return {cp, length};
+  const Utf8Char c = utf8_char_at(text, i);
+  if (c.length == 0) return {0xFFFD, 1};
+  return {c.code_point, c.length};
 }
 
 void append_u_escape(char32_t unit, std::string& out) {
@@ -352,7 +334,22 @@ bool json_repeats_a_key(std::string_view json) {
 }
 
 bool is_valid_utf8(std::string_view text) {
-  return simdjson::validate_utf8(text.data(), text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // Eight ASCII bytes at a time: most text is mostly ASCII.
+    std::uint64_t word = 0;
+    if (i + sizeof word <= text.size()) {
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += sizeof word;
+        continue;
+      }
+    }
+    const std::size_t length = utf8_char_at(text, i).length;
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
 }
 
 std::string json_string_literal(std::string_view text) {

@@ -119,7 +119,7 @@ void SettingsStore::save_keeping(std::string_view name, KeptDone done) {
         Result<std::optional<KeptAside>> kept =
             keep_if_changed(directory_, file, last == stamps_.end() ? FileStamp{} : last->second);
         if (!kept.ok()) {
-          outcome.status = Status::failure(kept.error());
+          outcome.status = Status::failure("could not write " + file + ": " + kept.error());
         } else {
           outcome.contents.kept = std::move(kept.value());
           Result<FileStamp> written = write_store_file(directory_, file, snapshot, laid_out_);

@@ -447,7 +447,8 @@ Result<fs::path> copy_store_file_aside(const fs::path& directory, std::string_vi
 Result<FileStamp> stamp_store_file(const fs::path& directory, std::string_view name) {
   struct stat info {};
   if (::stat((directory / name).c_str(), &info) == 0) return stamp_of(info);
-  if (errno == ENOENT) return FileStamp{};
+  // No file there, nor a folder for one: nothing to keep.
+  if (errno == ENOENT || errno == ENOTDIR) return FileStamp{};
   return Result<FileStamp>::failure(errno_text("cannot look at " + (directory / name).string()));
 }
 
