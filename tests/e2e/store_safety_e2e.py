@@ -278,7 +278,8 @@ def check_linked_store_written_through(p):
 
     p.start_program()
     p.wait_text("Llamar a Martín", seconds=40)
-    wait_for(10, "the task shows as done after a restart", lambda: p.control(f"Marcar como pendiente: {TASK}"))
+    # Today's summary counts the task that was done through the link.
+    p.wait_text("1 de 2 hechas")
     quit_program(p)
 
 
