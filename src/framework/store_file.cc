@@ -50,10 +50,11 @@ std::string file_kind(mode_t mode) {
   return "un archivo especial";
 }
 
-// The page shows this text as it is: reading a FIFO would wait for a writer for ever.
+// Words for the user, which the page can show as they are. Reading a FIFO would wait for a writer
+// for ever, and replacing a device or a folder is not the store's to do.
 std::string not_a_regular_file(const fs::path& file, mode_t mode) {
   return "«" + file.string() + "» no es un archivo común (es " + file_kind(mode) +
-         "): Vindle no lo lee ni lo cambia. Ponelo en otro lugar y volvé a abrir Vindle.";
+         "): Vindle no lo lee ni lo cambia. Movelo a otra carpeta y volvé a abrir Vindle.";
 }
 
 // The store's own name, or what a symbolic link there points to (through every link in a row):
