@@ -286,12 +286,45 @@ std::vector<std::pair<std::string, std::string_view>> object_members(std::string
   return members;
 }
 
+namespace {
+
+using HashedKey = std::pair<std::uint64_t, std::string_view>;
+
+// Whether two of `keys` are one text. Equal hashes are compared as texts; a record's few keys are
+// compared pair by pair, which is quicker than sorting so few.
+bool repeats(std::vector<HashedKey>& keys) {
+  constexpr std::size_t kFew = 32;
+  if (keys.size() <= kFew) {
+    for (std::size_t k = 1; k < keys.size(); ++k) {
+      for (std::size_t j = 0; j < k; ++j) {
+        if (keys[j].first == keys[k].first && keys[j].second == keys[k].second) return true;
+      }
+    }
+    return false;
+  }
+  std::sort(keys.begin(), keys.end(), [](const HashedKey& a, const HashedKey& b) { return a.first < b.first; });
+  for (std::size_t k = 1; k < keys.size(); ++k) {
+    for (std::size_t j = k; j > 0 && keys[j - 1].first == keys[k].first; --j) {
+      if (keys[j - 1].second == keys[k].second) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 bool json_repeats_a_key(std::string_view json) {
-  // The keys of each open object, as views into `json` or, for a key written with escapes, into
-  // `decoded`. The frames are kept for reuse: a document of records opens and closes thousands.
+  // The keys of each open object, by a hash of their text (integers compare far faster than the
+  // texts) and as views into `json` or, for a key written with escapes, into `decoded`. The
+  // frames are kept for reuse: a document of records opens and closes thousands of objects.
   struct Frame {
     bool object = false;
-    std::vector<std::string_view> keys;
+    std::vector<HashedKey> keys;
+  };
+  const auto hash = [](std::string_view key) {
+    std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+    for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h;
   };
   std::vector<Frame> frames;
   std::size_t depth = 0;
@@ -309,7 +342,7 @@ bool json_repeats_a_key(std::string_view json) {
           decoded.push_back(read.is_string() ? read.get<std::string>() : std::string(key));
           key = decoded.back();
         }
-        frames[depth - 1].keys.push_back(key);
+        frames[depth - 1].keys.emplace_back(hash(key), key);
         key_next = false;
       }
       i = end;
@@ -322,9 +355,8 @@ bool json_repeats_a_key(std::string_view json) {
       ++depth;
       key_next = c == '{';
     } else if ((c == '}' || c == ']') && depth > 0) {
-      std::vector<std::string_view>& keys = frames[--depth].keys;
-      std::sort(keys.begin(), keys.end());
-      if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) return true;
+      std::vector<HashedKey>& keys = frames[--depth].keys;
+      if (repeats(keys)) return true;
     } else if (c == ',' && depth > 0) {
       key_next = frames[depth - 1].object;
     }

@@ -179,6 +179,13 @@ struct StoredFileCase {
 const std::string kRepeatInData =
     R"({"state": {"data": {"items": {"i1": {"t": "a"}, "i2": {}, "i3": {}}, "items": {"i4": {}}}}})";
 
+// Forty records, the seventh twice: more keys than an object of one record has.
+std::string many_records_one_twice() {
+  std::string items;
+  for (int i = 0; i < 40; ++i) items += "\"i" + std::to_string(i) + "\": {\"n\": " + std::to_string(i) + "}, ";
+  return R"({"state": {"data": {"items": {)" + items + R"("i7": {"n": "otra"}}}}})";
+}
+
 std::vector<StoredFileCase> stored_file_cases() {
   const StoreFileCalls plain = default_store_file_calls();
   const StoreFileCalls no_links{&refuse_links, plain.create};
@@ -190,6 +197,7 @@ std::vector<StoredFileCase> stored_file_cases() {
        AsideReason::kRepeatedKey, ""},
       {"a key repeated at the top", R"({"state": {"data": {"items": {"i1": {}}}}, "state": {"data": {}}})",
        plain, AsideReason::kRepeatedKey, ""},
+      {"a record repeated among many", many_records_one_twice(), plain, AsideReason::kRepeatedKey, ""},
       {"one key in two objects is no repeat", R"({"state": {"a": {"items": {"i1": {}}}, "b": {"items": {"i2": {}}}}})",
        plain, std::nullopt, ""},
       {"a byte order mark before the object", "\xEF\xBB\xBF" R"({"state": {"data": {"items": {"i1": {}}}}})",
