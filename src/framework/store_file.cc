@@ -311,7 +311,8 @@ Result<fs::path> move_aside(const fs::path& file) {
   return aside;
 }
 
-bool is_interrupted_write(std::string_view file_name) {
+// A temporary file of a write into a store named `only` (any store when empty).
+bool is_interrupted_write(std::string_view file_name, std::string_view only = {}) {
   if (file_name.size() < 1 + kTempMarker.size() + kTempSuffixLength || file_name[0] != '.') {
     return false;
   }
@@ -322,7 +323,23 @@ bool is_interrupted_write(std::string_view file_name) {
   const std::string_view rest = file_name.substr(0, file_name.size() - kTempSuffixLength);
   if (!rest.ends_with(kTempMarker)) return false;
   const std::string_view store = rest.substr(1, rest.size() - 1 - kTempMarker.size());
-  return check_store_name(store).ok();
+  return only.empty() ? check_store_name(store).ok() : store == only;
+}
+
+void remove_interrupted_writes_of(const fs::path& directory, std::string_view only) {
+  DIR* dir = ::opendir(directory.c_str());
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view file_name = entry->d_name;
+    if (!is_interrupted_write(file_name, only)) continue;
+    const fs::path path = directory / file_name;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (::unlink(path.c_str()) == 0) {
+      log_debug("settings store: removed " + path.string() + ", left by an interrupted write");
+    }
+  }
+  ::closedir(dir);
 }
 
 }  // namespace
@@ -363,6 +380,11 @@ Result<StoreFileContents> read_store_file(const fs::path& directory, std::string
   const Result<fs::path> found = real_file(directory / name);
   if (!found.ok()) return Out::failure(found.error());
   const fs::path& file = found.value();
+  // A write through a link that a crash interrupted left its temporary beside the link's target,
+  // in a folder that is not the store's: only that file's temporaries are cleared there.
+  if (file.parent_path().lexically_normal() != directory.lexically_normal()) {
+    remove_interrupted_writes_of(file.parent_path(), file.filename().string());
+  }
   struct stat info {};
   const Result<int> fd = open_regular(file, info);
   if (!fd.ok()) return Out::failure(fd.error());
@@ -486,20 +508,6 @@ Result<FileStamp> write_store_file(const fs::path& directory, std::string_view n
   return written;
 }
 
-void remove_interrupted_writes(const fs::path& directory) {
-  DIR* dir = ::opendir(directory.c_str());
-  if (!dir) return;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view file_name = entry->d_name;
-    if (!is_interrupted_write(file_name)) continue;
-    const fs::path path = directory / file_name;
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-    if (::unlink(path.c_str()) == 0) {
-      log_debug("settings store: removed " + path.string() + ", left by an interrupted write");
-    }
-  }
-  ::closedir(dir);
-}
+void remove_interrupted_writes(const fs::path& directory) { remove_interrupted_writes_of(directory, {}); }
 
 }  // namespace vindle

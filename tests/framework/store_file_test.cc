@@ -297,6 +297,9 @@ TEST(StoreFileTest, AStoreFileThatIsALinkIsWrittenThroughTheLink) {
   fs::create_directories(synced);
   std::ofstream(synced / "vindle.json") << R"({"state": {"data": {"items": {"i1": {}}}}})";
   fs::create_symlink("../synced/vindle.json", dir / "vindle.json");
+  // What a write through the link that a crash cut short left there, and another program's file.
+  std::ofstream(synced / ".vindle.json.tmp-a1B2c3") << "{";
+  std::ofstream(synced / ".notes.json.tmp-a1B2c3") << "{";
 
   const Result<StoreFileContents> read_back = read_store_file(dir, "vindle.json");
   ASSERT_TRUE(read_back.ok()) << read_back.error();
@@ -308,6 +311,9 @@ TEST(StoreFileTest, AStoreFileThatIsALinkIsWrittenThroughTheLink) {
   EXPECT_THAT(read(synced / "vindle.json"), ::testing::HasSubstr(R"("i2": {})"));
   EXPECT_EQ(written.value(), stamp_store_file(dir, "vindle.json").value());
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  EXPECT_FALSE(fs::exists(synced / ".vindle.json.tmp-a1B2c3"));
+  EXPECT_TRUE(fs::exists(synced / ".notes.json.tmp-a1B2c3"));
+  fs::remove(synced / ".notes.json.tmp-a1B2c3");
   EXPECT_EQ(std::distance(fs::directory_iterator(synced), fs::directory_iterator()), 1);
 
   // A link whose target is gone (moved aside, or not synced yet) gets its target back.
