@@ -21,12 +21,15 @@ void EventHub::page_started(std::string_view label) {
   view.held.clear();
 }
 
-void EventHub::hold(View& view, std::string_view label, std::string_view event, std::string payload) {
+void EventHub::hold(View& view, std::string_view label, std::string_view event,
+                    std::string payload) {
   auto it = view.held.find(event);
-  if (it == view.held.end()) it = view.held.emplace(std::string(event), std::deque<std::string>()).first;
+  if (it == view.held.end())
+    it = view.held.emplace(std::string(event), std::deque<std::string>()).first;
   if (it->second.size() >= kMaxHeld) {
     it->second.pop_front();
-    log_debug("events held for " + std::string(label) + ": oldest " + std::string(event) + " dropped");
+    log_debug("events held for " + std::string(label) + ": oldest " + std::string(event) +
+              " dropped");
   }
   it->second.push_back(std::move(payload));
 }

@@ -302,7 +302,8 @@ bool repeats(std::vector<HashedKey>& keys) {
     }
     return false;
   }
-  std::sort(keys.begin(), keys.end(), [](const HashedKey& a, const HashedKey& b) { return a.first < b.first; });
+  std::sort(keys.begin(), keys.end(),
+            [](const HashedKey& a, const HashedKey& b) { return a.first < b.first; });
   for (std::size_t k = 1; k < keys.size(); ++k) {
     for (std::size_t j = k; j > 0 && keys[j - 1].first == keys[k].first; --j) {
       if (keys[j - 1].second == keys[k].second) return true;

@@ -75,30 +75,28 @@ void SettingsStore::load(std::string_view name, bool auto_save, LoadDone done) {
     return done(std::optional<KeptAside>());
   }
   const std::string file(name);
-  run_file_job(
-      [this, file] { return read_file(file); },
-      [this, file, auto_save, done = std::move(done)](Outcome outcome) {
-        if (!outcome.status.ok()) return done(Answer::failure(outcome.status.error()));
-        // A second load asked while this one was reading finds the store open already.
-        auto [it, fresh] = state_->stores.try_emplace(file);
-        if (fresh) it->second.entries = std::move(outcome.contents.entries);
-        it->second.auto_save = auto_save;
-        done(std::move(outcome.contents.kept));
-      });
+  run_file_job([this, file] { return read_file(file); },
+               [this, file, auto_save, done = std::move(done)](Outcome outcome) {
+                 if (!outcome.status.ok()) return done(Answer::failure(outcome.status.error()));
+                 // A second load asked while this one was reading finds the store open already.
+                 auto [it, fresh] = state_->stores.try_emplace(file);
+                 if (fresh) it->second.entries = std::move(outcome.contents.entries);
+                 it->second.auto_save = auto_save;
+                 done(std::move(outcome.contents.kept));
+               });
 }
 
 void SettingsStore::reload(std::string_view name, Done done) {
   if (Result<Store*> open = find(name); !open.ok()) return done(Status::failure(open.error()));
   const std::string file(name);
-  run_file_job(
-      [this, file] { return read_file(file); },
-      [this, file, done = std::move(done)](Outcome outcome) {
-        if (!outcome.status.ok()) return done(outcome.status);
-        Result<Store*> open = find(file);
-        if (!open.ok()) return done(Status::failure(open.error()));
-        open.value()->entries = std::move(outcome.contents.entries);
-        done(ok_status());
-      });
+  run_file_job([this, file] { return read_file(file); },
+               [this, file, done = std::move(done)](Outcome outcome) {
+                 if (!outcome.status.ok()) return done(outcome.status);
+                 Result<Store*> open = find(file);
+                 if (!open.ok()) return done(Status::failure(open.error()));
+                 open.value()->entries = std::move(outcome.contents.entries);
+                 done(ok_status());
+               });
 }
 
 void SettingsStore::save(std::string_view name, Done done) {

@@ -7,9 +7,9 @@
 // they were asked. A save (and every change of a store opened with autoSave) answers once the
 // file is durable, or with the reason it is not. A value set as text can be laid out for the file
 // on the writer while the owning thread still checks it (prepare()). The file format and its
-// atomic replacement are store_file.h's. At start the store clears away the temporary files of a write that a crash
-// interrupted. A save first keeps aside a file that another program changed since this store last
-// read or wrote it, and says where.
+// atomic replacement are store_file.h's. At start the store clears away the temporary files of a
+// write that a crash interrupted. A save first keeps aside a file that another program changed
+// since this store last read or wrote it, and says where.
 //
 // Thread rules: everything on the owning (main) thread; the answers (`done`) run there too,
 // posted back by the writer. finish() (or destruction) waits for the queued writes.

@@ -37,7 +37,8 @@ FileStamp stamp_of(const struct stat& info) {
   stamp.exists = true;
   stamp.device = static_cast<std::uint64_t>(info.st_dev);
   stamp.inode = static_cast<std::uint64_t>(info.st_ino);
-  stamp.modified_ns = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+  stamp.modified_ns =
+      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
   stamp.size = static_cast<std::int64_t>(info.st_size);
   return stamp;
 }
@@ -80,7 +81,8 @@ Status ensure_directory(const fs::path& directory) {
   // unless that keeps this program from writing there.
   if (!created && ::access(directory.c_str(), W_OK | X_OK) == 0) return ok_status();
   struct stat info {};
-  const mode_t mode = created || ::stat(directory.c_str(), &info) != 0 ? 0700 : (info.st_mode & 07777) | 0700;
+  const mode_t mode =
+      created || ::stat(directory.c_str(), &info) != 0 ? 0700 : (info.st_mode & 07777) | 0700;
   if (::chmod(directory.c_str(), mode) != 0) {
     return Status::failure(errno_text("chmod " + directory.string()));
   }
@@ -142,7 +144,8 @@ Result<FileStamp> replace_file(const fs::path& target, const StoreEntries& entri
   using Out = Result<FileStamp>;
   const fs::path directory = target.parent_path();
   std::string temp =
-      (directory / ("." + target.filename().string() + std::string(kTempMarker) + "XXXXXX")).string();
+      (directory / ("." + target.filename().string() + std::string(kTempMarker) + "XXXXXX"))
+          .string();
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return Out::failure(errno_text("cannot create a file in " + directory.string()));
   // mkstemp made the file 0600.
@@ -200,7 +203,8 @@ Result<std::string> read_whole_file(const fs::path& file) {
   struct stat info {};
   Result<int> fd = open_regular(file, info);
   if (!fd.ok()) return Result<std::string>::failure(fd.error());
-  if (fd.value() < 0) return Result<std::string>::failure(errno_text("cannot read " + file.string()));
+  if (fd.value() < 0)
+    return Result<std::string>::failure(errno_text("cannot read " + file.string()));
   Result<std::string> text = read_all(fd.value(), file, static_cast<std::size_t>(info.st_size));
   ::close(fd.value());
   return text;
@@ -364,9 +368,12 @@ Status check_store_name(std::string_view name) {
 
 std::string_view aside_reason_name(AsideReason reason) {
   switch (reason) {
-    case AsideReason::kUnreadable: return "unreadable";
-    case AsideReason::kRepeatedKey: return "repeated-key";
-    case AsideReason::kChangedElsewhere: return "changed-elsewhere";
+    case AsideReason::kUnreadable:
+      return "unreadable";
+    case AsideReason::kRepeatedKey:
+      return "repeated-key";
+    case AsideReason::kChangedElsewhere:
+      return "changed-elsewhere";
   }
   return "unreadable";
 }
@@ -396,7 +403,8 @@ Result<StoreFileContents> read_store_file(const fs::path& directory, std::string
   contents.stamp = stamp_of(info);
   // A byte order mark is allowed before JSON text; an editor may have put one there.
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (std::string_view(text.value()).starts_with(kByteOrderMark)) text.value().erase(0, kByteOrderMark.size());
+  if (std::string_view(text.value()).starts_with(kByteOrderMark))
+    text.value().erase(0, kByteOrderMark.size());
   const std::string_view json = text.value();
   const std::size_t first = json.find_first_not_of(" \t\r\n");
   const bool readable = validate_json(json).ok() && json[first] == '{';
@@ -508,6 +516,8 @@ Result<FileStamp> write_store_file(const fs::path& directory, std::string_view n
   return written;
 }
 
-void remove_interrupted_writes(const fs::path& directory) { remove_interrupted_writes_of(directory, {}); }
+void remove_interrupted_writes(const fs::path& directory) {
+  remove_interrupted_writes_of(directory, {});
+}
 
 }  // namespace vindle

@@ -3,8 +3,8 @@
 //
 // A store file holds one JSON object, laid out with two-space indentation (compact below the
 // depth that json_text.h indents, so its size stays linear in its values' sizes), its keys in the
-// order they were first set. Values travel as JSON text (framework/json_text.h), never as a tree, so
-// reading and writing take time linear in the file's size. A write goes to a temporary file
+// order they were first set. Values travel as JSON text (framework/json_text.h), never as a tree,
+// so reading and writing take time linear in the file's size. A write goes to a temporary file
 // ".NAME.tmp-XXXXXX" in the same directory (mode 0600), which is flushed, renamed over NAME, and
 // followed by a flush of the directory: after a crash the file holds either the old or the new
 // contents, never a mix. A store name that is a symbolic link (into a synced folder, say) is
@@ -118,7 +118,7 @@ using LaidOutValues = std::map<StoreValue, std::string>;
 // value found in `laid_out` is written as laid out there. Answers the stamp of the file written.
 // The error reads "could not write NAME: REASON".
 Result<FileStamp> write_store_file(const std::filesystem::path& directory, std::string_view name,
-                        const StoreEntries& entries, const LaidOutValues& laid_out = {});
+                                   const StoreEntries& entries, const LaidOutValues& laid_out = {});
 
 // Deletes the temporary files that writes into `directory` left when the process ended in the
 // middle of one. Call it only while no write of this directory is under way.

@@ -105,16 +105,17 @@ class StoreService final : public Service {
   // ("unreadable": moved, the store starts empty; "repeated-key": copied and read with each key's
   // last value; "changed-elsewhere": another program's file, copied before the save wrote over it).
   static json kept_answer(const std::optional<KeptAside>& kept, const std::string& file) {
-    return json{{"movedAside", kept ? json(kept->path.string()) : json()},
-                {"file", file},
-                {"asideReason", kept ? json(std::string(aside_reason_name(kept->reason))) : json()}};
+    return json{
+        {"movedAside", kept ? json(kept->path.string()) : json()},
+        {"file", file},
+        {"asideReason", kept ? json(std::string(aside_reason_name(kept->reason))) : json()}};
   }
 
   void load(const Invocation& invocation, const std::string& name, Reply reply) {
     const json auto_save = value_arg(invocation, "autoSave");
     store_->load(name, auto_save.is_boolean() ? auto_save.get<bool>() : true,
-                 [reply = std::move(reply), file = (directory_ / name).string()](
-                     Result<std::optional<KeptAside>> loaded) {
+                 [reply = std::move(reply),
+                  file = (directory_ / name).string()](Result<std::optional<KeptAside>> loaded) {
                    if (!loaded.ok()) return reply(failure(loaded.error()));
                    reply(kept_answer(loaded.value(), file));
                  });

@@ -84,11 +84,13 @@ TEST_F(EventHubTest, AnEventThatComesBeforeThePagesListenIsHeldForIt) {
   hub_.page_ready("popup");
   EXPECT_EQ(hub_.emit_to("popup", "popup-open", "2"), EventHub::Delivery::kDelivered);
   EXPECT_EQ(hub_.emit_to("popup", "palette-rows", "3"), EventHub::Delivery::kHeld);
-  for (size_t i = 0; i < EventHub::kMaxHeld + 2; ++i) hub_.emit_to("popup", "toasts-update", std::to_string(i));
+  for (size_t i = 0; i < EventHub::kMaxHeld + 2; ++i)
+    hub_.emit_to("popup", "toasts-update", std::to_string(i));
   EXPECT_THAT(delivered_, ElementsAre("popup popup-open 2"));
 
   hub_.page_listens("popup", "palette-rows", true);
-  EXPECT_THAT(delivered_, ElementsAre("popup popup-open 2", "popup palette-rows 1", "popup palette-rows 3"));
+  EXPECT_THAT(delivered_,
+              ElementsAre("popup popup-open 2", "popup palette-rows 1", "popup palette-rows 3"));
   delivered_.clear();
   hub_.page_listens("popup", "toasts-update", true);
   ASSERT_EQ(delivered_.size(), EventHub::kMaxHeld);  // the last of a name that nobody heard

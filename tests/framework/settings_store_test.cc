@@ -348,7 +348,8 @@ TEST_F(SettingsStoreTest, ValuesNoTreeCanHoldAreKeptAsText) {
 // that writes over it says where.
 TEST_F(SettingsStoreTest, AFileChangedByAnotherProgramIsKeptBeforeASaveWritesOverIt) {
   const std::string ours = R"({"data":{"items":{"i1":{},"i2":{}}}})";
-  const std::string theirs = R"({"state": {"data": {"items": {"i1": {}, "i2": {}, "i9": {"t": "de otro programa"}}}}})";
+  const std::string theirs =
+      R"({"state": {"data": {"items": {"i1": {}, "i2": {}, "i9": {"t": "de otro programa"}}}}})";
   struct Case {
     const char* name;
     bool file_at_start;
@@ -360,7 +361,8 @@ TEST_F(SettingsStoreTest, AFileChangedByAnotherProgramIsKeptBeforeASaveWritesOve
          write(file.string() + ".sync", theirs);
          fs::rename(file.string() + ".sync", file);
        }},
-      {"edited in place", true, [&](const fs::path& file) { std::ofstream(file, std::ios::trunc) << theirs; }},
+      {"edited in place", true,
+       [&](const fs::path& file) { std::ofstream(file, std::ios::trunc) << theirs; }},
       {"created where there was none", false, [&](const fs::path& file) { write(file, theirs); }},
       {"left alone", true, nullptr},
   };

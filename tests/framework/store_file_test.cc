@@ -7,10 +7,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <sys/stat.h>
 
 #include <fstream>
 #include <regex>
@@ -153,7 +152,8 @@ class FileSystemCalls {
 std::set<std::string> records_in(const std::string& text) {
   static const std::regex record(R"re("([in][0-9]+)"\s*:\s*\{)re");
   std::set<std::string> ids;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), record); it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), record);
+       it != std::sregex_iterator(); ++it) {
     ids.insert((*it)[1]);
   }
   return ids;
@@ -182,7 +182,8 @@ const std::string kRepeatInData =
 // Forty records, the seventh twice: more keys than an object of one record has.
 std::string many_records_one_twice() {
   std::string items;
-  for (int i = 0; i < 40; ++i) items += "\"i" + std::to_string(i) + "\": {\"n\": " + std::to_string(i) + "}, ";
+  for (int i = 0; i < 40; ++i)
+    items += "\"i" + std::to_string(i) + "\": {\"n\": " + std::to_string(i) + "}, ";
   return R"({"state": {"data": {"items": {)" + items + R"("i7": {"n": "otra"}}}}})";
 }
 
@@ -193,21 +194,26 @@ std::vector<StoredFileCase> stored_file_cases() {
   return {
       {"a key repeated inside the data", kRepeatInData, plain, AsideReason::kRepeatedKey, ""},
       {"a key repeated inside a record, once spelled with an escape",
-       R"({"state": {"data": {"items": {"i1": {"t": "a", "\u0074": "b"}}, "notes": {"n1": {}}}}})", plain,
-       AsideReason::kRepeatedKey, ""},
-      {"a key repeated at the top", R"({"state": {"data": {"items": {"i1": {}}}}, "state": {"data": {}}})",
+       R"({"state": {"data": {"items": {"i1": {"t": "a", "\u0074": "b"}}, "notes": {"n1": {}}}}})",
        plain, AsideReason::kRepeatedKey, ""},
-      {"a record repeated among many", many_records_one_twice(), plain, AsideReason::kRepeatedKey, ""},
-      {"one key in two objects is no repeat", R"({"state": {"a": {"items": {"i1": {}}}, "b": {"items": {"i2": {}}}}})",
-       plain, std::nullopt, ""},
-      {"a byte order mark before the object", "\xEF\xBB\xBF" R"({"state": {"data": {"items": {"i1": {}}}}})",
+      {"a key repeated at the top",
+       R"({"state": {"data": {"items": {"i1": {}}}}, "state": {"data": {}}})", plain,
+       AsideReason::kRepeatedKey, ""},
+      {"a record repeated among many", many_records_one_twice(), plain, AsideReason::kRepeatedKey,
+       ""},
+      {"one key in two objects is no repeat",
+       R"({"state": {"a": {"items": {"i1": {}}}, "b": {"items": {"i2": {}}}}})", plain,
+       std::nullopt, ""},
+      {"a byte order mark before the object",
+       "\xEF\xBB\xBF"
+       R"({"state": {"data": {"items": {"i1": {}}}}})",
        plain, std::nullopt, ""},
       {"no hard links: the copy of a repeat is made byte for byte", kRepeatInData, no_links,
        AsideReason::kRepeatedKey, ""},
-      {"no hard links: an unreadable file is moved byte for byte", R"({"state": {"data": {"items": {"i1": {)",
-       no_links, AsideReason::kUnreadable, ""},
-      {"no copy can be made: the file stays as it is and the user is told what to do", kRepeatInData,
-       read_only, std::nullopt, "Dale permiso de escritura a la carpeta"},
+      {"no hard links: an unreadable file is moved byte for byte",
+       R"({"state": {"data": {"items": {"i1": {)", no_links, AsideReason::kUnreadable, ""},
+      {"no copy can be made: the file stays as it is and the user is told what to do",
+       kRepeatInData, read_only, std::nullopt, "Dale permiso de escritura a la carpeta"},
   };
 }
 
@@ -284,7 +290,8 @@ TEST(StoreFileTest, AStoreNameThatIsNoRegularFileIsRefusedAtOnce) {
   EXPECT_THAT(read_fifo.error(), ::testing::HasSubstr("no es un archivo común (es una FIFO)"));
   EXPECT_THAT(read_fifo.error(), ::testing::HasSubstr(fifo.string()));
   fs::create_directory(temp.path() / "s.json");
-  EXPECT_THAT(read_store_file(temp.path(), "s.json").error(), ::testing::HasSubstr("(es una carpeta)"));
+  EXPECT_THAT(read_store_file(temp.path(), "s.json").error(),
+              ::testing::HasSubstr("(es una carpeta)"));
   EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
@@ -304,7 +311,8 @@ TEST(StoreFileTest, AStoreFileThatIsALinkIsWrittenThroughTheLink) {
   const Result<StoreFileContents> read_back = read_store_file(dir, "vindle.json");
   ASSERT_TRUE(read_back.ok()) << read_back.error();
   EXPECT_EQ(*read_back.value().entries.at(0).json, R"({"data":{"items":{"i1":{}}}})");
-  const Result<FileStamp> written = write_store_file(dir, "vindle.json", state(R"({"data":{"items":{"i1":{},"i2":{}}}})"));
+  const Result<FileStamp> written =
+      write_store_file(dir, "vindle.json", state(R"({"data":{"items":{"i1":{},"i2":{}}}})"));
   ASSERT_TRUE(written.ok()) << written.error();
   EXPECT_TRUE(fs::is_symlink(dir / "vindle.json"));
   EXPECT_EQ(fs::read_symlink(dir / "vindle.json"), "../synced/vindle.json");
