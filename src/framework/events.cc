@@ -23,15 +23,14 @@ void EventHub::page_started(std::string_view label) {
 
 void EventHub::hold(View& view, std::string_view label, std::string_view event,
                     std::string payload) {
-  auto it = view.held.find(event);
-  if (it == view.held.end())
-    it = view.held.emplace(std::string(event), std::deque<std::string>()).first;
-  if (it->second.size() >= kMaxHeld) {
-    it->second.pop_front();
-    log_debug("events held for " + std::string(label) + ": oldest " + std::string(event) +
+  auto& held = view.held[std::string(event)];
+  const auto now = now_();
+  while (!held.empty() && (held.size() >= kMaxHeld || now - held.front().first > kHoldFor)) {
+    held.pop_front();
+    log_debug("events held for " + std::string(label) + ": an old " + std::string(event) +
               " dropped");
   }
-  it->second.push_back(std::move(payload));
+  held.emplace_back(now, std::move(payload));
 }
 
 void EventHub::page_listens(std::string_view label, std::string_view event, bool listening) {
@@ -44,9 +43,12 @@ void EventHub::page_listens(std::string_view label, std::string_view event, bool
     // What came for it before this word did is its now; delivering may emit again, so the held
     // events are taken out first.
     if (auto held = view.held.find(event); held != view.held.end() && view.ready) {
-      const std::deque<std::string> payloads = std::move(held->second);
+      const auto payloads = std::move(held->second);
       view.held.erase(held);
-      for (const std::string& payload : payloads) deliver_(label, event, payload);
+      const auto now = now_();
+      for (const auto& [at, payload] : payloads) {
+        if (now - at <= kHoldFor) deliver_(label, event, payload);
+      }
     }
   } else if (auto name = view.listening.find(event); name != view.listening.end()) {
     view.listening.erase(name);

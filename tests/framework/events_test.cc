@@ -14,11 +14,13 @@ class EventHubTest : public ::testing::Test {
       : hub_([this](std::string_view label, std::string_view event, std::string_view json) {
           delivered_.push_back(std::string(label) + " " + std::string(event) + " " +
                                std::string(json));
-        }) {
+        },
+             [this] { return now_; }) {
     hub_.add_view("main");
     hub_.add_view("popup");
   }
   std::vector<std::string> delivered_;
+  std::chrono::steady_clock::time_point now_{};
   EventHub hub_;
 };
 
@@ -97,6 +99,13 @@ TEST_F(EventHubTest, AnEventThatComesBeforeThePagesListenIsHeldForIt) {
   EXPECT_EQ(delivered_.front(), "popup toasts-update 2");
   delivered_.clear();
   hub_.page_listens("popup", "palette-rows", true);  // said twice: nothing is handed twice
+  EXPECT_TRUE(delivered_.empty());
+
+  // A listener that comes long after gets no old news.
+  hub_.page_listens("popup", "shortcut:pressed", false);
+  hub_.emit_to("popup", "shortcut:pressed", "\"Ctrl+Alt+N\"");
+  now_ += EventHub::kHoldFor + std::chrono::seconds(1);
+  hub_.page_listens("popup", "shortcut:pressed", true);
   EXPECT_TRUE(delivered_.empty());
 
   // A new document does not get what was held for the last one.
