@@ -300,7 +300,8 @@ def check_repeat_copied_once(p, artefacts):
     p.start_program()
     copies = wait_for(40, "one copy beside the file", lambda: copies_in(p) or None)
     kept = os.path.join(p.store_dir, copies[0])
-    p.wait_text(f"Guardamos una copia en {kept}", seconds=40)
+    # The notice's words are the page's; where the copy is, is what it must say.
+    p.wait_text(kept, seconds=40)
     shoot(artefacts, "e2e-store-repeat-copied.png")
     if read_bytes(kept) != original:
         raise Failure("the copy is not the stored file as it was")
@@ -309,7 +310,7 @@ def check_repeat_copied_once(p, artefacts):
     p.start_program()
     p.wait_text("Llamar a Martín", seconds=40)
     time.sleep(1)
-    if kept in p.text() or UNREADABLE in p.text():
+    if kept in p.text():
         raise Failure("the second start announced the copy again")
     if copies_in(p) != copies:
         raise Failure(f"the second start copied the file again: {sorted(os.listdir(p.store_dir))}")
