@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
     const fs::path file = argv[3];
     vindle::StoreEntries entries = {
         {"state", std::make_shared<const std::string>(vindle::bench::generated_state(std::atoi(argv[2])))}};
-    const vindle::Status written =
+    const vindle::Result<vindle::FileStamp> written =
         vindle::write_store_file(file.parent_path(), file.filename().string(), entries);
     if (!written.ok()) std::fprintf(stderr, "bench_scale: %s\n", written.error().c_str());
     return written.ok() ? 0 : 1;

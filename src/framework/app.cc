@@ -195,7 +195,7 @@ void App::emit(std::string_view event, const json& payload) {
 }
 
 bool App::emit_to(std::string_view label, std::string_view event, const json& payload) {
-  return events_.emit_to(label, event, to_json_text(payload));
+  return events_.emit_to(label, event, to_json_text(payload)) != EventHub::Delivery::kDropped;
 }
 
 Status App::create_windows() {
@@ -327,7 +327,7 @@ Result<json> App::event_operation(const Invocation& invocation, std::string_view
   } else {
     const Result<std::string> target = string_arg(invocation, "label");
     if (!target.ok()) return failure(target.error());
-    if (!events_.emit_to(target.value(), event.value(), payload)) {
+    if (events_.emit_to(target.value(), event.value(), payload) == EventHub::Delivery::kDropped) {
       return failure("no window labelled \"" + target.value() + "\"");
     }
   }

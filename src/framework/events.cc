@@ -18,6 +18,19 @@ void EventHub::page_started(std::string_view label) {
   view.ready = false;
   view.declared = false;
   view.listening.clear();
+  view.held.clear();
+}
+
+void EventHub::hold(View& view, std::string_view label, std::string_view event,
+                    std::string payload) {
+  auto& held = view.held[std::string(event)];
+  const auto now = now_();
+  while (!held.empty() && (held.size() >= kMaxHeld || now - held.front().first > kHoldFor)) {
+    held.pop_front();
+    log_debug("events held for " + std::string(label) + ": an old " + std::string(event) +
+              " dropped");
+  }
+  held.emplace_back(now, std::move(payload));
 }
 
 void EventHub::page_listens(std::string_view label, std::string_view event, bool listening) {
@@ -27,6 +40,16 @@ void EventHub::page_listens(std::string_view label, std::string_view event, bool
   view.declared = true;
   if (listening) {
     view.listening.emplace(event);
+    // What came for it before this word did is its now; delivering may emit again, so the held
+    // events are taken out first.
+    if (auto held = view.held.find(event); held != view.held.end() && view.ready) {
+      const auto payloads = std::move(held->second);
+      view.held.erase(held);
+      const auto now = now_();
+      for (const auto& [at, payload] : payloads) {
+        if (now - at <= kHoldFor) deliver_(label, event, payload);
+      }
+    }
   } else if (auto name = view.listening.find(event); name != view.listening.end()) {
     view.listening.erase(name);
   }
@@ -40,8 +63,12 @@ void EventHub::page_ready(std::string_view label) {
   // Delivering may emit again (re-entrantly); take the queue first so order is kept.
   auto queued = std::move(view.queued);
   view.queued.clear();
-  for (const auto& [event, payload] : queued) {
-    if (view.wants(event)) deliver_(label, event, payload);
+  for (auto& [event, payload] : queued) {
+    if (view.wants(event)) {
+      deliver_(label, event, payload);
+    } else {
+      hold(view, label, event, std::move(payload));
+    }
   }
 }
 
@@ -54,21 +81,25 @@ void EventHub::emit(std::string_view event, std::string_view payload_json) {
   for (const std::string& label : order_) emit_to(label, event, payload_json);
 }
 
-bool EventHub::emit_to(std::string_view label, std::string_view event,
-                       std::string_view payload_json) {
+EventHub::Delivery EventHub::emit_to(std::string_view label, std::string_view event,
+                                     std::string_view payload_json) {
   auto it = views_.find(label);
-  if (it == views_.end()) return false;
+  if (it == views_.end()) return Delivery::kDropped;
   View& view = it->second;
+  if (view.ready && view.wants(event)) {
+    deliver_(label, event, payload_json);
+    return Delivery::kDelivered;
+  }
   if (view.ready) {
-    if (view.wants(event)) deliver_(label, event, payload_json);
-    return true;
+    hold(view, label, event, std::string(payload_json));
+    return Delivery::kHeld;
   }
   if (view.queued.size() >= kMaxQueued) {
     view.queued.pop_front();
     log_debug("event queue full for " + std::string(label) + ": oldest event dropped");
   }
   view.queued.emplace_back(std::string(event), std::string(payload_json));
-  return true;
+  return Delivery::kHeld;
 }
 
 EventHub::ListenerId EventHub::listen(std::string_view event, PageEventListener listener) {

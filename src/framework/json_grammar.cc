@@ -120,34 +120,10 @@ class Grammar final {
     return true;
   }
 
-  // One multi-byte character at at_ (RFC 3629): no overlong form, no surrogate, nothing past
-  // U+10FFFF.
   bool utf8_sequence() {
-    const auto byte = [&](std::size_t i) {
-      return at_ + i < text_.size() ? static_cast<unsigned char>(text_[at_ + i]) : 0u;
-    };
-    const unsigned lead = byte(0);
-    unsigned length = 0;
-    unsigned low = 0x80, high = 0xbf;  // the range of the second byte
-    if (lead >= 0xc2 && lead <= 0xdf) {
-      length = 2;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-      length = 3;
-      if (lead == 0xe0) low = 0xa0;
-      if (lead == 0xed) high = 0x9f;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-      length = 4;
-      if (lead == 0xf0) low = 0x90;
-      if (lead == 0xf4) high = 0x8f;
-    } else {
-      return false;
-    }
-    if (byte(1) < low || byte(1) > high) return false;
-    for (unsigned i = 2; i < length; ++i) {
-      if (byte(i) < 0x80 || byte(i) > 0xbf) return false;
-    }
+    const std::size_t length = utf8_char_at(text_, at_).length;
     at_ += length;
-    return true;
+    return length > 0;
   }
 
   // -? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)? of any length and magnitude.
@@ -211,6 +187,36 @@ class Grammar final {
 };
 
 }  // namespace
+
+Utf8Char utf8_char_at(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t k) {
+    return at + k < text.size() ? static_cast<unsigned char>(text[at + k]) : 0u;
+  };
+  const unsigned lead = byte(0);
+  if (lead < 0x80) return {lead, at < text.size() ? 1u : 0u};
+  std::size_t length = 0;
+  char32_t cp = 0;
+  unsigned low = 0x80, high = 0xbf;  // the range of the second byte
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    length = 2, cp = lead & 0x1f;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    length = 3, cp = lead & 0x0f;
+    if (lead == 0xe0) low = 0xa0;   // overlong
+    if (lead == 0xed) high = 0x9f;  // surrogates
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    length = 4, cp = lead & 0x07;
+    if (lead == 0xf0) low = 0x90;   // overlong
+    if (lead == 0xf4) high = 0x8f;  // past U+10FFFF
+  } else {
+    return {};
+  }
+  if (byte(1) < low || byte(1) > high) return {};
+  for (std::size_t k = 1; k < length; ++k) {
+    if (byte(k) < 0x80 || byte(k) > 0xbf) return {};
+    cp = (cp << 6) | (byte(k) & 0x3f);
+  }
+  return {cp, length};
+}
 
 Status check_json_grammar(std::string_view text) { return Grammar(text).check(); }
 

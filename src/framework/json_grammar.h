@@ -9,6 +9,7 @@
 // Thread rules: a pure function, any thread.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "base/result.h"
@@ -18,5 +19,14 @@ namespace vindle {
 // Accepts exactly one JSON value, with white space around it allowed. The error reads
 // "not valid JSON at byte N: REASON", N counting from 1 (the end of the text is its size + 1).
 Status check_json_grammar(std::string_view text);
+
+// The one UTF-8 check of the store's text work (RFC 3629: no overlong form, no surrogate, nothing
+// past U+10FFFF): the character whose sequence starts at `text[at]` and that sequence's length;
+// length 0 when no well-formed sequence starts there.
+struct Utf8Char {
+  char32_t code_point = 0;
+  std::size_t length = 0;
+};
+Utf8Char utf8_char_at(std::string_view text, std::size_t at);
 
 }  // namespace vindle

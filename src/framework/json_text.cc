@@ -6,7 +6,9 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <deque>
 #include <unordered_map>
 
 #include "framework/json_grammar.h"
@@ -211,28 +213,9 @@ namespace {
 // The code point of the UTF-8 sequence at `text[i]` and its length, or U+FFFD and 1 when no
 // well-formed sequence starts there.
 std::pair<char32_t, std::size_t> decode_utf8(std::string_view text, std::size_t i) {
-  constexpr std::pair<char32_t, std::size_t> kBad{0xFFFD, 1};
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  char32_t cp = 0;
-  char32_t least = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, cp = lead & 0x1F, least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, cp = lead & 0x0F, least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, cp = lead & 0x07, least = 0x10000;
-  } else {
-    return kBad;
-  }
-  if (i + length > text.size()) return kBad;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(k) & 0xC0) != 0x80) return kBad;
-    cp = (cp << 6) | (byte(k) & 0x3F);
-  }
-  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kBad;
-  return {cp, length};
+  const Utf8Char c = utf8_char_at(text, i);
+  if (c.length == 0) return {0xFFFD, 1};
+  return {c.code_point, c.length};
 }
 
 void append_u_escape(char32_t unit, std::string& out) {
@@ -303,8 +286,103 @@ std::vector<std::pair<std::string, std::string_view>> object_members(std::string
   return members;
 }
 
+namespace {
+
+using HashedKey = std::pair<std::uint64_t, std::string_view>;
+
+// Whether two of `keys` are one text. Equal hashes are compared as texts; a record's few keys are
+// compared pair by pair, which is quicker than sorting so few.
+bool repeats(std::vector<HashedKey>& keys) {
+  constexpr std::size_t kFew = 32;
+  if (keys.size() <= kFew) {
+    for (std::size_t k = 1; k < keys.size(); ++k) {
+      for (std::size_t j = 0; j < k; ++j) {
+        if (keys[j].first == keys[k].first && keys[j].second == keys[k].second) return true;
+      }
+    }
+    return false;
+  }
+  std::sort(keys.begin(), keys.end(),
+            [](const HashedKey& a, const HashedKey& b) { return a.first < b.first; });
+  for (std::size_t k = 1; k < keys.size(); ++k) {
+    for (std::size_t j = k; j > 0 && keys[j - 1].first == keys[k].first; --j) {
+      if (keys[j - 1].second == keys[k].second) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool json_repeats_a_key(std::string_view json) {
+  // The keys of each open object, by a hash of their text (integers compare far faster than the
+  // texts) and as views into `json` or, for a key written with escapes, into `decoded`. The
+  // frames are kept for reuse: a document of records opens and closes thousands of objects.
+  struct Frame {
+    bool object = false;
+    std::vector<HashedKey> keys;
+  };
+  const auto hash = [](std::string_view key) {
+    std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+    for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h;
+  };
+  std::vector<Frame> frames;
+  std::size_t depth = 0;
+  std::deque<std::string> decoded;
+  bool key_next = false;
+  for (std::size_t i = 0; i < json.size();) {
+    const char c = json[i];
+    if (c == '"') {
+      const std::size_t end = string_end(json, i);
+      if (key_next && depth > 0) {
+        std::string_view key = json.substr(i + 1, end - i - 2);
+        if (key.find('\\') != std::string_view::npos) {
+          const plain_json read = plain_json::parse(json.substr(i, end - i), nullptr, false);
+          // A lone surrogate reads as no string: its text as written stands for it.
+          decoded.push_back(read.is_string() ? read.get<std::string>() : std::string(key));
+          key = decoded.back();
+        }
+        frames[depth - 1].keys.emplace_back(hash(key), key);
+        key_next = false;
+      }
+      i = end;
+      continue;
+    }
+    if (c == '{' || c == '[') {
+      if (frames.size() == depth) frames.emplace_back();
+      frames[depth].object = c == '{';
+      frames[depth].keys.clear();
+      ++depth;
+      key_next = c == '{';
+    } else if ((c == '}' || c == ']') && depth > 0) {
+      std::vector<HashedKey>& keys = frames[--depth].keys;
+      if (repeats(keys)) return true;
+    } else if (c == ',' && depth > 0) {
+      key_next = frames[depth - 1].object;
+    }
+    ++i;
+  }
+  return false;
+}
+
 bool is_valid_utf8(std::string_view text) {
-  return simdjson::validate_utf8(text.data(), text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // Eight ASCII bytes at a time: most text is mostly ASCII.
+    std::uint64_t word = 0;
+    if (i + sizeof word <= text.size()) {
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += sizeof word;
+        continue;
+      }
+    }
+    const std::size_t length = utf8_char_at(text, i).length;
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
 }
 
 std::string json_string_literal(std::string_view text) {

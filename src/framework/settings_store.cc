@@ -49,12 +49,12 @@ void SettingsStore::run_file_job(std::function<Outcome()> job, Finish finish) {
   });
 }
 
-SettingsStore::Outcome SettingsStore::read_file(const fs::path& directory,
-                                                const std::string& name) {
+SettingsStore::Outcome SettingsStore::read_file(const std::string& name) {
   Outcome outcome;
-  Result<StoreFileContents> read = read_store_file(directory, name);
+  Result<StoreFileContents> read = read_store_file(directory_, name);
   if (read.ok()) {
     outcome.contents = std::move(read.value());
+    stamps_[name] = outcome.contents.stamp;
   } else {
     outcome.status = Status::failure(read.error());
   }
@@ -68,51 +68,73 @@ Result<SettingsStore::Store*> SettingsStore::find(std::string_view name) const {
 }
 
 void SettingsStore::load(std::string_view name, bool auto_save, LoadDone done) {
-  using Answer = Result<std::optional<fs::path>>;
+  using Answer = Result<std::optional<KeptAside>>;
   if (Status valid = check_store_name(name); !valid.ok()) return done(Answer::failure(valid.error()));
   if (Result<Store*> open = find(name); open.ok()) {
     open.value()->auto_save = auto_save;
-    return done(std::optional<fs::path>());
+    return done(std::optional<KeptAside>());
   }
   const std::string file(name);
-  run_file_job(
-      [directory = directory_, file] { return read_file(directory, file); },
-      [this, file, auto_save, done = std::move(done)](Outcome outcome) {
-        if (!outcome.status.ok()) return done(Answer::failure(outcome.status.error()));
-        // A second load asked while this one was reading finds the store open already.
-        auto [it, fresh] = state_->stores.try_emplace(file);
-        if (fresh) it->second.entries = std::move(outcome.contents.entries);
-        it->second.auto_save = auto_save;
-        done(std::move(outcome.contents.moved_aside));
-      });
+  run_file_job([this, file] { return read_file(file); },
+               [this, file, auto_save, done = std::move(done)](Outcome outcome) {
+                 if (!outcome.status.ok()) return done(Answer::failure(outcome.status.error()));
+                 // A second load asked while this one was reading finds the store open already.
+                 auto [it, fresh] = state_->stores.try_emplace(file);
+                 if (fresh) it->second.entries = std::move(outcome.contents.entries);
+                 it->second.auto_save = auto_save;
+                 done(std::move(outcome.contents.kept));
+               });
 }
 
 void SettingsStore::reload(std::string_view name, Done done) {
   if (Result<Store*> open = find(name); !open.ok()) return done(Status::failure(open.error()));
   const std::string file(name);
-  run_file_job(
-      [directory = directory_, file] { return read_file(directory, file); },
-      [this, file, done = std::move(done)](Outcome outcome) {
-        if (!outcome.status.ok()) return done(outcome.status);
-        Result<Store*> open = find(file);
-        if (!open.ok()) return done(Status::failure(open.error()));
-        open.value()->entries = std::move(outcome.contents.entries);
-        done(ok_status());
-      });
+  run_file_job([this, file] { return read_file(file); },
+               [this, file, done = std::move(done)](Outcome outcome) {
+                 if (!outcome.status.ok()) return done(outcome.status);
+                 Result<Store*> open = find(file);
+                 if (!open.ok()) return done(Status::failure(open.error()));
+                 open.value()->entries = std::move(outcome.contents.entries);
+                 done(ok_status());
+               });
 }
 
 void SettingsStore::save(std::string_view name, Done done) {
+  save_keeping(name, [done = std::move(done)](Result<std::optional<KeptAside>> saved) {
+    done(saved.ok() ? ok_status() : Status::failure(saved.error()));
+  });
+}
+
+void SettingsStore::save_keeping(std::string_view name, KeptDone done) {
+  using Answer = Result<std::optional<KeptAside>>;
   Result<Store*> open = find(name);
-  if (!open.ok()) return done(Status::failure(open.error()));
+  if (!open.ok()) return done(Answer::failure(open.error()));
   run_file_job(
-      [this, directory = directory_, file = std::string(name), snapshot = open.value()->entries] {
+      [this, file = std::string(name), snapshot = open.value()->entries] {
         Outcome outcome;
-        outcome.status = write_store_file(directory, file, snapshot, laid_out_);
+        // A file another program put there since the last read or write is kept before it goes.
+        const auto last = stamps_.find(file);
+        Result<std::optional<KeptAside>> kept =
+            keep_if_changed(directory_, file, last == stamps_.end() ? FileStamp{} : last->second);
+        if (!kept.ok()) {
+          outcome.status = Status::failure("could not write " + file + ": " + kept.error());
+        } else {
+          outcome.contents.kept = std::move(kept.value());
+          Result<FileStamp> written = write_store_file(directory_, file, snapshot, laid_out_);
+          if (written.ok()) {
+            stamps_[file] = written.value();
+          } else {
+            outcome.status = Status::failure(written.error());
+          }
+        }
         // What was laid out before this save is written now or was replaced since.
         recycle_laid_out();
         return outcome;
       },
-      [done = std::move(done)](Outcome outcome) { done(outcome.status); });
+      [done = std::move(done)](Outcome outcome) {
+        if (!outcome.status.ok()) return done(Answer::failure(outcome.status.error()));
+        done(std::move(outcome.contents.kept));
+      });
 }
 
 void SettingsStore::prepare(StoreValue json) {

@@ -7,8 +7,9 @@
 // they were asked. A save (and every change of a store opened with autoSave) answers once the
 // file is durable, or with the reason it is not. A value set as text can be laid out for the file
 // on the writer while the owning thread still checks it (prepare()). The file format and its
-// atomic replacement are store_file.h's. At start the store clears away the temporary files of a write that a crash
-// interrupted.
+// atomic replacement are store_file.h's. At start the store clears away the temporary files of a
+// write that a crash interrupted. A save first keeps aside a file that another program changed
+// since this store last read or wrote it, and says where.
 //
 // Thread rules: everything on the owning (main) thread; the answers (`done`) run there too,
 // posted back by the writer. finish() (or destruction) waits for the queued writes.
@@ -34,8 +35,9 @@ class SettingsStore final {
   // Hands a task to the owning thread; fails once that thread's loop has ended.
   using Post = std::function<Status(std::function<void()>)>;
   using Done = std::function<void(Status)>;
-  // The load's answer: where an unreadable file was moved during this load, if it was.
-  using LoadDone = std::function<void(Result<std::optional<std::filesystem::path>>)>;
+  // What a load or a save kept beside the file before anything could be lost, if it kept anything.
+  using KeptDone = std::function<void(Result<std::optional<KeptAside>>)>;
+  using LoadDone = KeptDone;
 
   SettingsStore(std::filesystem::path directory, Post post);
   ~SettingsStore();
@@ -47,6 +49,8 @@ class SettingsStore final {
   // Reads the file again, dropping unsaved changes.
   void reload(std::string_view name, Done done);
   void save(std::string_view name, Done done);
+  // The same, answering where a file that another program had changed was kept.
+  void save_keeping(std::string_view name, KeptDone done);
 
   // Changes take effect at once; `json` must be valid JSON text. With autoSave the store is then
   // saved and `done` runs once the file is durable.
@@ -94,7 +98,8 @@ class SettingsStore final {
     std::uint64_t last_job = 0;
   };
 
-  static Outcome read_file(const std::filesystem::path& directory, const std::string& name);
+  // Writer only, like stamps_.
+  Outcome read_file(const std::string& name);
   Result<Store*> find(std::string_view name) const;
   void run_file_job(std::function<Outcome()> job, Finish finish);
   void changed(std::string_view name, const Store& store, Done done);
@@ -112,6 +117,8 @@ class SettingsStore final {
   LaidOutValues laid_out_;
   std::string spare_layout_;
   std::size_t usual_layout_ = 0;  // the size of the largest layout of the last save
+  // Each store file as this store last read or wrote it, by name. The writer's alone.
+  std::map<std::string, FileStamp, std::less<>> stamps_;
   SerialWorker writer_;
 };
 

@@ -3,17 +3,27 @@
 //
 // A store file holds one JSON object, laid out with two-space indentation (compact below the
 // depth that json_text.h indents, so its size stays linear in its values' sizes), its keys in the
-// order they were first set. Values travel as JSON text (framework/json_text.h), never as a tree, so
-// reading and writing take time linear in the file's size. A write goes to a temporary file
+// order they were first set. Values travel as JSON text (framework/json_text.h), never as a tree,
+// so reading and writing take time linear in the file's size. A write goes to a temporary file
 // ".NAME.tmp-XXXXXX" in the same directory (mode 0600), which is flushed, renamed over NAME, and
 // followed by a flush of the directory: after a crash the file holds either the old or the new
-// contents, never a mix. A file that does not hold a JSON object is never overwritten: it is
-// renamed aside ("NAME.corrupt-YYYYMMDDTHHMMSSZ", with a counter when that exists). A file whose
-// contents cannot all be kept (a key that repeats) gets a copy beside it ("NAME.copy-…") first.
+// contents, never a mix. A store name that is a symbolic link (into a synced folder, say) is
+// written through: the link's target is replaced the same way, in the target's own directory.
+//
+// Nothing the user had is lost without a copy. A file that does not hold a JSON object is never
+// overwritten: it is renamed aside ("NAME.corrupt-YYYYMMDDTHHMMSSZ", with a counter when that
+// exists). A file whose contents cannot all be kept (a key that repeats, at any depth), or that
+// another program changed since this one last read or wrote it, gets a copy beside it
+// ("NAME.copy-…") first. A copy is a second name for the file (a hard link) where the file system
+// has them, and a byte copy, flushed like a store file, where it has not. A file that is not a
+// regular file (a FIFO, a device) is refused without being opened for good.
 //
 // Thread rules: plain functions over the file system, any thread; one writer per directory.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -43,38 +53,85 @@ struct StoreEntry {
 };
 using StoreEntries = std::vector<StoreEntry>;
 
+// One version of a store file on disk: which file it is (device and inode) and when and how it
+// was last written. Another program that replaces or edits the file changes at least one of them.
+struct FileStamp {
+  bool exists = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t modified_ns = 0;
+  std::int64_t size = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// Why a store file was kept aside.
+enum class AsideReason {
+  kUnreadable,        // it did not hold a JSON object: moved, and the store starts empty
+  kRepeatedKey,       // a key repeats in it: copied, and read with each key's last value
+  kChangedElsewhere,  // another program changed it: copied before a save wrote over it
+};
+std::string_view aside_reason_name(AsideReason reason);  // "unreadable", "repeated-key", …
+
+struct KeptAside {
+  std::filesystem::path path;
+  AsideReason reason;
+};
+
 struct StoreFileContents {
   StoreEntries entries;  // values in compact form
-  // Where an unreadable file was moved during this read, or where a file whose keys repeat was
-  // copied.
-  std::optional<std::filesystem::path> moved_aside;
+  // What this read kept aside, if it kept anything.
+  std::optional<KeptAside> kept;
+  FileStamp stamp;  // the file that was read (exists false when there was none)
 };
 
 // Reads `directory`/`name`. A missing file reads as no entries; a file that does not hold a JSON
 // object is moved aside (one line on standard error) and reads as no entries; a file that repeats
-// a key is copied aside and reads as its keys with their last values. Fails only when the file
-// cannot be read, moved or copied.
+// a key at any depth is copied aside and reads as its keys with their last values. A leading
+// UTF-8 byte order mark is skipped. An identical copy made earlier is not made again (nor
+// reported: the read that made it did). Fails when the file is not a regular file, or cannot be
+// read, moved or copied; the file is then left as it was.
 Result<StoreFileContents> read_store_file(const std::filesystem::path& directory,
                                           std::string_view name);
 
 // Keeps the store file `directory`/`name` as it is now under a second name beside it
-// ("NAME.copy-YYYYMMDDTHHMMSSZ"), which later saves leave alone; answers that path. Fails when
-// there is no such file or the name cannot be made.
+// ("NAME.copy-YYYYMMDDTHHMMSSZ"), which later saves leave alone; answers that path, or the path of
+// a copy made earlier that holds the same bytes. Fails when there is no such file or no copy can
+// be made (the error says what the user can do about it).
 Result<std::filesystem::path> copy_store_file_aside(const std::filesystem::path& directory,
                                                     std::string_view name);
+
+// The file at `directory`/`name` now (through a link). Fails only when it cannot be looked at.
+Result<FileStamp> stamp_store_file(const std::filesystem::path& directory, std::string_view name);
+
+// Before a write over `directory`/`name`: when the file there is not the one `last` describes
+// (another program replaced, edited or created it), copies it aside and answers where. Nothing
+// when it is the same file or there is none.
+Result<std::optional<KeptAside>> keep_if_changed(const std::filesystem::path& directory,
+                                                 std::string_view name, const FileStamp& last);
 
 // Values already laid out for a store file (as append_pretty_json lays them out one level deep),
 // by the value they were laid out from.
 using LaidOutValues = std::map<StoreValue, std::string>;
 
-// Writes `entries` to `directory`/`name` atomically, creating the directory (0700) when needed;
-// a value found in `laid_out` is written as laid out there. The error reads "could not write
-// NAME: REASON".
-Status write_store_file(const std::filesystem::path& directory, std::string_view name,
-                        const StoreEntries& entries, const LaidOutValues& laid_out = {});
+// Writes `entries` to `directory`/`name` atomically, creating the directory (0700) when needed
+// (a directory that exists keeps the mode its owner gave it, as long as it can be written); a
+// value found in `laid_out` is written as laid out there. Answers the stamp of the file written.
+// The error reads "could not write NAME: REASON".
+Result<FileStamp> write_store_file(const std::filesystem::path& directory, std::string_view name,
+                                   const StoreEntries& entries, const LaidOutValues& laid_out = {});
 
 // Deletes the temporary files that writes into `directory` left when the process ended in the
 // middle of one. Call it only while no write of this directory is under way.
 void remove_interrupted_writes(const std::filesystem::path& directory);
+
+// The calls that differ between file systems, replaceable by tests: a file system without hard
+// links (vfat, exFAT, some network mounts) refuses link(), a read-only one refuses to create.
+struct StoreFileCalls {
+  int (*link)(const char* from, const char* to);
+  int (*create)(const char* path, int flags, mode_t mode);
+};
+StoreFileCalls default_store_file_calls();
+// For tests only, while no store file is being worked on.
+void set_store_file_calls(StoreFileCalls calls);
 
 }  // namespace vindle

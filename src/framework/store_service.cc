@@ -70,7 +70,7 @@ class StoreService final : public Service {
     if (op == "copy_aside") return copy_aside(n, std::move(reply));
     if (op == "clear" || op == "reset") return store_->clear(n, answer_null(std::move(reply)));
     if (op == "reload") return store_->reload(n, answer_null(std::move(reply)));
-    if (op == "save") return store_->save(n, answer_null(std::move(reply)));
+    if (op == "save") return save(n, std::move(reply));
     if (op == "keys" || op == "values" || op == "entries" || op == "length") {
       return reply(listing(n, op));
     }
@@ -101,20 +101,38 @@ class StoreService final : public Service {
   }
 
  private:
+  // What a load or a save kept aside, for the page to tell the user: the path and why
+  // ("unreadable": moved, the store starts empty; "repeated-key": copied and read with each key's
+  // last value; "changed-elsewhere": another program's file, copied before the save wrote over it).
+  static json kept_answer(const std::optional<KeptAside>& kept, const std::string& file) {
+    return json{
+        {"movedAside", kept ? json(kept->path.string()) : json()},
+        {"file", file},
+        {"asideReason", kept ? json(std::string(aside_reason_name(kept->reason))) : json()}};
+  }
+
   void load(const Invocation& invocation, const std::string& name, Reply reply) {
     const json auto_save = value_arg(invocation, "autoSave");
     store_->load(name, auto_save.is_boolean() ? auto_save.get<bool>() : true,
-                 [reply = std::move(reply), file = (directory_ / name).string()](
-                     Result<std::optional<fs::path>> loaded) {
+                 [reply = std::move(reply),
+                  file = (directory_ / name).string()](Result<std::optional<KeptAside>> loaded) {
                    if (!loaded.ok()) return reply(failure(loaded.error()));
-                   const std::optional<fs::path>& aside = loaded.value();
-                   reply(json{{"movedAside", aside ? json(aside->string()) : json()},
-                              {"file", file}});
+                   reply(kept_answer(loaded.value(), file));
                  });
   }
 
+  // Answers null, as it always has, unless a file another program had changed was kept aside.
+  void save(const std::string& name, Reply reply) {
+    store_->save_keeping(name, [reply = std::move(reply), file = (directory_ / name).string()](
+                                   Result<std::optional<KeptAside>> saved) {
+      if (!saved.ok()) return reply(failure(saved.error()));
+      reply(saved.value() ? kept_answer(saved.value(), file) : json());
+    });
+  }
+
   // A page keeps the file as it is before its first save writes over what it could not use. The
-  // copy is a second name for the file (one link), so it is quick enough for this thread.
+  // copy is a second name for the file (one link) where the file system has hard links; where it
+  // has not, the byte copy of one state file is still short enough for this thread.
   void copy_aside(const std::string& name, Reply reply) {
     Result<fs::path> copy = copy_store_file_aside(directory_, name);
     if (!copy.ok()) return reply(failure(copy.error()));

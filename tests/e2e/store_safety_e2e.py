@@ -15,6 +15,13 @@ back from the panel over the accessibility bus and from the file itself:
 5. A state whose tasks are stored as an array: the tasks show and take an edit, the file as it was
    is kept beside ("vindle.json.copy-…", byte for byte) and the panel says where; after a restart
    the tasks and the edit are there and nothing is copied or announced again.
+6. A file that another program replaced while the panel runs (a sync client's rename, with a task
+   of its own) is kept beside ("vindle.json.copy-…", byte for byte) before the next save writes
+   over it; every task is in the live file or in that copy.
+7. A settings file that is a link into another folder (a synced one) stays a link: the edits land
+   in its target, no temporary is left in either folder, and the next start reads them.
+8. A file that repeats a key inside the data ("items" twice): the first start keeps it beside and
+   says where; a second start without any edit makes no second copy and says nothing again.
 
     store_safety_e2e.py VINDLE_BINARY ARTEFACTS
 
@@ -201,6 +208,120 @@ def check_array_of_items_repaired(p, artefacts):
     quit_program(p)
 
 
+def record_ids(text):
+    """The ids of the records in a settings file's text, counted from every value a repeated key
+    has (json.load would keep only the last)."""
+    ids = set()
+
+    def collect(pairs):
+        for key, value in pairs:
+            if isinstance(value, dict) and value.get("id") == key:
+                ids.add(key)
+        return dict(pairs)
+
+    json.loads(text, object_pairs_hook=collect)
+    return ids
+
+
+def copies_in(p):
+    return sorted(n for n in os.listdir(p.store_dir) if n.startswith("vindle.json.copy-"))
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def check_changed_elsewhere_kept(p):
+    start_in_today(p, seeded(p))
+    other = p.state()
+    other["data"]["items"]["i9"] = {**other["data"]["items"]["i3"], "id": "i9", "title": "Tarea de otro programa"}
+    # A sync client writes its own version beside the file and renames it over.
+    theirs = json.dumps({"state": other}, ensure_ascii=False, indent=2).encode()
+    with open(p.store_path + ".sync", "wb") as f:
+        f.write(theirs)
+    os.rename(p.store_path + ".sync", p.store_path)
+    p.click(DONE_TOGGLE)
+    p.wait_state("the edit, written over the other program's file", task_done)
+    copies = copies_in(p)
+    if len(copies) != 1:
+        raise Failure(f"the data folder holds {sorted(os.listdir(p.store_dir))}")
+    kept = os.path.join(p.store_dir, copies[0])
+    if read_bytes(kept) != theirs:
+        raise Failure("the copy is not the other program's file as it was")
+    wait_for(10, "the log says the file was changed by another program and where it was kept",
+             lambda: f"was changed by another program; kept as {kept}" in p.log())
+    records_in = record_ids(theirs.decode())
+    records_out = record_ids(read_bytes(p.store_path).decode()) | record_ids(read_bytes(kept).decode())
+    print(f"   records in {len(records_in)}, out {len(records_in & records_out)}", flush=True)
+    if not records_in <= records_out:
+        raise Failure(f"records lost: {sorted(records_in - records_out)}")
+    quit_program(p)
+
+
+def check_linked_store_written_through(p):
+    synced = os.path.join(p.root, "Sincronizada")
+    os.makedirs(synced, exist_ok=True)
+    target = os.path.join(synced, "vindle.json")
+    subprocess.run([sys.executable, os.path.join(HERE, "seed_state.py"), target], check=True)
+    os.makedirs(p.store_dir, mode=0o700, exist_ok=True)
+    os.symlink(target, p.store_path)
+    p.start_program()
+    p.wait_text(TASK, seconds=40)
+    p.click(DONE_TOGGLE)
+    p.wait_state("the edit, read through the link", task_done)
+    if not os.path.islink(p.store_path) or os.readlink(p.store_path) != target:
+        raise Failure("the settings file is no longer the link into the synced folder")
+    quit_program(p)
+    for folder, expected in ((p.store_dir, ["vindle.json"]), (synced, ["vindle.json"])):
+        if sorted(os.listdir(folder)) != expected:
+            raise Failure(f"{folder} holds {sorted(os.listdir(folder))}")
+
+    p.start_program()
+    p.wait_text("Llamar a Martín", seconds=40)
+    # Today's summary counts the task that was done through the link.
+    p.wait_text("1 de 2 hechas")
+    quit_program(p)
+
+
+def check_repeat_copied_once(p, artefacts):
+    state = seeded(p)
+    extra = {"i4": {**state["data"]["items"]["i2"], "id": "i4", "title": "Tarea del segundo items"}}
+    # json cannot write a key twice: the second "items" goes in by hand, inside the data.
+    text = json.dumps({"state": state}, ensure_ascii=False, indent=2)
+    text = text.replace('"items": {', '"items": ' + json.dumps(extra, ensure_ascii=False) + ', "items": {', 1)
+    os.makedirs(p.store_dir, mode=0o700, exist_ok=True)
+    with open(p.store_path, "w") as f:
+        f.write(text)
+    original = text.encode()
+    records_in = record_ids(text)
+    if not {"i1", "i2", "i3", "i4", "n1"} <= records_in:
+        raise Failure(f"the seeded file holds the records {sorted(records_in)}")
+
+    p.start_program()
+    copies = wait_for(40, "one copy beside the file", lambda: copies_in(p) or None)
+    kept = os.path.join(p.store_dir, copies[0])
+    # The notice's words are the page's; where the copy is, is what it must say.
+    p.wait_text(kept, seconds=40)
+    shoot(artefacts, "e2e-store-repeat-copied.png")
+    if read_bytes(kept) != original:
+        raise Failure("the copy is not the stored file as it was")
+    quit_program(p)
+
+    p.start_program()
+    p.wait_text("Llamar a Martín", seconds=40)
+    time.sleep(1)
+    if kept in p.text():
+        raise Failure("the second start announced the copy again")
+    if copies_in(p) != copies:
+        raise Failure(f"the second start copied the file again: {sorted(os.listdir(p.store_dir))}")
+    records_out = record_ids(read_bytes(p.store_path).decode()) | record_ids(read_bytes(kept).decode())
+    print(f"   records in {len(records_in)}, out {len(records_in & records_out)}", flush=True)
+    if not records_in <= records_out:
+        raise Failure(f"records lost: {sorted(records_in - records_out)}")
+    quit_program(p)
+
+
 def main():
     binary, artefacts = sys.argv[1], sys.argv[2]
     with Run("store", artefacts) as run:
@@ -220,6 +341,11 @@ def main():
             ("an unparsable file is moved aside and announced once", fresh(check_unparsable_moved_aside, artefacts)),
             ("tasks stored as an array survive a restart and an edit, the original kept aside",
              fresh(check_array_of_items_repaired, artefacts)),
+            ("a file another program replaced is kept before a save writes over it", fresh(check_changed_elsewhere_kept)),
+            ("a settings file linked into another folder is written through the link",
+             fresh(check_linked_store_written_through)),
+            ("a key repeated inside the data is copied and announced once over two starts",
+             fresh(check_repeat_copied_once, artefacts)),
         ])
 
 

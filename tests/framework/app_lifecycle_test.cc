@@ -202,7 +202,10 @@ TEST(AppShutdownTest, ServicesShutDownInReverseOnceTheLoopHasEndedAndTheLastSave
   text << in.rdbuf();
   EXPECT_EQ(text.str(), "{\n  \"state\": {\n    \"last\": true\n  }\n}\n");
   ASSERT_TRUE(loaded.has_value());
-  EXPECT_EQ(loaded->value(), json({{"movedAside", nullptr}, {"file", (temp.path() / "vindle.json").string()}}).dump());
+  EXPECT_EQ(loaded->value(), json({{"movedAside", nullptr},
+                                   {"file", (temp.path() / "vindle.json").string()},
+                                   {"asideReason", nullptr}})
+                                 .dump());
   app.reset();
   EXPECT_THAT(log, ElementsAre("last", "first"));  // once only
 }

@@ -189,7 +189,9 @@ TEST_F(AppTest, StoreValuesTravelAsTextKeptAsGiven) {
   start();
   const json file = {{"name", "vindle.json"}};
   EXPECT_EQ(invoke("main", "store.load", {{"name", "vindle.json"}, {"autoSave", false}}).value(),
-            (json{{"movedAside", nullptr}, {"file", (temp_.path() / "vindle.json").string()}}));
+            (json{{"movedAside", nullptr},
+                  {"file", (temp_.path() / "vindle.json").string()},
+                  {"asideReason", nullptr}}));
   const std::string text = R"({"z":1,"a":[1.50,"\u00f1"],"m":{}})";
   EXPECT_TRUE(invoke("main", "store.set_text", {{"name", "vindle.json"}, {"key", "state"}, {"text", text}})
                   .value().is_null());

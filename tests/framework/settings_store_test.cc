@@ -100,12 +100,16 @@ class SettingsStoreTest : public ::testing::Test {
     return out ? std::move(*out) : T(Error{"<no answer>"});
   }
   Status load(const std::string& name, bool auto_save = false) {
-    auto loaded = await<Result<std::optional<fs::path>>>(
+    auto loaded = await<Result<std::optional<KeptAside>>>(
         [&](auto done) { store_.load(name, auto_save, std::move(done)); });
     return loaded.ok() ? ok_status() : Status::failure(loaded.error());
   }
   Status save(const std::string& name) {
     return await<Status>([&](auto done) { store_.save(name, std::move(done)); });
+  }
+  Result<std::optional<KeptAside>> save_keeping(const std::string& name) {
+    return await<Result<std::optional<KeptAside>>>(
+        [&](auto done) { store_.save_keeping(name, std::move(done)); });
   }
   Status set(const std::string& name, const std::string& key, const std::string& text) {
     return await<Status>([&](auto done) { store_.set(name, key, text, std::move(done)); });
@@ -151,11 +155,11 @@ TEST_F(SettingsStoreTest, SavesPrettyJsonInTheOrderItWasSentWithPrivateModes) {
 
   Answers other_answers;
   SettingsStore again{dir_, other_answers.post()};
-  std::optional<Result<std::optional<fs::path>>> loaded;
+  std::optional<Result<std::optional<KeptAside>>> loaded;
   again.load("vindle.json", false, [&](auto r) { loaded.emplace(std::move(r)); });
   other_answers.run_until([&] { return loaded.has_value(); });
   ASSERT_TRUE(loaded->ok());
-  EXPECT_EQ(loaded->value(), std::nullopt);
+  EXPECT_FALSE(loaded->value().has_value());
   EXPECT_EQ(*again.get("vindle.json", "state").value(),
             R"({"theme":"oscuro","n":1,"a":[],"b":{},"c":[1,{"z":null}]})");
   EXPECT_EQ(again.get("vindle.json", "missing").value(), nullptr);
@@ -242,7 +246,7 @@ TEST_F(SettingsStoreTest, AnUnreadableFileIsMovedAsideAndTheLoadSaysWhere) {
     write(dir / "vindle.json", broken);
     Answers answers;
     SettingsStore store{dir, answers.post()};
-    std::optional<Result<std::optional<fs::path>>> loaded;
+    std::optional<Result<std::optional<KeptAside>>> loaded;
     ::testing::internal::CaptureStderr();
     store.load("vindle.json", false, [&](auto r) { loaded.emplace(std::move(r)); });
     answers.run_until([&] { return loaded.has_value(); });
@@ -251,7 +255,8 @@ TEST_F(SettingsStoreTest, AnUnreadableFileIsMovedAsideAndTheLoadSaysWhere) {
     EXPECT_THAT(err, ::testing::HasSubstr("did not parse"));
     ASSERT_TRUE(loaded && loaded->ok());
     ASSERT_TRUE(loaded->value().has_value());
-    const fs::path aside = *loaded->value();
+    const fs::path aside = loaded->value()->path;
+    EXPECT_EQ(loaded->value()->reason, AsideReason::kUnreadable);
     EXPECT_EQ(aside.parent_path(), dir);
     EXPECT_THAT(aside.filename().string(), ::testing::StartsWith("vindle.json.corrupt-"));
     EXPECT_EQ(read(aside), broken);
@@ -329,13 +334,75 @@ TEST_F(SettingsStoreTest, ValuesNoTreeCanHoldAreKeptAsText) {
   write(dir_ / "vindle.json", "{\"state\": " + state + "}");
   Answers answers;
   SettingsStore store{dir_, answers.post()};
-  std::optional<Result<std::optional<fs::path>>> loaded;
+  std::optional<Result<std::optional<KeptAside>>> loaded;
   store.load("vindle.json", false, [&](auto r) { loaded.emplace(std::move(r)); });
   answers.run_until([&] { return loaded.has_value(); });
   ASSERT_TRUE(loaded->ok());
-  ASSERT_EQ(loaded->value(), std::nullopt);
+  ASSERT_FALSE(loaded->value().has_value());
   EXPECT_EQ(*store.get("vindle.json", "state").value(), state);
   EXPECT_THAT(names_in(dir_), ElementsAre("vindle.json"));
+}
+
+// What another program does to the store file while this one runs (a sync client replaces it, a
+// hand edit changes it in place, a file appears where there was none) is kept aside, and the save
+// that writes over it says where.
+TEST_F(SettingsStoreTest, AFileChangedByAnotherProgramIsKeptBeforeASaveWritesOverIt) {
+  const std::string ours = R"({"data":{"items":{"i1":{},"i2":{}}}})";
+  const std::string theirs =
+      R"({"state": {"data": {"items": {"i1": {}, "i2": {}, "i9": {"t": "de otro programa"}}}}})";
+  struct Case {
+    const char* name;
+    bool file_at_start;
+    std::function<void(const fs::path&)> other_program;  // nullptr: nobody touches the file
+  };
+  const std::vector<Case> cases = {
+      {"replaced by a rename", true,
+       [&](const fs::path& file) {
+         write(file.string() + ".sync", theirs);
+         fs::rename(file.string() + ".sync", file);
+       }},
+      {"edited in place", true,
+       [&](const fs::path& file) { std::ofstream(file, std::ios::trunc) << theirs; }},
+      {"created where there was none", false, [&](const fs::path& file) { write(file, theirs); }},
+      {"left alone", true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir temp;
+    const fs::path dir = temp.path() / "d";
+    const fs::path file = dir / "vindle.json";
+    if (c.file_at_start) write(file, R"({"state": {"data": {"items": {"i1": {}}}}})");
+    Answers answers;
+    SettingsStore store{dir, answers.post()};
+    std::optional<Result<std::optional<KeptAside>>> answer;
+    store.load("vindle.json", false, [&](auto r) { answer.emplace(std::move(r)); });
+    answers.run_until([&] { return answer.has_value(); });
+    ASSERT_TRUE(answer->ok());
+    if (c.other_program) c.other_program(file);
+    store.set("vindle.json", "state", ours, [](Status) {});
+    answer.reset();
+    store.save_keeping("vindle.json", [&](auto r) { answer.emplace(std::move(r)); });
+    answers.run_until([&] { return answer.has_value(); });
+    ASSERT_TRUE(answer->ok()) << answer->error();
+    EXPECT_EQ(json::parse(read(file))["state"], json::parse(ours));
+    if (!c.other_program) {
+      EXPECT_FALSE(answer->value().has_value());
+      EXPECT_THAT(names_in(dir), ElementsAre("vindle.json"));
+      continue;
+    }
+    ASSERT_TRUE(answer->value().has_value());
+    EXPECT_EQ(answer->value()->reason, AsideReason::kChangedElsewhere);
+    // Records in: the other program's three; out: the live file's two and the copy's three.
+    EXPECT_EQ(read(answer->value()->path), theirs);
+    EXPECT_EQ(json::parse(read(answer->value()->path))["state"]["data"]["items"].size(), 3u);
+    // The store wrote the file itself since: the next save finds it as it left it.
+    answer.reset();
+    store.save_keeping("vindle.json", [&](auto r) { answer.emplace(std::move(r)); });
+    answers.run_until([&] { return answer.has_value(); });
+    ASSERT_TRUE(answer->ok());
+    EXPECT_FALSE(answer->value().has_value());
+    EXPECT_EQ(names_in(dir).size(), 2u);
+  }
 }
 
 TEST_F(SettingsStoreTest, StartingRemovesTheTemporaryFilesOfInterruptedWrites) {

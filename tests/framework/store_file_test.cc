@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -57,7 +60,7 @@ TEST(StoreFileTest, AProcessKilledWhileWritingLeavesAWholeFile) {
 
   const Result<StoreFileContents> read_back = read_store_file(dir, "vindle.json");
   ASSERT_TRUE(read_back.ok()) << read_back.error();
-  EXPECT_FALSE(read_back.value().moved_aside.has_value());
+  EXPECT_FALSE(read_back.value().kept.has_value());
   ASSERT_EQ(read_back.value().entries.size(), 1u);
   const std::string& saved = *read_back.value().entries[0].json;
   const std::size_t comma = saved.find(',');
@@ -83,7 +86,7 @@ TEST(StoreFileTest, AFailedWriteSaysWhyAndKeepsTheOldFile) {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{1024, 1024};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    const Status written = write_store_file(dir, "vindle.json", state(big_state(1)));
+    const Result<FileStamp> written = write_store_file(dir, "vindle.json", state(big_state(1)));
     const std::string error = written.ok() ? "written" : written.error();
     (void)!::write(pipe_fds[1], error.data(), error.size());
     _exit(0);
@@ -108,15 +111,15 @@ TEST(StoreFileTest, AFileThatRepeatsAKeyIsCopiedAsideAndReadWithTheLastValue) {
   ASSERT_EQ(read_back.value().entries.size(), 2u);
   EXPECT_EQ(read_back.value().entries[0].key, "state");
   EXPECT_EQ(*read_back.value().entries[0].json, R"({"b":2})");
-  ASSERT_TRUE(read_back.value().moved_aside.has_value());
-  const fs::path aside = *read_back.value().moved_aside;
+  ASSERT_TRUE(read_back.value().kept.has_value());
+  const fs::path aside = read_back.value().kept->path;
   EXPECT_THAT(aside.filename().string(), ::testing::StartsWith("vindle.json.copy-"));
   EXPECT_EQ(read(aside), text);
   EXPECT_EQ(read(temp.path() / "vindle.json"), text);
 
   ASSERT_TRUE(write_store_file(temp.path(), "vindle.json", read_back.value().entries).ok());
   EXPECT_EQ(read(aside), text);
-  EXPECT_FALSE(read_store_file(temp.path(), "vindle.json").value().moved_aside.has_value());
+  EXPECT_FALSE(read_store_file(temp.path(), "vindle.json").value().kept.has_value());
 }
 
 TEST(StoreFileTest, AnEmptyStoreIsAnEmptyObject) {
@@ -125,6 +128,219 @@ TEST(StoreFileTest, AnEmptyStoreIsAnEmptyObject) {
   EXPECT_EQ(read(temp.path() / "s.json"), "{}\n");
   EXPECT_TRUE(read_store_file(temp.path(), "s.json").value().entries.empty());
   EXPECT_TRUE(read_store_file(temp.path(), "missing.json").value().entries.empty());
+}
+
+int refuse_links(const char*, const char*) {
+  errno = EPERM;  // what vfat answers
+  return -1;
+}
+
+int read_only_create(const char*, int, mode_t) {
+  errno = EROFS;
+  return -1;
+}
+
+// The file system of one test: the calls that differ between file systems, as the case asks.
+class FileSystemCalls {
+ public:
+  explicit FileSystemCalls(StoreFileCalls calls) { set_store_file_calls(calls); }
+  ~FileSystemCalls() { set_store_file_calls(default_store_file_calls()); }
+};
+
+// The records of a state: every member named like a record id ("i12", "n3") whose value is an
+// object, wherever it stands (a repeated key's earlier value included).
+std::set<std::string> records_in(const std::string& text) {
+  static const std::regex record(R"re("([in][0-9]+)"\s*:\s*\{)re");
+  std::set<std::string> ids;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), record);
+       it != std::sregex_iterator(); ++it) {
+    ids.insert((*it)[1]);
+  }
+  return ids;
+}
+
+std::vector<fs::path> kept_beside(const fs::path& dir) {
+  std::vector<fs::path> out;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename();
+    if (name.starts_with("vindle.json.")) out.push_back(entry.path());
+  }
+  return out;
+}
+
+struct StoredFileCase {
+  const char* name;
+  std::string text;
+  StoreFileCalls calls;
+  std::optional<AsideReason> kept;  // what the read keeps aside, if it must
+  std::string error;                // a failed read's words, in part; the file is then untouched
+};
+
+const std::string kRepeatInData =
+    R"({"state": {"data": {"items": {"i1": {"t": "a"}, "i2": {}, "i3": {}}, "items": {"i4": {}}}}})";
+
+// Forty records, the seventh twice: more keys than an object of one record has.
+std::string many_records_one_twice() {
+  std::string items;
+  for (int i = 0; i < 40; ++i)
+    items += "\"i" + std::to_string(i) + "\": {\"n\": " + std::to_string(i) + "}, ";
+  return R"({"state": {"data": {"items": {)" + items + R"("i7": {"n": "otra"}}}}})";
+}
+
+std::vector<StoredFileCase> stored_file_cases() {
+  const StoreFileCalls plain = default_store_file_calls();
+  const StoreFileCalls no_links{&refuse_links, plain.create};
+  const StoreFileCalls read_only{&refuse_links, &read_only_create};
+  return {
+      {"a key repeated inside the data", kRepeatInData, plain, AsideReason::kRepeatedKey, ""},
+      {"a key repeated inside a record, once spelled with an escape",
+       R"({"state": {"data": {"items": {"i1": {"t": "a", "\u0074": "b"}}, "notes": {"n1": {}}}}})",
+       plain, AsideReason::kRepeatedKey, ""},
+      {"a key repeated at the top",
+       R"({"state": {"data": {"items": {"i1": {}}}}, "state": {"data": {}}})", plain,
+       AsideReason::kRepeatedKey, ""},
+      {"a record repeated among many", many_records_one_twice(), plain, AsideReason::kRepeatedKey,
+       ""},
+      {"one key in two objects is no repeat",
+       R"({"state": {"a": {"items": {"i1": {}}}, "b": {"items": {"i2": {}}}}})", plain,
+       std::nullopt, ""},
+      {"a byte order mark before the object",
+       "\xEF\xBB\xBF"
+       R"({"state": {"data": {"items": {"i1": {}}}}})",
+       plain, std::nullopt, ""},
+      {"no hard links: the copy of a repeat is made byte for byte", kRepeatInData, no_links,
+       AsideReason::kRepeatedKey, ""},
+      {"no hard links: an unreadable file is moved byte for byte",
+       R"({"state": {"data": {"items": {"i1": {)", no_links, AsideReason::kUnreadable, ""},
+      {"no copy can be made: the file stays as it is and the user is told what to do",
+       kRepeatInData, read_only, std::nullopt, "Dale permiso de escritura a la carpeta"},
+  };
+}
+
+// Every record that was in the file is afterwards in the live file (once the store has written
+// what it read) or in the copy the read announced.
+TEST(StoreFileTest, StoredFilesKeepEveryRecordInTheFileOrInAnAnnouncedCopy) {
+  for (const StoredFileCase& c : stored_file_cases()) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir temp;
+    const fs::path file = temp.path() / "vindle.json";
+    std::ofstream(file) << c.text;
+    Result<StoreFileContents> read_back = [&] {
+      FileSystemCalls calls(c.calls);
+      return read_store_file(temp.path(), "vindle.json");
+    }();
+    if (!c.error.empty()) {
+      ASSERT_FALSE(read_back.ok());
+      EXPECT_THAT(read_back.error(), ::testing::HasSubstr(c.error));
+      EXPECT_THAT(read_back.error(), ::testing::HasSubstr(temp.path().string()));
+      EXPECT_EQ(read(file), c.text);
+      EXPECT_TRUE(kept_beside(temp.path()).empty());
+      continue;
+    }
+    ASSERT_TRUE(read_back.ok()) << read_back.error();
+    const StoreFileContents& contents = read_back.value();
+    ASSERT_EQ(contents.kept.has_value(), c.kept.has_value());
+    std::string out;
+    if (c.kept) {
+      EXPECT_EQ(contents.kept->reason, *c.kept);
+      EXPECT_EQ(read(contents.kept->path), c.text);
+      EXPECT_EQ(kept_beside(temp.path()), std::vector<fs::path>{contents.kept->path});
+      out += read(contents.kept->path);
+    }
+    ASSERT_TRUE(write_store_file(temp.path(), "vindle.json", contents.entries).ok());
+    out += read(file);
+    const std::set<std::string> in = records_in(c.text);
+    EXPECT_FALSE(in.empty());
+    std::set<std::string> lost;
+    for (const std::string& id : in) {
+      if (!records_in(out).contains(id)) lost.insert(id);
+    }
+    EXPECT_THAT(lost, ::testing::IsEmpty()) << in.size() << " records in";
+  }
+}
+
+// A start that finds the file as the last one left it (nothing saved in between) adds no copy
+// and announces none: the start that made the copy said where it is.
+TEST(StoreFileTest, AFileReadTwiceAsItWasIsCopiedOnce) {
+  for (const bool links : {true, false}) {
+    SCOPED_TRACE(links ? "hard links" : "no hard links");
+    FileSystemCalls calls(links ? default_store_file_calls()
+                                : StoreFileCalls{&refuse_links, default_store_file_calls().create});
+    testing::TempDir temp;
+    std::ofstream(temp.path() / "vindle.json") << kRepeatInData;
+    const Result<StoreFileContents> first = read_store_file(temp.path(), "vindle.json");
+    ASSERT_TRUE(first.ok() && first.value().kept.has_value());
+    const Result<StoreFileContents> second = read_store_file(temp.path(), "vindle.json");
+    ASSERT_TRUE(second.ok()) << second.error();
+    EXPECT_FALSE(second.value().kept.has_value());
+    EXPECT_EQ(kept_beside(temp.path()).size(), 1u);
+    // The page's own copy of the same file is the one already made.
+    EXPECT_EQ(copy_store_file_aside(temp.path(), "vindle.json").value(), first.value().kept->path);
+  }
+}
+
+// Opening a FIFO for reading waits for a writer that never comes: the read must not open it for
+// good, and must say what is wrong.
+TEST(StoreFileTest, AStoreNameThatIsNoRegularFileIsRefusedAtOnce) {
+  testing::TempDir temp;
+  const fs::path fifo = temp.path() / "vindle.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const Result<StoreFileContents> read_fifo = read_store_file(temp.path(), "vindle.json");
+  ASSERT_FALSE(read_fifo.ok());
+  EXPECT_THAT(read_fifo.error(), ::testing::HasSubstr("no es un archivo común (es una FIFO)"));
+  EXPECT_THAT(read_fifo.error(), ::testing::HasSubstr(fifo.string()));
+  fs::create_directory(temp.path() / "s.json");
+  EXPECT_THAT(read_store_file(temp.path(), "s.json").error(),
+              ::testing::HasSubstr("(es una carpeta)"));
+  EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// A store file linked into another folder (a synced one) keeps receiving the edits there.
+TEST(StoreFileTest, AStoreFileThatIsALinkIsWrittenThroughTheLink) {
+  testing::TempDir temp;
+  const fs::path dir = temp.path() / "d";
+  const fs::path synced = temp.path() / "synced";
+  fs::create_directories(dir);
+  fs::create_directories(synced);
+  std::ofstream(synced / "vindle.json") << R"({"state": {"data": {"items": {"i1": {}}}}})";
+  fs::create_symlink("../synced/vindle.json", dir / "vindle.json");
+  // What a write through the link that a crash cut short left there, and another program's file.
+  std::ofstream(synced / ".vindle.json.tmp-a1B2c3") << "{";
+  std::ofstream(synced / ".notes.json.tmp-a1B2c3") << "{";
+
+  const Result<StoreFileContents> read_back = read_store_file(dir, "vindle.json");
+  ASSERT_TRUE(read_back.ok()) << read_back.error();
+  EXPECT_EQ(*read_back.value().entries.at(0).json, R"({"data":{"items":{"i1":{}}}})");
+  const Result<FileStamp> written =
+      write_store_file(dir, "vindle.json", state(R"({"data":{"items":{"i1":{},"i2":{}}}})"));
+  ASSERT_TRUE(written.ok()) << written.error();
+  EXPECT_TRUE(fs::is_symlink(dir / "vindle.json"));
+  EXPECT_EQ(fs::read_symlink(dir / "vindle.json"), "../synced/vindle.json");
+  EXPECT_THAT(read(synced / "vindle.json"), ::testing::HasSubstr(R"("i2": {})"));
+  EXPECT_EQ(written.value(), stamp_store_file(dir, "vindle.json").value());
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  EXPECT_FALSE(fs::exists(synced / ".vindle.json.tmp-a1B2c3"));
+  EXPECT_TRUE(fs::exists(synced / ".notes.json.tmp-a1B2c3"));
+  fs::remove(synced / ".notes.json.tmp-a1B2c3");
+  EXPECT_EQ(std::distance(fs::directory_iterator(synced), fs::directory_iterator()), 1);
+
+  // A link whose target is gone (moved aside, or not synced yet) gets its target back.
+  fs::remove(synced / "vindle.json");
+  ASSERT_TRUE(write_store_file(dir, "vindle.json", state("{}")).ok());
+  EXPECT_TRUE(fs::is_symlink(dir / "vindle.json"));
+  EXPECT_TRUE(fs::is_regular_file(synced / "vindle.json"));
+}
+
+// The user's own mode of a data folder the program can write to is the user's business.
+TEST(StoreFileTest, AWritableDataFolderKeepsItsMode) {
+  testing::TempDir temp;
+  const fs::path dir = temp.path() / "d";
+  fs::create_directories(dir);
+  ASSERT_EQ(::chmod(dir.c_str(), 0750), 0);
+  ASSERT_TRUE(write_store_file(dir, "vindle.json", state("{}")).ok());
+  struct stat info {};
+  ASSERT_EQ(::stat(dir.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0750u);
 }
 
 }  // namespace
