@@ -251,6 +251,7 @@ def check_changed_elsewhere_kept(p):
         raise Failure("the copy is not the other program's file as it was")
     wait_for(10, "the log says the file was changed by another program and where it was kept",
              lambda: f"was changed by another program; kept as {kept}" in p.log())
+    p.wait_text(f"Guardamos ese archivo en {kept}")
     records_in = record_ids(theirs.decode())
     records_out = record_ids(read_bytes(p.store_path).decode()) | record_ids(read_bytes(kept).decode())
     print(f"   records in {len(records_in)}, out {len(records_in & records_out)}", flush=True)
