@@ -1,14 +1,10 @@
-// Re-renders the calling component once a second while `on` holds. Only components that show a
-// running clock call it, so a tick repaints the clock and nothing around it.
+// Re-renders the calling component on the page's second tick (secondTick.ts) while `on` holds.
+// Only components that show a running clock call it, so a tick repaints the clocks and nothing
+// around them.
 import { useEffect, useReducer } from "react";
-
-export const SECOND_MS = 1000;
+import { onEverySecond } from "./secondTick";
 
 export function useSecondTick(on: boolean): void {
   const [, tick] = useReducer((n: number) => n + 1, 0);
-  useEffect(() => {
-    if (!on) return;
-    const id = setInterval(tick, SECOND_MS);
-    return () => clearInterval(id);
-  }, [on]);
+  useEffect(() => (on ? onEverySecond(tick) : undefined), [on]);
 }
