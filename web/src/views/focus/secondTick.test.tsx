@@ -1,12 +1,13 @@
 // @vitest-environment jsdom
-// The clocks of one page on its one second tick: the rail's badge and the focus ring change in the
-// same commit (one frame a second, not one per clock), and nothing ticks while the page is hidden;
-// on showing, every clock is right at once.
+// The clocks of one page on its one second tick: one timer moves the rail's badge and the focus
+// ring, each in a frame of its own (two clocks in one frame make WebKit lay out and repaint the
+// whole window), and nothing ticks while the page is hidden; on showing, every clock catches up.
 import { act, render } from "@testing-library/react";
 import { Profiler, type ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useStore } from "../../store";
 import { seedPageStore } from "../../store/testing";
+import { formatClock } from "../../timers/clock";
 import { TimerBadgeSlot } from "../nav/TimerBadgeSlot";
 import { renderTestsAt } from "../testing/viewClock";
 import { FocusRing } from "./FocusRing";
@@ -19,6 +20,9 @@ renderTestsAt(NOW);
 
 let visibility: ReturnType<typeof vi.spyOn>;
 beforeEach(() => {
+  // Animation frames too: the tick spreads the clocks over them.
+  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "setInterval", "clearInterval", "Date", "requestAnimationFrame", "cancelAnimationFrame"] });
+  vi.setSystemTime(NOW);
   visibility = vi.spyOn(document, "visibilityState", "get").mockReturnValue("visible");
 });
 afterEach(() => visibility.mockRestore());
@@ -53,30 +57,38 @@ function renderBothClocks() {
 }
 
 const advance = (ms: number) => act(() => void vi.advanceTimersByTime(ms));
+/** What a 25-minute block's clock shows `seconds` after it started. */
+const clockAt = (seconds: number) => formatClock(25 * M - seconds * 1000);
+/** Long enough for the frames a tick spreads the clocks over, far shorter than a second. */
+const FRAMES_MS = 100;
 
 describe("the page's second tick", () => {
-  it("moves every running clock in one commit a second, from one timer", () => {
+  it("moves every running clock once a second from one timer, one clock per frame", () => {
     const { commits, texts } = renderBothClocks();
     expect(vi.getTimerCount()).toBe(1);
-    advance(1000);
-    expect(texts()).toEqual(["24:59", "24:59"]);
-    for (let i = 0; i < 9; i++) advance(1000);
-    expect(commits.count).toBe(10);
-    expect(texts()).toEqual(["24:50", "24:50"]);
+    for (let second = 1; second <= 10; second++) {
+      advance(second === 1 ? 1000 : 1000 - FRAMES_MS);
+      expect(texts()).toEqual([clockAt(second), clockAt(second - 1)]);
+      advance(FRAMES_MS);
+      expect(texts()).toEqual([clockAt(second), clockAt(second)]);
+    }
+    expect(commits.count).toBe(20);
   });
 
-  it("stops while the page is hidden and catches up in one commit on showing", () => {
+  it("stops while the page is hidden, also between a tick's frames, and catches up on showing", () => {
     const { commits, texts } = renderBothClocks();
+    advance(1000);
     setPageHidden(true);
     expect(vi.getTimerCount()).toBe(0);
     advance(60_000);
-    expect(commits.count).toBe(0);
-    expect(texts()).toEqual(["25:00", "25:00"]);
-    setPageHidden(false);
     expect(commits.count).toBe(1);
-    expect(texts()).toEqual(["24:00", "24:00"]);
-    advance(1000);
+    expect(texts()).toEqual(["24:59", "25:00"]);
+    setPageHidden(false);
+    advance(FRAMES_MS);
+    expect(commits.count).toBe(3);
     expect(texts()).toEqual(["23:59", "23:59"]);
+    advance(1000);
+    expect(texts()).toEqual(["23:58", "23:58"]);
   });
 
   it("runs only while someone listens, and a listener that left is not called again", () => {
