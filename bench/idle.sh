@@ -10,58 +10,126 @@
 #   block-top     the top panel hidden, a focus block running (the island shows the clock)
 #   view          the focus view open on a collapsed side panel, a block running
 #   hidden-top with a 10,000-item document
-# and the reference: a bare WebKitGTK window (bench/startup_reference.c) whose page runs a
-# one-second timer that does nothing, counted the same way. Prints every figure, split by process,
-# and the ratios: hidden-side / reference (target <= 1.5x), hidden-top / reference (<= 3x),
-# shown / still (<= 1.5x), view / block-side (<= 3x), 10,000 items / empty (<= 1.1x).
+# and two references, bare WebKitGTK windows (bench/startup_reference.c) counted the same way:
+#   bare          a page whose one-second timer does nothing (bench/reference_pages/idle.html)
+#   bare-mascot   a page stepping one small SVG at the mascot's rate (reference_pages/mascot.html)
+# The program runs with the environment a user's start gives it: it chooses its renderer itself.
+# The passes, side by side:
+#   before        VINDLE_BEFORE_BINARY (e.g. a build of main), when given
+#   after         this build
+#   forced-off    this build with WEBKIT_DISABLE_DMABUF_RENDERER=1 (WebKit paints damage only)
+#   forced-on     this build with WEBKIT_DISABLE_DMABUF_RENDERER=0 (WebKit's DMA-BUF renderer)
+# The references run once in each renderer; a pass is compared with the references in the
+# renderer it drew with (the program logs its choice; a build that does not choose uses WebKit's
+# default). Prints every figure, split by process, and per pass the ratios with their targets.
 #   bench/idle.sh BUILD_DIR [SECONDS]
-# VINDLE_BINARY runs another build of the program; IDLE_JOBS measurements run side by side (3):
-# each has its own X server and only CPU time is counted, so they do not share what they measure.
+# IDLE_PASSES picks passes (default "before after forced-off forced-on"), IDLE_STATES states
+# (STATE:ITEMS, e.g. "view:0 block-side:0"; default all); IDLE_JOBS measurements
+# run side by side (3): each has its own X server and only CPU time is counted.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=$(cd "${1:-build}" && pwd)
 seconds=${2:-60}
-binary=${VINDLE_BINARY:-$build_dir/vindle}
 jobs=${IDLE_JOBS:-3}
+passes=${IDLE_PASSES:-before after forced-off forced-on}
+after_binary=${VINDLE_BINARY:-$build_dir/vindle}
+before_binary=${VINDLE_BEFORE_BINARY:-}
 
 reference="$build_dir/startup_reference"
 cc -O2 -o "$reference" bench/startup_reference.c $(pkg-config --cflags --libs webkit2gtk-4.1)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-mkdir "$out/page"
-echo '<!doctype html><html><body><script>setInterval(function () {}, 1000);</script></body></html>' \
-  >"$out/page/index.html"
+for page in idle mascot; do
+  mkdir "$out/$page" && cp "bench/reference_pages/$page.html" "$out/$page/index.html"
+done
 
-runs=(hidden-side:0 hidden-top:0 shown:0 still:0 block-side:0 block-top:0 view:0 hidden-top:10000 reference:0)
+all_states=(hidden-side:0 hidden-top:0 shown:0 still:0 block-side:0 block-top:0 view:0 hidden-top:10000)
+forced_states=(hidden-side:0 hidden-top:0 shown:0 still:0 block-side:0 view:0)
+if [ -n "${IDLE_STATES:-}" ]; then read -ra all_states <<<"$IDLE_STATES"; forced_states=("${all_states[@]}"); fi
+# "PASS STATE:ITEMS" for every measurement, then the references in both renderers.
+measurements=()
+for pass in $passes; do
+  case $pass in
+    before) [ -n "$before_binary" ] || { echo "no VINDLE_BEFORE_BINARY: the before pass is left out"; continue; }
+            for s in "${all_states[@]}"; do measurements+=("$pass $s"); done ;;
+    after) for s in "${all_states[@]}"; do measurements+=("$pass $s"); done ;;
+    forced-off|forced-on) for s in "${forced_states[@]}"; do measurements+=("$pass $s"); done ;;
+    *) echo "unknown pass $pass" >&2; exit 2 ;;
+  esac
+done
+for renderer in off on; do measurements+=("bare-$renderer bare:0" "bare-$renderer bare-mascot:0"); done
+
+# The variable each pass sets: none for before and after, as a user starts the program.
+pass_env() {
+  case $1 in
+    forced-off|bare-off) echo "WEBKIT_DISABLE_DMABUF_RENDERER=1" ;;
+    forced-on|bare-on) echo "WEBKIT_DISABLE_DMABUF_RENDERER=0" ;;
+  esac
+}
+
 echo "machine load before: $(uptime | sed 's/.*load average/load average/')"
-for run in "${runs[@]}"; do
+for m in "${measurements[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  pass=${m%% *} run=${m#* }
   state=${run%%:*} items=${run##*:}
-  (env -u VINDLE_SESSION_INNER scripts/with-session.sh bash bench/idle_measure.bash "$binary" "$reference" \
-     "$out/page" "$state" "$items" "$seconds" >"$out/$state.$items" 2>"$out/$state.$items.err" ||
-   echo "failed: $(tail -3 "$out/$state.$items.err" | tr '\n' ' ')" >"$out/$state.$items") &
+  binary=$after_binary; [ "$pass" = before ] && binary=$before_binary
+  page=$out/idle; measured=$state
+  case $state in bare) measured=reference ;; bare-mascot) measured=reference page=$out/mascot ;; esac
+  file="$out/$pass.$state.$items"
+  forced=$(pass_env "$pass")
+  (env -u VINDLE_SESSION_INNER -u WEBKIT_DISABLE_DMABUF_RENDERER ${forced:+"$forced"} \
+     scripts/with-session.sh bash bench/idle_measure.bash "$binary" "$reference" "$page" "$measured" \
+     "$items" "$seconds" >"$file" 2>"$file.err" ||
+   echo "failed: $(tail -3 "$file.err" | tr '\n' ' ')" >"$file") &
 done
 wait
 echo "machine load after: $(uptime | sed 's/.*load average/load average/')"
 
-figures() { grep -E '^(ui=|failed)' "$out/$1" | tail -1; }
+figures() { grep -E '^(ui=|failed)' "$out/$1" 2>/dev/null | tail -1; }
 total() { figures "$1" | awk -F'[ =]' '/^ui=/ { print $2 + $4 + $6 + $8 + $10 }'; }
+# The renderer a pass drew with: "off" (damage only) or "on" (DMA-BUF).
+renderer_of() {
+  case $1 in
+    forced-off) echo off ;;
+    forced-on) echo on ;;
+    *) local chose; chose=$(sed -n 's/^renderer=//p' "$out/$1.shown.0" 2>/dev/null | head -1)
+       case $chose in software|*=1*) echo off ;; *) echo on ;; esac ;;
+  esac
+}
+
 echo "idle CPU over $seconds s, ms (every process of the program or reference, and its X server)"
-for run in "${runs[@]}"; do
+for m in "${measurements[@]}"; do
+  pass=${m%% *} run=${m#* }
   state=${run%%:*} items=${run##*:}
-  label=$state; [ "$items" -gt 0 ] && label="$state ($items items)"
-  printf "  %-26s total %6s   %s\n" "$label" "$(total "$state.$items")" "$(figures "$state.$items")"
+  label="$pass $state"; [ "$items" -gt 0 ] && label="$label ($items items)"
+  chose=$(sed -n 's/^renderer=//p' "$out/$pass.$state.$items" 2>/dev/null | head -1)
+  printf "  %-34s total %6s   %s%s\n" "$label" "$(total "$pass.$state.$items")" \
+    "$(figures "$pass.$state.$items")" "${chose:+   renderer: $chose}"
 done
 
 ratio() {  # ratio LABEL A B TARGET
   local a b; a=$(total "$2" || true) b=$(total "$3" || true)
   awk -v l="$1" -v a="${a:-0}" -v b="${b:-0}" -v t="$4" 'BEGIN {
-    printf "  %-28s %s (target <= %s)\n", l, (a > 0 && b > 0 ? sprintf("%.2fx", a / b) : "n/a"), t }'
+    printf "    %-44s %s (target <= %s)\n", l, (a > 0 && b > 0 ? sprintf("%.2fx", a / b) : "n/a"), t }'
 }
-echo "ratios"
-ratio "hidden-side / reference" hidden-side.0 reference.0 1.5x
-ratio "hidden-top / reference" hidden-top.0 reference.0 3x
-ratio "shown / still" shown.0 still.0 1.5x
-ratio "view / block-side" view.0 block-side.0 3x
-ratio "view / block-top" view.0 block-top.0 3x
-ratio "hidden-top 10,000 / empty" hidden-top.10000 hidden-top.0 1.1x
+echo "ratios, each against its reference in the same run"
+for pass in $passes; do
+  [ -e "$out/$pass.shown.0" ] || continue
+  bare="bare-$(renderer_of "$pass")"
+  echo "  $pass (references: $bare, the renderer it drew with)"
+  ratio "shown / $bare-mascot" "$pass.shown.0" "$bare.bare-mascot.0" 1.5x
+  ratio "shown / still" "$pass.shown.0" "$pass.still.0" 1.5x
+  ratio "hidden-side / $bare" "$pass.hidden-side.0" "$bare.bare.0" 1.5x
+  ratio "hidden-top / $bare" "$pass.hidden-top.0" "$bare.bare.0" 3x
+  ratio "view / block-side" "$pass.view.0" "$pass.block-side.0" 3x
+  ratio "view / block-top" "$pass.view.0" "$pass.block-top.0" 3x
+  ratio "block-side / hidden-side" "$pass.block-side.0" "$pass.hidden-side.0" 1.5x
+  ratio "hidden-top 10,000 / empty" "$pass.hidden-top.10000" "$pass.hidden-top.0" 1.1x
+done
+echo "the renderers side by side (this build, DMA-BUF off / on)"
+for s in "${forced_states[@]}" bare-mascot:0 bare:0; do
+  state=${s%%:*}
+  case $state in bare*) off="bare-off.$state.0" on="bare-on.$state.0" ;; *) off="forced-off.$state.0" on="forced-on.$state.0" ;; esac
+  [ -e "$out/$off" ] || continue
+  printf "  %-14s off %6s   on %6s\n" "$state" "$(total "$off")" "$(total "$on")"
+done

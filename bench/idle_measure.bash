@@ -7,7 +7,10 @@
 # anything else) and the session's X server, whose drawing the windows cause.
 #   idle_measure.bash BINARY REFERENCE REFERENCE_PAGE STATE ITEMS SECONDS
 # (not named .sh: scripts/run-benchmarks.sh runs every bench/*.sh on its own)
-# STATE: hidden-side, hidden-top, shown, still, block-side, block-top, view, reference.
+# STATE: hidden-side, hidden-top, shown, still, block-side, block-top, view, reference (the
+# reference program showing REFERENCE_PAGE/index.html). Program states also print
+#   renderer=CHOICE
+# with the renderer the program logged it chose (empty for a build that does not choose).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 binary=$1 reference=$2 reference_page=$3 state=$4 items=$5 seconds=$6
@@ -118,4 +121,7 @@ snapshot "$pid" >"$work/before"
 sleep "$seconds"
 snapshot "$pid" >"$work/after"
 kill -0 "$pid" || { echo "the program ended" >&2; exit 1; }
+# The renderer the program chose for itself, when it says (a build that does not choose leaves
+# WebKit's default).
+[ "$state" = reference ] || echo "renderer=$(sed -n 's/.*renderer: //p' "$work/log" | head -1)"
 difference "$work/before" "$work/after"

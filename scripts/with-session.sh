@@ -42,5 +42,5 @@ keyring_pid=${GNOME_KEYRING_PID:-$(pgrep -n -f 'gnome-keyring-daemon --unlock' |
 [ -n "$keyring_pid" ] && pids+=("$keyring_pid")
 export GNOME_KEYRING_CONTROL
 
-export GDK_BACKEND=x11 GDK_SCALE=1 WEBKIT_DISABLE_DMABUF_RENDERER=1 NO_AT_BRIDGE=1
+export GDK_BACKEND=x11 GDK_SCALE=1 NO_AT_BRIDGE=1
 "$@"

@@ -4,7 +4,8 @@
 # says ready through the bridge, the panel page reads its state through the settings store, all
 # views share one web process, closing the panel hides it, a second launch exits 0 within 5 s and
 # maps the panel of the running copy again, and the end of the session (SIGTERM) quits in order
-# with exit code 0 after the panel was asked to save. Each window carries the icon and size hints
+# with exit code 0 after the panel was asked to save. The program chooses its renderer itself and
+# its web process inherits the choice. Each window carries the icon and size hints
 # that fix its size. A screenshot is kept in ARTEFACTS.
 #   app_e2e.sh VINDLE_BINARY SOURCE_DIR ARTEFACTS
 set -euo pipefail
@@ -37,6 +38,18 @@ info=$(xwininfo -id "$main")
 [[ $info == *"Width: 560"* && $info == *"Height: 640"* ]] || fail "the mapped window is not the 560 x 640 onboarding panel"
 
 [ "$(pgrep -P "$pid" -f WebKitWebProcess | wc -l || true)" -eq 1 ] || fail "expected one shared web process"
+
+# The program chose its renderer before WebKit started, as a user's start leaves it to (the session
+# sets no renderer), and the web process draws with that choice: WebKit's default where a GPU
+# serves, without its DMA-BUF renderer where none does.
+chosen=$(sed -n 's/.*renderer: //p' "$work/log" | head -1)
+web_pid=$(pgrep -P "$pid" -f WebKitWebProcess)
+web_choice=$(tr '\0' '\n' <"/proc/$web_pid/environ" | sed -n 's/^WEBKIT_DISABLE_DMABUF_RENDERER=//p')
+case $chosen in
+  software) [ "$web_choice" = 1 ] || fail "software rendering chosen, but the web process has '$web_choice'" ;;
+  gpu) [ -z "$web_choice" ] || fail "the GPU's renderer chosen, but the web process has '$web_choice'" ;;
+  *) fail "the program did not choose its renderer itself: '$chosen'" ;;
+esac
 
 # Every window carries the program's icon and, being of fixed size, tells a window manager so:
 # its size hints hold it at its current size and say the program chose its place.

@@ -66,7 +66,7 @@ xrandr --output DUMMY1 --mode 1680x1050 --right-of DUMMY0
 # state without probing still see DUMMY1 as disconnected.
 xrandr >/dev/null
 
-export GDK_BACKEND=x11 GDK_SCALE=1 WEBKIT_DISABLE_DMABUF_RENDERER=1 NO_AT_BRIDGE=1
+export GDK_BACKEND=x11 GDK_SCALE=1 NO_AT_BRIDGE=1
 export VINDLE_SCALES=",1.5"
 # One process per test: the toolkit is set up once per process.
 status=0

@@ -7,6 +7,8 @@ import { join } from "node:path";
 import { MIN, NOW, item, list, savedState } from "./panelPage.mjs";
 
 const RING = 2 * Math.PI * 52;
+/** Long enough for the frames over which one second's tick changes the clocks, one per frame. */
+const FRAMES = 100;
 
 function seededState(theme) {
   return savedState({
@@ -65,7 +67,7 @@ export const tests = {
     await page.getByRole("button", { name: "Empezar" }).click();
     assert.deepEqual(await f.buttons(), ["Pausar", "Terminar"]);
     assert.equal(await page.getByRole("radio", { name: "25 min" }).isDisabled(), true, "presets are locked while a block runs");
-    await page.clock.runFor(5 * MIN);
+    await page.clock.runFor(5 * MIN + FRAMES);
     assert.equal(await f.clock(), "10:00");
     assert.ok(Math.abs((await f.drawn()) - 2 / 3) < 0.01, "two thirds of the ring are left");
     await shoot(page, artefacts, "focus-block-light.png");
@@ -85,7 +87,7 @@ export const tests = {
     assert.deepEqual(await f.buttons(), ["Empezar"]);
     await page.locator(".toast").getByRole("button", { name: "Empezar" }).click();
     assert.deepEqual(await f.buttons(), ["Pausar", "Terminar"]);
-    await page.clock.runFor(2000);
+    await page.clock.runFor(2000 + FRAMES);
     assert.equal(await f.clock(), "14:58");
     await f.close();
   },
@@ -94,17 +96,18 @@ export const tests = {
     const f = await openFocus(browser, baseUrl);
     const { page } = f;
     await page.getByRole("button", { name: "Empezar" }).click();
-    await page.clock.runFor(1500);
-    // Back to the view half a second later: the ring's clock now ticks apart from the nav's badge.
+    // Back to the view: the ring listens to the page's tick after the nav's badge, so each second
+    // changes the badge first and the ring in a later frame of its own; the trace holds the ring's.
+    await page.clock.runFor(500);
     await page.locator(".nav-it", { hasText: "Hoy" }).click();
     await page.locator(".nav-it", { hasText: "Enfoque" }).click();
     await page.locator(".fring").waitFor();
-    await page.clock.runFor(600);
+    await page.clock.runFor(500);
     await page.waitForTimeout(300);
 
     const before = await f.clock();
     await browser.startTracing(page, { categories: ["devtools.timeline"] });
-    await page.clock.runFor(500);
+    await page.clock.runFor(FRAMES);
     await page.waitForTimeout(300);
     const trace = JSON.parse((await browser.stopTracing()).toString());
     assert.notEqual(await f.clock(), before, "the ring's clock moved while traced");
@@ -138,9 +141,10 @@ export const tests = {
     const row = page.locator(".tm", { hasText: "Fideos" });
     assert.deepEqual([await row.locator(".tm-txt small").innerText(), await row.locator(".tm-v").innerText()], ["de 8 min", "08:00"]);
 
-    await page.clock.runFor(2 * MIN);
+    await page.clock.runFor(2 * MIN + FRAMES);
     assert.equal(await row.locator(".tm-v").innerText(), "06:00");
-    assert.equal(await row.locator(".tm-bar i").evaluate((e) => e.style.width), "75%");
+    const bar = parseFloat(await row.locator(".tm-bar i").evaluate((e) => e.style.width));
+    assert.ok(Math.abs(bar - 75) < 0.1, `three quarters of the bar are left, not ${bar}%`);
     await page.getByRole("button", { name: "+5 min" }).click();
     await shoot(page, artefacts, "focus-timers-dark.png");
 

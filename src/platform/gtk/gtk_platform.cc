@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 
+#include "base/log.h"
 #include "platform/gtk/backdrop_gtk.h"
 #include "platform/gtk/gtk_internal.h"
+#include "platform/gtk/renderer_choice.h"
 
 namespace vindle::platform {
 namespace {
@@ -38,6 +40,9 @@ Result<std::unique_ptr<Platform>> make_gtk_platform() {
   const char* scales_text = std::getenv("VINDLE_SCALES");
   Result<ScaleTable> scales = ScaleTable::parse(scales_text ? scales_text : "");
   if (!scales.ok()) return Out::failure("VINDLE_SCALES: " + scales.error());
+  // Before the toolkit and WebKit start: both read the environment once, and every web process
+  // inherits it.
+  log_debug("renderer: " + gtk::apply_renderer_choice());
   if (!gtk_init_check(nullptr, nullptr)) return Out::failure("cannot open the display");
   GdkDisplay* display = gdk_display_get_default();
   if (!display) return Out::failure("cannot open the display");

@@ -10,6 +10,7 @@ import TaskItem from "@tiptap/extension-task-item";
 import TaskList from "@tiptap/extension-task-list";
 import Underline from "@tiptap/extension-underline";
 import StarterKit from "@tiptap/starter-kit";
+import { DirectTyping } from "./directTyping";
 
 export const NOTE_PLACEHOLDER = "Escribí acá. Usá la barra de arriba para dar formato.";
 
@@ -22,4 +23,5 @@ export const NOTE_EXTENSIONS: Extensions = [
   TaskList,
   TaskItem.configure({ nested: true }),
   Placeholder.configure({ placeholder: NOTE_PLACEHOLDER }),
+  DirectTyping,
 ];

@@ -1,14 +1,12 @@
-// Re-renders the calling component once a second while `on` holds. Only components that show a
-// running clock call it, so a tick repaints the clock and nothing around it.
+// Re-renders the calling component on the page's second tick (secondTick.ts) while `on` holds.
+// Only components that show a running clock call it, so a tick repaints the clocks and nothing
+// around them. The render is committed at once, so the clock is drawn in the frame the tick chose
+// for it.
 import { useEffect, useReducer } from "react";
-
-export const SECOND_MS = 1000;
+import { flushSync } from "react-dom";
+import { onEverySecond } from "./secondTick";
 
 export function useSecondTick(on: boolean): void {
   const [, tick] = useReducer((n: number) => n + 1, 0);
-  useEffect(() => {
-    if (!on) return;
-    const id = setInterval(tick, SECOND_MS);
-    return () => clearInterval(id);
-  }, [on]);
+  useEffect(() => (on ? onEverySecond(() => flushSync(tick)) : undefined), [on]);
 }

@@ -1,0 +1,111 @@
+// @vitest-environment jsdom
+// The clocks of one page on its one second tick: one timer moves the rail's badge and the focus
+// ring, each in a frame of its own (two clocks in one frame make WebKit lay out and repaint the
+// whole window), and nothing ticks while the page is hidden; on showing, every clock catches up.
+import { act, render } from "@testing-library/react";
+import { Profiler, type ReactNode } from "react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { useStore } from "../../store";
+import { seedPageStore } from "../../store/testing";
+import { formatClock } from "../../timers/clock";
+import { TimerBadgeSlot } from "../nav/TimerBadgeSlot";
+import { renderTestsAt } from "../testing/viewClock";
+import { FocusRing } from "./FocusRing";
+import { onEverySecond } from "./secondTick";
+
+const NOW = new Date(2026, 2, 5, 10, 0).getTime();
+const M = 60_000;
+
+renderTestsAt(NOW);
+
+let visibility: ReturnType<typeof vi.spyOn>;
+beforeEach(() => {
+  // Animation frames too: the tick spreads the clocks over them.
+  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "setInterval", "clearInterval", "Date", "requestAnimationFrame", "cancelAnimationFrame"] });
+  vi.setSystemTime(NOW);
+  visibility = vi.spyOn(document, "visibilityState", "get").mockReturnValue("visible");
+});
+afterEach(() => visibility.mockRestore());
+
+function setPageHidden(hidden: boolean): void {
+  visibility.mockReturnValue(hidden ? "hidden" : "visible");
+  act(() => {
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+}
+
+/** Renders the rail's clock and the ring with a block running; counts the commits React makes. */
+function renderBothClocks() {
+  seedPageStore({ focus: { ...useStore.getState().focus, phase: "focus", endAt: NOW + 25 * M, left: null } });
+  const commits = { count: 0 };
+  const counted = (children: ReactNode) => (
+    <Profiler id="clocks" onRender={() => commits.count++}>
+      {children}
+    </Profiler>
+  );
+  render(
+    counted(
+      <>
+        <TimerBadgeSlot>{(b) => <span className="rail-time">{b.text}</span>}</TimerBadgeSlot>
+        <FocusRing focus={useStore.getState().focus} />
+      </>,
+    ),
+  );
+  const texts = () => [document.querySelector(".rail-time")!.textContent, document.querySelector(".fring b")!.textContent];
+  commits.count = 0;
+  return { commits, texts };
+}
+
+const advance = (ms: number) => act(() => void vi.advanceTimersByTime(ms));
+/** What a 25-minute block's clock shows `seconds` after it started. */
+const clockAt = (seconds: number) => formatClock(25 * M - seconds * 1000);
+/** Long enough for the frames a tick spreads the clocks over, far shorter than a second. */
+const FRAMES_MS = 100;
+
+describe("the page's second tick", () => {
+  it("moves every running clock once a second from one timer, one clock per frame", () => {
+    const { commits, texts } = renderBothClocks();
+    expect(vi.getTimerCount()).toBe(1);
+    for (let second = 1; second <= 10; second++) {
+      advance(second === 1 ? 1000 : 1000 - FRAMES_MS);
+      expect(texts()).toEqual([clockAt(second), clockAt(second - 1)]);
+      advance(FRAMES_MS);
+      expect(texts()).toEqual([clockAt(second), clockAt(second)]);
+    }
+    expect(commits.count).toBe(20);
+  });
+
+  it("stops while the page is hidden, also between a tick's frames, and catches up on showing", () => {
+    const { commits, texts } = renderBothClocks();
+    advance(1000);
+    setPageHidden(true);
+    expect(vi.getTimerCount()).toBe(0);
+    advance(60_000);
+    expect(commits.count).toBe(1);
+    expect(texts()).toEqual(["24:59", "25:00"]);
+    setPageHidden(false);
+    advance(FRAMES_MS);
+    expect(commits.count).toBe(3);
+    expect(texts()).toEqual(["23:59", "23:59"]);
+    advance(1000);
+    expect(texts()).toEqual(["23:58", "23:58"]);
+  });
+
+  it("runs only while someone listens, and a listener that left is not called again", () => {
+    const first = vi.fn();
+    const second = vi.fn();
+    const stopFirst = onEverySecond(first);
+    const stopSecond = onEverySecond(second);
+    expect(vi.getTimerCount()).toBe(1);
+    vi.advanceTimersByTime(1000);
+    stopFirst();
+    stopFirst();
+    vi.advanceTimersByTime(1000);
+    expect([first.mock.calls.length, second.mock.calls.length]).toEqual([1, 2]);
+    stopSecond();
+    expect(vi.getTimerCount()).toBe(0);
+    setPageHidden(true);
+    setPageHidden(false);
+    expect(vi.getTimerCount()).toBe(0);
+  });
+});
