@@ -57,6 +57,24 @@ class Screen:
         self.x11.XFree(image)
         return (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF
 
+    def area(self, x, y, width, height):
+        """The colours of a rectangle of the screen as 0xRRGGBB values, row by row, in one tuple."""
+        image = self.x11.XGetImage(self.display, self.root, x, y, width, height, 0xFFFFFFFF, 2)  # ZPixmap
+        if not image:
+            raise Failure("cannot read the screen")
+        # The XImage's fields: data at 16, bytes_per_line at 44, bits_per_pixel at 48 (LP64).
+        data = ctypes.c_void_p.from_address(image + 16).value
+        stride = ctypes.c_int.from_address(image + 44).value
+        depth = ctypes.c_int.from_address(image + 48).value
+        if depth != 32:
+            raise Failure(f"the screen's images have {depth} bits a pixel, not 32")
+        raw = ctypes.string_at(data, stride * height)
+        values = tuple(int.from_bytes(raw[j * stride + 4 * i:j * stride + 4 * i + 3], "little")
+                       for j in range(height) for i in range(width))
+        self.x11.XFree(data)
+        self.x11.XFree(image)
+        return values
+
 
 def near(colour, surface):
     return all(abs(a - b) <= NEAR for a, b in zip(colour, surface))
