@@ -108,7 +108,20 @@ def first_paint(run, binary, artefacts, screen, theme):
     if SURFACES[theme] and not near(shown[-1], SURFACES[theme]):
         raise Failure(f"the {theme} panel's plain surface is {shown[-1]}, not {SURFACES[theme]} "
                       f"(colours in order: {shown})")
-    shoot(artefacts, f"e2e-first-paint-{theme}.png")
+    shoot_and_end(program, artefacts, f"e2e-first-paint-{theme}.png")
+
+
+def green_desktop():
+    """A reader of the screen, with the desktop painted green so that a window's pixels stand out."""
+    # Connected first: a server that resets when its last client leaves would forget the colour.
+    screen = Screen()
+    subprocess.run(["xsetroot", "-solid", "#%02x%02x%02x" % DESKTOP], check=True)
+    return screen
+
+
+def shoot_and_end(program, artefacts, name):
+    """Keeps a screenshot called `name`, then ends the program."""
+    shoot(artefacts, name)
     program.program.terminate()
     program.ended(10)
 
@@ -116,9 +129,7 @@ def first_paint(run, binary, artefacts, screen, theme):
 def main():
     binary, artefacts = sys.argv[1], sys.argv[2]
     with Run("first-paint", artefacts) as run:
-        # Connected first: a server that resets when its last client leaves would forget the colour.
-        screen = Screen()
-        subprocess.run(["xsetroot", "-solid", "#%02x%02x%02x" % DESKTOP], check=True)
+        screen = green_desktop()
         wait_for(5, "the desktop painted green", lambda: screen.pixel(*POINT) == DESKTOP)
         run.steps([(f"the {theme} panel comes up in its colour", lambda t=theme: first_paint(run, binary, artefacts,
                                                                                             screen, t))

@@ -16,12 +16,11 @@ import subprocess
 import sys
 import time
 
-from first_paint_e2e import Screen
-from program_harness import Failure, Program, Run, shoot, wait_for
+from first_paint_e2e import green_desktop, shoot_and_end
+from program_harness import Failure, Program, Run, wait_for
 from x11_windows import shown_panel, viewable
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-DESKTOP = 0x00FF00
 # The navigation's row of the focus view, with the running clock in it.
 CLOCK = re.compile(r"^Enfoque\s*\d{1,2}:\d{2}$")
 AHEAD_MS = 40000
@@ -94,17 +93,13 @@ def reshown(run, binary, artefacts, screen, theme, renderer):
             raise Failure(f"the {theme} panel ({renderer} renderer) showed an earlier picture{stale} at the clock's place when shown again: "
                           f"picture {i + 1} of {len(pictures)} differs from the settled one in "
                           f"{differing(picture, settled)} of {len(settled)} pixels")
-    shoot(artefacts, f"e2e-reshown-paint-{theme}-{renderer}.png")
-    program.program.terminate()
-    program.ended(10)
+    shoot_and_end(program, artefacts, f"e2e-reshown-paint-{theme}-{renderer}.png")
 
 
 def main():
     binary, artefacts = sys.argv[1], sys.argv[2]
     with Run("reshown-paint", artefacts) as run:
-        # Connected first: a server that resets when its last client leaves would forget the colour.
-        screen = Screen()
-        subprocess.run(["xsetroot", "-solid", "#%06x" % DESKTOP], check=True)
+        screen = green_desktop()
         run.steps([(f"the {theme} panel shown again shows its page as it is now ({renderer} renderer)",
                     lambda t=theme, r=renderer: reshown(run, binary, artefacts, screen, t, r))
                    for theme, renderer in (("dark", "dmabuf"), ("light", "dmabuf"), ("light", "plain"))])
