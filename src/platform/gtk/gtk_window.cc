@@ -45,7 +45,8 @@ constexpr guint kDrawnFrameWaitMs = 100;
 // frames: the first runs as a frame is drawn, the second once it was handed on). A hidden page
 // runs none, so a window shown again gets its answer only after a frame of what the page holds now.
 constexpr char kFreshFrameScript[] =
-    "return new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));";
+    "return new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => "
+    "done(true))));";
 
 GdkRGBA rgba_of(Rgb colour) {
   return GdkRGBA{colour.r / 255.0, colour.g / 255.0, colour.b / 255.0, 1.0};
@@ -477,9 +478,9 @@ gboolean GtkWindowImpl::on_unmap(GtkWidget*, GdkEvent*, gpointer self_ptr) {
 void GtkWindowImpl::wait_for_fresh_frame() {
   page_drew_ = false;
   frame_wait_ = g_cancellable_new();
-  webkit_web_view_call_async_javascript_function(view_, kFreshFrameScript, -1, nullptr, kBridgeWorld,
-                                                 nullptr, frame_wait_, &GtkWindowImpl::on_fresh_frame,
-                                                 this);
+  webkit_web_view_call_async_javascript_function(view_, kFreshFrameScript, -1, nullptr,
+                                                 kBridgeWorld, nullptr, frame_wait_,
+                                                 &GtkWindowImpl::on_fresh_frame, this);
   uncover_after(kFreshFrameWaitMs);
 }
 
