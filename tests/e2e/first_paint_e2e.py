@@ -57,6 +57,24 @@ class Screen:
         self.x11.XFree(image)
         return (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF
 
+    def area(self, x, y, width, height):
+        """The colours of a rectangle of the screen as 0xRRGGBB values, row by row, in one tuple."""
+        image = self.x11.XGetImage(self.display, self.root, x, y, width, height, 0xFFFFFFFF, 2)  # ZPixmap
+        if not image:
+            raise Failure("cannot read the screen")
+        # The XImage's fields: data at 16, bytes_per_line at 44, bits_per_pixel at 48 (LP64).
+        data = ctypes.c_void_p.from_address(image + 16).value
+        stride = ctypes.c_int.from_address(image + 44).value
+        depth = ctypes.c_int.from_address(image + 48).value
+        if depth != 32:
+            raise Failure(f"the screen's images have {depth} bits a pixel, not 32")
+        raw = ctypes.string_at(data, stride * height)
+        values = tuple(int.from_bytes(raw[j * stride + 4 * i:j * stride + 4 * i + 3], "little")
+                       for j in range(height) for i in range(width))
+        self.x11.XFree(data)
+        self.x11.XFree(image)
+        return values
+
 
 def near(colour, surface):
     return all(abs(a - b) <= NEAR for a, b in zip(colour, surface))
@@ -90,7 +108,20 @@ def first_paint(run, binary, artefacts, screen, theme):
     if SURFACES[theme] and not near(shown[-1], SURFACES[theme]):
         raise Failure(f"the {theme} panel's plain surface is {shown[-1]}, not {SURFACES[theme]} "
                       f"(colours in order: {shown})")
-    shoot(artefacts, f"e2e-first-paint-{theme}.png")
+    shoot_and_end(program, artefacts, f"e2e-first-paint-{theme}.png")
+
+
+def green_desktop():
+    """A reader of the screen, with the desktop painted green so that a window's pixels stand out."""
+    # Connected first: a server that resets when its last client leaves would forget the colour.
+    screen = Screen()
+    subprocess.run(["xsetroot", "-solid", "#%02x%02x%02x" % DESKTOP], check=True)
+    return screen
+
+
+def shoot_and_end(program, artefacts, name):
+    """Keeps a screenshot called `name`, then ends the program."""
+    shoot(artefacts, name)
     program.program.terminate()
     program.ended(10)
 
@@ -98,9 +129,7 @@ def first_paint(run, binary, artefacts, screen, theme):
 def main():
     binary, artefacts = sys.argv[1], sys.argv[2]
     with Run("first-paint", artefacts) as run:
-        # Connected first: a server that resets when its last client leaves would forget the colour.
-        screen = Screen()
-        subprocess.run(["xsetroot", "-solid", "#%02x%02x%02x" % DESKTOP], check=True)
+        screen = green_desktop()
         wait_for(5, "the desktop painted green", lambda: screen.pixel(*POINT) == DESKTOP)
         run.steps([(f"the {theme} panel comes up in its colour", lambda t=theme: first_paint(run, binary, artefacts,
                                                                                             screen, t))

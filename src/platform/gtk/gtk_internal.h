@@ -93,6 +93,10 @@ class GtkWindowImpl final : public Window {
   static gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_map(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_unmap(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_draw_over(GtkWidget*, cairo_t* cr, gpointer self);
+  static void on_fresh_frame(GObject* view, GAsyncResult* result, gpointer self);
+  static gboolean on_view_draw(GtkWidget*, cairo_t*, gpointer self);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
   static gboolean on_window_state(GtkWidget*, GdkEventWindowState*, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*,
@@ -110,6 +114,12 @@ class GtkWindowImpl final : public Window {
   // the program's own position.
   void hold_size(Size size);
   void set_icon(const WindowIcon& icon);
+  // While unmapped the view draws nothing, so at its next map it would show the frame it drew
+  // before: the window covers it in its own background until the page has drawn a frame since,
+  // or kFreshFrameWaitMs have passed.
+  void wait_for_fresh_frame();
+  void uncover();
+  void uncover_after(guint ms);
 
   GtkDesktop& desktop_;
   WindowOptions options_;
@@ -124,6 +134,10 @@ class GtkWindowImpl final : public Window {
   bool focus_when_mapped_ = false;
   Point last_position_{};
   Size last_size_{};
+  bool covered_ = false;
+  GCancellable* frame_wait_ = nullptr;
+  guint uncover_timeout_ = 0;
+  bool page_drew_ = false;  // the page drew a frame since the map
 };
 
 class GtkDesktop final : public Desktop {

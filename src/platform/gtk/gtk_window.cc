@@ -35,6 +35,19 @@ int32_t round_scaled(double logical, double scale) {
                                          double{std::numeric_limits<int32_t>::max()}));
 }
 
+// How long a window shown again stays covered when its page draws no frame: a page that hangs
+// still shows, a moment late.
+constexpr guint kFreshFrameWaitMs = 400;
+// How long the cover stays once the page has drawn, when the view is handed no new frame.
+constexpr guint kDrawnFrameWaitMs = 100;
+
+// Answers once the page has drawn a frame after the one in which it was asked (two animation
+// frames: the first runs as a frame is drawn, the second once it was handed on). A hidden page
+// runs none, so a window shown again gets its answer only after a frame of what the page holds now.
+constexpr char kFreshFrameScript[] =
+    "return new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => "
+    "done(true))));";
+
 GdkRGBA rgba_of(Rgb colour) {
   return GdkRGBA{colour.r / 255.0, colour.g / 255.0, colour.b / 255.0, 1.0};
 }
@@ -194,6 +207,9 @@ GtkWindowImpl::GtkWindowImpl(GtkDesktop& desktop, const WindowOptions& options,
   g_signal_connect(window_, "focus-in-event", G_CALLBACK(&GtkWindowImpl::on_focus_in), this);
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(&GtkWindowImpl::on_focus_out), this);
   g_signal_connect(window_, "map-event", G_CALLBACK(&GtkWindowImpl::on_map), this);
+  g_signal_connect(window_, "unmap-event", G_CALLBACK(&GtkWindowImpl::on_unmap), this);
+  g_signal_connect_after(window_, "draw", G_CALLBACK(&GtkWindowImpl::on_draw_over), this);
+  g_signal_connect_after(view_, "draw", G_CALLBACK(&GtkWindowImpl::on_view_draw), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(&GtkWindowImpl::on_configure), this);
   g_signal_connect(window_, "window-state-event", G_CALLBACK(&GtkWindowImpl::on_window_state),
                    this);
@@ -203,6 +219,11 @@ GtkWindowImpl::GtkWindowImpl(GtkDesktop& desktop, const WindowOptions& options,
 }
 
 GtkWindowImpl::~GtkWindowImpl() {
+  if (frame_wait_) {
+    g_cancellable_cancel(frame_wait_);
+    g_object_unref(frame_wait_);
+  }
+  if (uncover_timeout_) g_source_remove(uncover_timeout_);
   g_signal_handlers_disconnect_by_data(content_, this);
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(window_, this);
@@ -442,6 +463,90 @@ gboolean GtkWindowImpl::on_map(GtkWidget*, GdkEvent*, gpointer self_ptr) {
     self->focus_when_mapped_ = false;
     gtk_window_present(self->window_);
   }
+  if (self->covered_ && !self->frame_wait_) self->wait_for_fresh_frame();
+  return FALSE;
+}
+
+gboolean GtkWindowImpl::on_unmap(GtkWidget*, GdkEvent*, gpointer self_ptr) {
+  auto* self = static_cast<GtkWindowImpl*>(self_ptr);
+  self->uncover();
+  // Whatever the page changes from now on, the view keeps its last frame until it is shown again.
+  self->covered_ = true;
+  return FALSE;
+}
+
+void GtkWindowImpl::wait_for_fresh_frame() {
+  page_drew_ = false;
+  frame_wait_ = g_cancellable_new();
+  webkit_web_view_call_async_javascript_function(view_, kFreshFrameScript, -1, nullptr,
+                                                 kBridgeWorld, nullptr, frame_wait_,
+                                                 &GtkWindowImpl::on_fresh_frame, this);
+  uncover_after(kFreshFrameWaitMs);
+}
+
+void GtkWindowImpl::uncover_after(guint ms) {
+  if (uncover_timeout_) g_source_remove(uncover_timeout_);
+  uncover_timeout_ = g_timeout_add(
+      ms,
+      [](gpointer self_ptr) -> gboolean {
+        auto* self = static_cast<GtkWindowImpl*>(self_ptr);
+        self->uncover_timeout_ = 0;
+        log_debug(self->label() + " shown again without a new frame from its page");
+        self->uncover();
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+void GtkWindowImpl::on_fresh_frame(GObject* view, GAsyncResult* result, gpointer self_ptr) {
+  GError* error = nullptr;
+  JSCValue* value =
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (value) g_object_unref(value);
+  const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+  if (error) g_error_free(error);
+  // Cancelled: the window ended or was hidden again, and `self` may be gone.
+  if (cancelled) return;
+  auto* self = static_cast<GtkWindowImpl*>(self_ptr);
+  // The page's frame reaches the view a little after the page drew it: the view's next draw shows
+  // it. A page that changed nothing since it was hidden may hand over no new frame at all.
+  self->page_drew_ = true;
+  self->uncover_after(kDrawnFrameWaitMs);
+}
+
+gboolean GtkWindowImpl::on_view_draw(GtkWidget*, cairo_t*, gpointer self_ptr) {
+  auto* self = static_cast<GtkWindowImpl*>(self_ptr);
+  // Drawn under the cover: what shows from the next draw on.
+  if (self->covered_ && self->page_drew_) self->uncover();
+  return FALSE;
+}
+
+void GtkWindowImpl::uncover() {
+  if (frame_wait_) {
+    g_cancellable_cancel(frame_wait_);
+    g_object_unref(frame_wait_);
+    frame_wait_ = nullptr;
+  }
+  if (uncover_timeout_) {
+    g_source_remove(uncover_timeout_);
+    uncover_timeout_ = 0;
+  }
+  if (!covered_) return;
+  covered_ = false;
+  gtk_widget_queue_draw(GTK_WIDGET(window_));
+}
+
+gboolean GtkWindowImpl::on_draw_over(GtkWidget*, cairo_t* cr, gpointer self_ptr) {
+  auto* self = static_cast<GtkWindowImpl*>(self_ptr);
+  if (!self->covered_) return FALSE;
+  // The view's own background: the theme's surface, or clear where a compositor blends the window.
+  GdkRGBA colour;
+  webkit_web_view_get_background_color(self->view_, &colour);
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  gdk_cairo_set_source_rgba(cr, &colour);
+  cairo_paint(cr);
+  cairo_restore(cr);
   return FALSE;
 }
 
