@@ -94,7 +94,7 @@ renderer_of() {
   case $1 in
     forced-off) echo off ;;
     forced-on) echo on ;;
-    *) local chose; chose=$(sed -n 's/^renderer=//p' "$out/$1.shown.0" 2>/dev/null | head -1)
+    *) local chose; chose=$(cat "$out/$1".* 2>/dev/null | sed -n 's/^renderer=//p' | head -1)
        case $chose in software|*=1*) echo off ;; *) echo on ;; esac ;;
   esac
 }
@@ -116,7 +116,8 @@ ratio() {  # ratio LABEL A B TARGET
 }
 echo "ratios, each against its reference in the same run"
 for pass in $passes; do
-  [ -e "$out/$pass.shown.0" ] || continue
+  # A pass measured in some states only (IDLE_STATES) prints n/a for the ratios it lacks.
+  compgen -G "$out/$pass.*" >/dev/null || continue
   bare="bare-$(renderer_of "$pass")"
   echo "  $pass (references: $bare, the renderer it drew with)"
   ratio "shown / $bare-mascot" "$pass.shown.0" "$bare.bare-mascot.0" 1.5x
