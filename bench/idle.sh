@@ -9,6 +9,7 @@
 #   block-side    the side panel hidden, a focus block running
 #   block-top     the top panel hidden, a focus block running (the island shows the clock)
 #   view          the focus view open on a collapsed side panel, a block running
+#   view-still    the same with the mascot still: the share of the view's own clocks
 #   hidden-top with a 10,000-item document
 # and two references, bare WebKitGTK windows (bench/startup_reference.c) counted the same way:
 #   bare          a page whose one-second timer does nothing (bench/reference_pages/idle.html)
@@ -43,7 +44,8 @@ for page in idle mascot; do
   mkdir "$out/$page" && cp "bench/reference_pages/$page.html" "$out/$page/index.html"
 done
 
-all_states=(hidden-side:0 hidden-top:0 shown:0 still:0 block-side:0 block-top:0 view:0 hidden-top:10000)
+all_states=(hidden-side:0 hidden-top:0 shown:0 still:0 block-side:0 block-top:0 view:0 view-still:0
+            hidden-top:10000)
 forced_states=(hidden-side:0 hidden-top:0 shown:0 still:0 block-side:0 view:0)
 if [ -n "${IDLE_STATES:-}" ]; then read -ra all_states <<<"$IDLE_STATES"; forced_states=("${all_states[@]}"); fi
 # "PASS STATE:ITEMS" for every measurement, then the references in both renderers.
@@ -92,7 +94,7 @@ renderer_of() {
   case $1 in
     forced-off) echo off ;;
     forced-on) echo on ;;
-    *) local chose; chose=$(sed -n 's/^renderer=//p' "$out/$1.shown.0" 2>/dev/null | head -1)
+    *) local chose; chose=$(cat "$out/$1".* 2>/dev/null | sed -n 's/^renderer=//p' | head -1)
        case $chose in software|*=1*) echo off ;; *) echo on ;; esac ;;
   esac
 }
@@ -114,7 +116,8 @@ ratio() {  # ratio LABEL A B TARGET
 }
 echo "ratios, each against its reference in the same run"
 for pass in $passes; do
-  [ -e "$out/$pass.shown.0" ] || continue
+  # A pass measured in some states only (IDLE_STATES) prints n/a for the ratios it lacks.
+  compgen -G "$out/$pass.*" >/dev/null || continue
   bare="bare-$(renderer_of "$pass")"
   echo "  $pass (references: $bare, the renderer it drew with)"
   ratio "shown / $bare-mascot" "$pass.shown.0" "$bare.bare-mascot.0" 1.5x
@@ -123,6 +126,7 @@ for pass in $passes; do
   ratio "hidden-top / $bare" "$pass.hidden-top.0" "$bare.bare.0" 3x
   ratio "view / block-side" "$pass.view.0" "$pass.block-side.0" 3x
   ratio "view / block-top" "$pass.view.0" "$pass.block-top.0" 3x
+  ratio "view-still / block-side" "$pass.view-still.0" "$pass.block-side.0" 3x
   ratio "block-side / hidden-side" "$pass.block-side.0" "$pass.hidden-side.0" 1.5x
   ratio "hidden-top 10,000 / empty" "$pass.hidden-top.10000" "$pass.hidden-top.0" 1.1x
 done

@@ -7,8 +7,8 @@
 # anything else) and the session's X server, whose drawing the windows cause.
 #   idle_measure.bash BINARY REFERENCE REFERENCE_PAGE STATE ITEMS SECONDS
 # (not named .sh: scripts/run-benchmarks.sh runs every bench/*.sh on its own)
-# STATE: hidden-side, hidden-top, shown, still, block-side, block-top, view, reference (the
-# reference program showing REFERENCE_PAGE/index.html). Program states also print
+# STATE: hidden-side, hidden-top, shown, still, block-side, block-top, view, view-still, reference
+# (the reference program showing REFERENCE_PAGE/index.html). Program states also print
 #   renderer=CHOICE
 # with the renderer the program logged it chose (empty for a build that does not choose).
 set -euo pipefail
@@ -109,7 +109,7 @@ else
       wait_for 60 no_panel_window || { echo "the side panel did not hide" >&2; exit 1; } ;;
     shown|still)
       wait_for 120 panel_window || { echo "the side panel did not show" >&2; exit 1; } ;;
-    view)
+    view|view-still)
       open_focus_view ;;
   esac
 fi

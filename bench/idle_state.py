@@ -6,7 +6,8 @@ onboarding with an empty document or one of ITEMS items, in one of the idle benc
     side panel with the settings the setup wizard leaves; the bench hides it), "shown" (that panel
     shown), "still" (the same with the mascot still), "block-top" and "block-side" (hidden with a
     focus block running), "view" (a left side panel collapsed to the rail, a focus block running;
-    the bench then opens the focus view from the rail's clock)
+    the bench then opens the focus view from the rail's clock), "view-still" (the same with the
+    mascot still: what the view's own clocks cost)
 """
 import datetime
 import json
@@ -43,20 +44,21 @@ def item(i, lists):
 lists = [lst(i) for i in range(20)] if count else []
 items = {f"i{i}": item(i, lists) for i in range(count)}
 focus = {"phase": "idle", "endAt": 0, "left": None, "len": 25, "brk": 5, "longBrk": 15, "block": 1, "taskId": None}
-if state in ("block-top", "block-side", "view"):
+if state in ("block-top", "block-side", "view", "view-still"):
     focus.update({"phase": "focus", "endAt": now + 25 * 60_000})
 # The wizard's defaults: the right side, floating, the animated mascot.
 settings = {"autostart": False}
 if state in ("hidden-top", "block-top"):
     settings["place"] = "top"
-if state == "still":
+if state in ("still", "view-still"):
     settings["mascotAnim"] = False
-if state == "view":
+if state in ("view", "view-still"):
     settings.update({"place": "side", "side": "left", "mode": "floating", "startCollapsed": True})
 doc = {
     "data": {"folders": {}, "lists": {l["id"]: l for l in lists}, "items": items, "notes": {}},
     "settings": settings, "account": None, "stage": "app", "localOnly": True,
-    "collapsed": state == "view", "listMode": {}, "focus": focus, "timers": [], "focusLog": {},
+    "collapsed": state in ("view", "view-still"), "listMode": {}, "focus": focus, "timers": [],
+    "focusLog": {},
 }
 with open(path, "w") as f:
     json.dump({"state": doc}, f, ensure_ascii=False)

@@ -5,10 +5,12 @@
 // page is shown.
 //
 // At each tick the clocks change one per frame, in the order they started listening. Two clocks
-// changed in one frame lie in boxes with no layout root in common, so WebKit lays out the whole
-// window and, without a GPU, repaints all of it (a 516 x 1400 focus view, every second); one clock
-// per frame lays out and repaints that clock's box alone. A listener must draw its change at once
-// (the hook below makes React commit it synchronously), or two would still land in one frame.
+// changed in one frame make WebKit, without a GPU, repaint the whole window (a 516 x 1400 focus
+// view, every second), although each clock sits in a contained box of its own and even when the
+// first clock's layout is forced before the second changes: it is the frame's paint, not a layout,
+// that spans the window. One clock per frame repaints that clock's box alone. A listener must draw
+// its change at once (the hook below makes React commit it synchronously), or two would still land
+// in one frame.
 export const SECOND_MS = 1000;
 
 type Listener = () => void;
