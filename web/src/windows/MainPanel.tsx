@@ -18,7 +18,7 @@ import { TopBar } from "../views/nav/TopBar";
 import { Onboarding } from "../views/onboarding/Onboarding";
 import { Overlays } from "../views/overlays/Overlays";
 import { DetailRouter } from "../views/panel/DetailRouter";
-import { autohideLeave, onPanelFocus } from "../views/panel/focusRules";
+import { autohideLeave, onPanelFocus, pointerBack } from "../views/panel/focusRules";
 import { topPanelPointer } from "../views/panel/islandBridge";
 import { AUTOHIDE_LEAVE_MS, panelSizes, windowRequest } from "../views/panel/layout";
 import { useLoad, usePanelPainted, useSaving } from "../views/panel/persistence";
@@ -112,6 +112,7 @@ function useAutohideTimer() {
     onPointerEnter: () => {
       if (timer.current) clearTimeout(timer.current);
       timer.current = null;
+      pointerBack();
     },
     onPointerLeave: () => {
       if (timer.current) clearTimeout(timer.current);
