@@ -106,10 +106,7 @@ GtkWindowImpl::GtkWindowImpl(GtkDesktop& desktop, const WindowOptions& options,
             emit(event);
           },
           FocusSettle::kGrace,
-          [] {
-            GdkDisplay* display = gdk_display_get_default();
-            return display != nullptr && gdk_display_has_pending(display);
-          }) {
+          [] { return static_cast<bool>(gdk_events_pending()); }) {
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window_, options_.title.c_str());
   gtk_window_set_decorated(window_, options_.decorations);

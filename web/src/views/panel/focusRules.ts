@@ -24,7 +24,10 @@ export function onPanelFocus(store: ReadonlyStore, focused: boolean): void {
     store.getState().panelFocused();
     return;
   }
-  if (popupState.isOpen()) heldBlur = true;
+  if (popupState.isOpen()) {
+    heldBlur = true;
+    console.info("[vindle] panel: focus loss held while the popup is open");
+  }
   store.getState().panelBlurred(popupState.isOpen());
 }
 
@@ -42,7 +45,10 @@ function typing(el: Element | null): boolean {
 /** When the leave timer fires: slide the panel back unless something keeps it out. */
 export function autohideLeave(store: ReadonlyStore, active: Element | null): void {
   const popupOpen = popupState.isOpen();
-  if (popupOpen) heldLeave = true;
+  if (popupOpen) {
+    heldLeave = true;
+    console.info("[vindle] panel: leave held while the popup is open");
+  }
   store.getState().slideBack({ popupOpen, typing: typing(active) });
 }
 
@@ -59,6 +65,8 @@ export function popupReleased(store: ReadonlyStore, panelFocus: boolean, active:
   const blur = heldBlur && !panelFocus;
   const leave = heldLeave && !panelFocus;
   forgetHeld();
+  // The program's log keeps where the hold ended, for the display tests to wait on.
+  console.info(`[vindle] panel: popup released, ${panelFocus ? "focus back" : `acting on ${blur ? "the focus loss" : "nothing"}${leave ? " and the leave" : ""}`}`);
   if (blur) onPanelFocus(store, false);
   const s = store.getState();
   if (leave && s.settings.mode === "autohide" && s.settings.place !== "top") autohideLeave(store, active);
