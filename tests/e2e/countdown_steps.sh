@@ -59,10 +59,3 @@ expect_shown_at_end() {
   [ "$late" -ge 0 ] || fail "the panel was shown before the countdown ended ($late ms)"
   [ "$late" -le 15000 ] || fail "the panel came $late ms after the countdown's end"
 }
-
-# The focus of the panel's window as the program last reported it is "focused": a loss that
-# followed the panel's showing has been reported by now (the program reports one only once the
-# focus has stayed away a moment, and logs it).
-panel_focus_settled() {
-  [ "$(grep -oE "window (focused|blurred): main$" "$work/log" | tail -1)" = "window focused: main" ]
-}

@@ -16,7 +16,6 @@ mkdir -p "$artefacts"
 
 source "$here/program_env.sh" popup-e2e
 source "$here/floating_steps.sh"
-source "$here/countdown_steps.sh"
 python3 "$here/seed_state.py" "$XDG_DATA_HOME/app.vindle.desktop/vindle.json" \
   '{"side": "right", "mode": "autohide", "theme": "light"}' '{"collapsed": true}'
 

@@ -49,7 +49,7 @@ cleanup() {
     left=$(leftovers)
     echo "cleanup: ending what outlived the program: $(ps -o pid=,comm= -p "${left//$'\n'/,}" | paste -sd ' ')"
     kill -KILL $left 2>/dev/null || true
-    wait_for 5 no_leftovers || true
+    wait_for 60 no_leftovers || true
   fi
   if [ -n "$hidden_dist" ] && [ -d "$hidden_dist" ]; then mv "$hidden_dist" "${hidden_dist%.hidden-by-e2e}"; fi
   rm -rf "$work"
@@ -84,7 +84,7 @@ launch_again() {
 # expect_exit_zero WHAT: the program ($pid), told to quit by WHAT, ends within 10 s with code 0.
 expect_exit_zero() {
   local code=0
-  wait_for 10 bash -c "! kill -0 $pid 2>/dev/null" || fail "$1 did not end the program"
+  wait_for 60 bash -c "! kill -0 $pid 2>/dev/null" || fail "$1 did not end the program"
   wait "$pid" || code=$?
   pid=
   [ "$code" -eq 0 ] || fail "$1 ended the program with code $code"

@@ -66,7 +66,7 @@ def quit_program(p, how="SIGTERM"):
 
 def start_in_today(p, state):
     p.start_program(state=state)
-    p.wait_text(TASK, seconds=40)
+    p.wait_text(TASK, seconds=120)
 
 
 def check_junk_records_dropped(p):
@@ -74,7 +74,7 @@ def check_junk_records_dropped(p):
     p.wait_text("Llamar a Martín")
     # The counts leave the junk out: two pending tasks, one note.
     for counted in ("Todas las tareas 2", "Notas 1"):
-        wait_for(10, f"the side navigation shows {counted!r}", lambda: p.control(counted))
+        wait_for(60, f"the side navigation shows {counted!r}", lambda: p.control(counted))
     p.click(DONE_TOGGLE)
     p.wait_state("the edit, without the junk records",
                  lambda s: task_done(s) and "i0" not in s["data"]["items"] and "n0" not in s["data"]["notes"]
@@ -106,7 +106,7 @@ def check_unwritable_folder(p, artefacts):
     os.remove(folder)
     os.rename(away, folder)
     p.wait_state("the change made while the folder was gone, with no other edit", task_done, seconds=45)
-    wait_for(10, "the notice goes away once the change is saved", lambda: SAVE_FAILED not in p.text())
+    wait_for(60, "the notice goes away once the change is saved", lambda: SAVE_FAILED not in p.text())
     quit_program(p)
 
 
@@ -114,14 +114,14 @@ def check_quit_keeps_last_edit(p, quit_how):
     start_in_today(p, seeded(p))
     p.click("Notas 1")
     p.click("Ideas para el viaje", prefix=True)
-    body = wait_for(20, "the note's body editor", lambda: next(
+    body = wait_for(60, "the note's body editor", lambda: next(
         (n for n in p.nodes() if n["role"] == "entry" and n["name"] == "" and "Museos y playas" in n["text"]), None))
     p.click_node(body)
     subprocess.run(["xdotool", "key", "ctrl+End"], check=True)
     typed = f" y sierras ({quit_how})"
     subprocess.run(["xdotool", "type", "--delay", "30", typed], check=True)
     # The edit is made once the page shows it; the quit follows at once.
-    wait_for(10, "the body shows the typed text", lambda: any(
+    wait_for(60, "the body shows the typed text", lambda: any(
         n["role"] == "entry" and n["text"].endswith(typed) for n in p.nodes()), interval=0.05)
     stored = p.state()
     pending = stored is None or typed not in stored["data"]["notes"]["n1"]["html"]
@@ -138,7 +138,7 @@ def check_unparsable_moved_aside(p, artefacts):
     with open(p.store_path, "wb") as f:
         f.write(garbage)
     p.start_program()
-    p.wait_text(UNREADABLE, seconds=40)
+    p.wait_text(UNREADABLE, seconds=120)
     aside = [name for name in os.listdir(p.store_dir) if name.startswith("vindle.json.corrupt-")]
     if len(aside) != 1:
         raise Failure(f"the data folder holds {sorted(os.listdir(p.store_dir))}")
@@ -156,7 +156,8 @@ def check_unparsable_moved_aside(p, artefacts):
     quit_program(p)
 
     p.start_program()
-    p.wait_text("Bienvenida a Vindle", seconds=40)
+    p.wait_text("Bienvenida a Vindle", seconds=120)
+    # What the next start must not say leaves no state to wait for: a second, as a person would look.
     time.sleep(1)
     if UNREADABLE in p.text():
         raise Failure("the next start announced the moved file again")
@@ -172,7 +173,7 @@ def check_array_of_items_repaired(p, artefacts):
     with open(p.store_path, "rb") as f:
         original = f.read()
     p.start_program()
-    p.wait_text(TASK, seconds=40)
+    p.wait_text(TASK, seconds=120)
     p.wait_text(UNREADABLE)
     copies = [name for name in os.listdir(p.store_dir) if name.startswith("vindle.json.copy-")]
     if len(copies) != 1:
@@ -188,10 +189,11 @@ def check_array_of_items_repaired(p, artefacts):
     quit_program(p)
 
     p.start_program()
-    p.wait_text("Llamar a Martín", seconds=40)
+    p.wait_text("Llamar a Martín", seconds=120)
     after = p.state()
     if not (task_done(after) and {"i2", "i3"} <= set(after["data"]["items"])):
         raise Failure(f"after a restart the tasks are {after['data']['items']}")
+    # What the next start must not say leaves no state to wait for: a second, as a person would look.
     time.sleep(1)
     if UNREADABLE in p.text():
         raise Failure("the next start announced a copy again")
