@@ -18,7 +18,8 @@ source "$here/countdown_steps.sh"
 
 shortcuts_registered() { grep -q "invoke main: shortcut.register$" "$work/log"; }
 start_with_countdown '{}' 25000 12000 "" shortcuts_registered
-panel=$(mapped_vindle_except) || fail "no mapped panel"
+wait_for 60 mapped_vindle_except >/dev/null || fail "no mapped panel"
+panel=$(mapped_vindle_except)
 
 # The page believes a report of its visibility only once it has settled, and says so in the log.
 from_outside() { [ "$(log_count "CONSOLE INFO \[vindle\] panel: window $1 from outside$")" -gt "$2" ]; }
