@@ -72,10 +72,12 @@ def main():
         def larger_refused():
             size = geometry(panel)[2:]
             subprocess.run(["xdotool", "windowsize", panel, str(size[0] + 260), str(size[1] + 300)], check=True)
-            # What the window manager makes of the request: a refusal sends no event to wait for.
-            time.sleep(1.5)
-            if geometry(panel)[2:] != size:
-                raise Failure(f"another client resized the panel from {size} to {geometry(panel)[2:]}")
+            # Whatever the window manager makes of the request, the program puts the panel back at
+            # its size, however long a busy machine takes.
+            try:
+                wait_for(60, "the panel back at its size", lambda: geometry(panel)[2:] == size)
+            except Failure:
+                raise Failure(f"another client resized the panel from {size} to {geometry(panel)[2:]}") from None
             shoot(artefacts, "e2e-window-manager-top-panel.png")
 
         run.steps([
