@@ -9,7 +9,6 @@ import json
 import os
 import subprocess
 import sys
-import time
 
 from program_harness import Failure, Program, Run, shoot, wait_for
 from program_harness import start as start_process
