@@ -242,9 +242,12 @@ Result<int> App::run() {
 }
 
 void App::on_window_event(platform::Window& window, platform::WindowEvent& event) {
+  // Logged, so that a test can wait for the focus to settle instead of guessing how long it takes.
   if (event.kind == platform::WindowEventKind::kFocused) {
+    log_debug("window focused: " + window.label());
     emit_to(window.label(), "window:focus", json());
   } else if (event.kind == platform::WindowEventKind::kBlurred) {
+    log_debug("window blurred: " + window.label());
     emit_to(window.label(), "window:blur", json());
   }
   if (window_event_hook_) window_event_hook_(*this, window, event);

@@ -81,13 +81,23 @@ Answer resize_popup(const CommandContext& ctx, double width, double height) {
   return null_answer();
 }
 
-Answer hide_popup(const CommandContext& ctx) {
+Answer hide_popup(const CommandContext& ctx, PopupClose why) {
   platform::Window* popup = find(ctx, "popup");
   if (popup == nullptr) return null_answer();
   const Result<bool> visible = popup->is_visible();
   if (!visible.ok() || !visible.value()) return null_answer();
   (void)popup->hide();
-  if (ctx.emit_to_all) ctx.emit_to_all("popup-closed", nlohmann::ordered_json());
+  // Closed from inside (a choice, a key, a press beside it), what the user opened from the panel
+  // hands the keyboard back to the panel. The update offer came by itself and gives nothing back.
+  bool panel_focus = false;
+  if (why == PopupClose::kRequested && !ctx.sticky().get()) {
+    platform::Window* main = find(ctx, "main");
+    const Result<bool> shown = main ? main->is_visible() : Result<bool>(false);
+    panel_focus = shown.ok() && shown.value() && main->set_focus().ok();
+  }
+  if (ctx.emit_to_all) {
+    ctx.emit_to_all("popup-closed", nlohmann::ordered_json{{"panelFocus", panel_focus}});
+  }
   return null_answer();
 }
 

@@ -18,8 +18,13 @@ Answer show_popup(const CommandContext& ctx, const PopupReq& req);
 // Also records the new size in the popup's placement, so that the checks that follow showing the
 // popup keep it instead of undoing it.
 Answer resize_popup(const CommandContext& ctx, double width, double height);
-// Hides a visible popup and tells every page "popup-closed"; an already hidden popup stays quiet.
-Answer hide_popup(const CommandContext& ctx);
+// Why the popup hides: its page asked (a choice, a key, a press beside its content), or another
+// window took the focus from it.
+enum class PopupClose { kRequested, kFocusLost };
+// Hides a visible popup and tells every page "popup-closed" with {"panelFocus": bool}: whether the
+// panel was given the keyboard back, which a popup closed from inside does unless it was the
+// update offer; the focus reaches the panel after the event. An already hidden popup stays quiet.
+Answer hide_popup(const CommandContext& ctx, PopupClose why = PopupClose::kRequested);
 Answer show_island(const CommandContext& ctx, double width, double height, std::uint64_t monitor);
 Answer hide_island(const CommandContext& ctx);
 Answer show_toasts(const CommandContext& ctx, double width, double height, double pad,

@@ -21,7 +21,7 @@ void on_focus_lost(const CommandContext& ctx, platform::Window& window) {
   if (window.label() == "quick") {
     (void)window.hide();
   } else if (window.label() == "popup" && !ctx.sticky().get()) {
-    (void)hide_popup(ctx);
+    (void)hide_popup(ctx, PopupClose::kFocusLost);
   }
 }
 

@@ -2,8 +2,9 @@
 
 namespace vindle::platform {
 
-FocusSettle::FocusSettle(MainLoop& loop, Report report, std::chrono::milliseconds grace)
-    : loop_(loop), report_(std::move(report)), grace_(grace) {}
+FocusSettle::FocusSettle(MainLoop& loop, Report report, std::chrono::milliseconds grace,
+                         EventsWaiting waiting)
+    : loop_(loop), report_(std::move(report)), grace_(grace), waiting_(std::move(waiting)) {}
 
 FocusSettle::~FocusSettle() { cancel_pending_loss(); }
 
@@ -21,8 +22,18 @@ void FocusSettle::focus_in() {
 
 void FocusSettle::focus_out() {
   if (!focused_ || pending_loss_ != 0) return;
-  pending_loss_ = loop_.start_timer(grace_, [this] {
+  arm(kMaxWaits);
+}
+
+void FocusSettle::focus_given() { cancel_pending_loss(); }
+
+void FocusSettle::arm(int waits_left) {
+  pending_loss_ = loop_.start_timer(grace_, [this, waits_left] {
     pending_loss_ = 0;
+    if (waits_left > 0 && waiting_ && waiting_()) {
+      arm(waits_left - 1);
+      return;
+    }
     focused_ = false;
     report_(false);
   });

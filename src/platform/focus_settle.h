@@ -4,8 +4,12 @@
 // the focus, takes it away and hands it back within the same moment. Reported as they come, the
 // loss in the middle makes a window that hides when it loses the focus hide right after it was
 // shown. A gain is reported at once; a loss only once the focus has stayed away for the grace
-// period. A gain within the grace period cancels the pending loss, and nothing is reported since
-// the window never lost the focus as far as the program is concerned.
+// period and the window system has no events left waiting: on a busy machine the gain that undoes
+// the loss may already be queued when the grace period ends, and it is heard first. A gain within
+// that time cancels the pending loss, and nothing is reported since the window never lost the
+// focus as far as the program is concerned. So does the program giving the window the focus
+// itself: the gain is on its way, and a loss reported in between would arrive after whatever the
+// program said next.
 //
 // Thread rules: main thread only. The pending loss is a timer of `loop` owned by this object: the
 // destructor cancels it, so `report` never runs after the object is gone.
@@ -22,11 +26,17 @@ class FocusSettle final {
  public:
   // Long enough to cover the events of one focus hand-over, short enough to pass unnoticed.
   static constexpr std::chrono::milliseconds kGrace{60};
+  // How many more grace periods a loss waits while events keep coming: a display that is never
+  // quiet still hears the loss.
+  static constexpr int kMaxWaits = 20;
 
   // `report(true)` when the window gained the focus, `report(false)` when it lost it for good.
   using Report = std::function<void(bool focused)>;
+  // Whether the window system holds events not yet handled (none by default).
+  using EventsWaiting = std::function<bool()>;
 
-  FocusSettle(MainLoop& loop, Report report, std::chrono::milliseconds grace = kGrace);
+  FocusSettle(MainLoop& loop, Report report, std::chrono::milliseconds grace = kGrace,
+              EventsWaiting waiting = {});
   ~FocusSettle();
   FocusSettle(const FocusSettle&) = delete;
   FocusSettle& operator=(const FocusSettle&) = delete;
@@ -34,16 +44,20 @@ class FocusSettle final {
   // What the window system said.
   void focus_in();
   void focus_out();
+  // The program gave the window the focus: a loss still pending is dropped.
+  void focus_given();
 
   // The focus as last reported: true from a reported gain until a reported loss.
   bool focused() const { return focused_; }
 
  private:
   void cancel_pending_loss();
+  void arm(int waits_left);
 
   MainLoop& loop_;
   Report report_;
   std::chrono::milliseconds grace_;
+  EventsWaiting waiting_;
   bool focused_ = false;
   TimerId pending_loss_ = 0;
 };

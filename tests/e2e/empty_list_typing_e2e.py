@@ -52,7 +52,7 @@ def typed_into_empty(run, binary, artefacts, where):
     def stored(state):
         return sorted(i["title"] for i in state["data"]["items"].values() if i["listId"] == target)
 
-    program.wait_state(f"{LINES} items in the list typed into", lambda s: len(stored(s)) >= LINES, seconds=30)
+    program.wait_state(f"{LINES} items in the list typed into", lambda s: len(stored(s)) >= LINES, seconds=60)
     shoot(artefacts, f"e2e-empty-list-typing-{where}.png")
     got = stored(program.state())
     if got != lines:

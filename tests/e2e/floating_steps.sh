@@ -52,7 +52,7 @@ other_window=
 open_other_window() {
   xmessage -geometry 320x120+60+700 "Otra aplicación" 2>/dev/null &
   more_pids+=($!)
-  wait_for 10 bash -c 'xdotool search --class Xmessage >/dev/null' || fail "the other window did not appear"
+  wait_for 60 bash -c 'xdotool search --class Xmessage >/dev/null' || fail "the other window did not appear"
   other_window=$(xdotool search --class Xmessage | head -1)
 }
 focus_other_window() {
@@ -69,3 +69,10 @@ saved_is() { [ "$(saved "$1")" = "$2" ]; }
 log_count() { grep -c "$1" "$work/log" || true; }
 
 shoot() { import -window root "$artefacts/$1"; }
+
+# The focus of the panel's window as the program last reported it is "focused": a loss that
+# followed the panel's showing has been reported by now (the program reports one only once the
+# focus has stayed away a moment, and logs it).
+panel_focus_settled() {
+  [ "$(grep -oE "window (focused|blurred): main$" "$work/log" | tail -1)" = "window focused: main" ]
+}

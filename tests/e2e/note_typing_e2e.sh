@@ -36,15 +36,16 @@ chmod 600 "$file"
 
 "$binary" >"$work/log" 2>&1 &
 pid=$!
-wait_for 40 grep -q "page ready: main$" "$work/log" || fail "the panel page did not say ready"
-wait_for 20 grep -q "invoke main: set_panel_layout$" "$work/log" || fail "the panel did not lay itself out"
+wait_for 120 grep -q "page ready: main$" "$work/log" || fail "the panel page did not say ready"
+wait_for 60 grep -q "invoke main: set_panel_layout$" "$work/log" || fail "the panel did not lay itself out"
 
 # The panel: our one mapped top-level window, at its side-panel width with the Today view open.
 panel=
 find_panel() { panel=$(mapped_vindle_except) && has_width "$panel" 728; }
-wait_for 10 find_panel || fail "no mapped panel 728 wide"
+wait_for 60 find_panel || fail "no mapped panel 728 wide"
 read -r _ _ px py <<<"$(geometry "$panel")"
-sleep 1
+# The panel holds the keyboard that ten presses of Tab walk through.
+wait_for 60 panel_focus_settled || fail "the panel did not take the keyboard"
 
 # What the file holds for the note: "TITLE|HTML".
 stored_note() {
@@ -67,7 +68,9 @@ EOF_BODY
 xdotool windowfocus --sync "$panel"
 for _ in $(seq 10); do xdotool key Tab; done
 xdotool key Return
-wait_for 20 grep -q "served: /assets/NoteEditor-" "$work/log" || fail "opening the note did not fetch the editor"
+wait_for 60 grep -q "served: /assets/NoteEditor-" "$work/log" || fail "opening the note did not fetch the editor"
+# The editor mounts a moment after its code arrives, and nothing the program logs says when: the
+# saves waited for below fail a click that came too early.
 sleep 1
 # The detail pane is on the left, 440 wide: the title sits about 100 below the top and the body's
 # paragraphs from about 215 to 450. Each step waits for its save, because the web view may handle a
@@ -75,11 +78,11 @@ sleep 1
 xdotool mousemove $((px + 200)) $((py + 101)) click 1
 xdotool key End
 xdotool type --delay 40 " nuevo"
-wait_for 20 title_saved || fail "the file does not hold the typed title: $(stored_note | cut -c1-80)"
+wait_for 60 title_saved || fail "the file does not hold the typed title: $(stored_note | cut -c1-80)"
 xdotool mousemove $((px + 220)) $((py + 330)) click 1
 xdotool key ctrl+End
 xdotool type --delay 40 " Listo."
-wait_for 20 body_saved || fail "the file does not hold the typed body: $(stored_note | tail -c 120)"
+wait_for 60 body_saved || fail "the file does not hold the typed body: $(stored_note | tail -c 120)"
 [[ $(stored_note) == "Plan nuevo|"* ]] || fail "the title changed while the body was typed: $(stored_note | cut -c1-80)"
 grep -q "invoke main: store.set" "$work/log" || fail "the page did not write through the settings store"
 import -window root -crop "728x700+$px+$py" "$artefacts/e2e-note-typing.png"

@@ -23,9 +23,9 @@ pid=$!
 
 served_font() { grep -Eq "served: /assets/$1[^ ]*\.woff2\$" "$work/log"; }
 fonts_served() { served_font 'outfit-latin-[0-9]+-normal' && served_font 'plus-jakarta-sans-latin-[0-9]+-normal'; }
-wait_for 40 grep -q "page ready: main$" "$work/log" || fail "the panel page did not say ready"
-wait_for 20 grep -q "invoke main: set_panel_layout$" "$work/log" || fail "the panel did not lay itself out past onboarding"
-wait_for 20 fonts_served || fail "an Outfit and a Plus Jakarta Sans face were not both served"
+wait_for 120 grep -q "page ready: main$" "$work/log" || fail "the panel page did not say ready"
+wait_for 60 grep -q "invoke main: set_panel_layout$" "$work/log" || fail "the panel did not lay itself out past onboarding"
+wait_for 60 fonts_served || fail "an Outfit and a Plus Jakarta Sans face were not both served"
 grep -q "served: /index.html$" "$work/log" || fail "the page itself was not served from the table"
 grep -o "served: /assets/[^ ]*\.woff2$" "$work/log" | sort -u
 
@@ -39,17 +39,19 @@ geometry() {
     /Width:/ {w=$NF} /Height:/ {h=$NF} END {print w "x" h "+" x "+" y}'
 }
 docked() { [[ $(geometry) != 560x640+* ]]; }
-wait_for 10 docked || fail "the panel kept onboarding's 560 x 640 window"
+wait_for 60 docked || fail "the panel kept onboarding's 560 x 640 window"
 
-# Let the web process paint with the faces it just received, then read the screen.
-sleep 2
+# The web process paints with the faces it just received: the panel's part of the screen, read
+# until it is no longer blank (the deadline is what fails a panel that never paints).
 shot="$artefacts/e2e-panel-real.png"
-import -window root "$shot"
-crop=$(geometry)
-spread=$(convert "$shot" -crop "$crop" +repage -format '%[fx:standard_deviation]' info:)
-echo "panel $crop: standard deviation $spread"
-python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) > 0.02 else 1)' "$spread" ||
-  fail "the panel's part of the screen is blank (standard deviation $spread)"
+spread=
+painted() {
+  import -window root "$shot"
+  spread=$(convert "$shot" -crop "$(geometry)" +repage -format '%[fx:standard_deviation]' info:)
+  python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) > 0.02 else 1)' "$spread"
+}
+wait_for 60 painted || fail "the panel's part of the screen is blank (standard deviation $spread)"
+echo "panel $(geometry): standard deviation $spread"
 kill -0 "$pid" || fail "the program ended"
 # Every request the pages made up to here was answered from the table.
 ! grep -q "not found: " "$work/log" || fail "a request went unanswered: $(grep "not found: " "$work/log" | head -3)"
@@ -60,5 +62,5 @@ kill "$pid"
 wait "$pid" || true
 pid=
 gone() { for c in $children; do [ ! -e "/proc/$c" ] || [ "$(awk '{print $3}' "/proc/$c/stat")" = Z ] || return 1; done; }
-wait_for 10 gone || fail "child processes outlived the program: $(ps -o pid=,comm= -p "${children//$'\n'/,}" || true)"
+wait_for 60 gone || fail "child processes outlived the program: $(ps -o pid=,comm= -p "${children//$'\n'/,}" || true)"
 echo "PASS"

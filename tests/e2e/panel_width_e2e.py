@@ -46,9 +46,23 @@ def drag(start, offsets):
     subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "mousedown", "1"], check=True)
     for dx in offsets:
         subprocess.run(["xdotool", "mousemove", str(x + dx), str(y)], check=True)
-        time.sleep(0.03)
-    time.sleep(0.3)
+        time.sleep(0.03)  # a hand's pace
+    time.sleep(0.3)  # a hand's pause before it lets go
     subprocess.run(["xdotool", "mouseup", "1"], check=True)
+
+
+def steady(read):
+    """The committed value once it holds still: the same in two reads half a second apart."""
+    last = [read()]
+
+    def settled():
+        time.sleep(0.5)
+        now = read()
+        same, last[0] = now == last[0], now
+        return same
+
+    wait_for(60, "the value to hold still", settled)
+    return last[0]
 
 
 def left_and_back(distance):
@@ -58,16 +72,14 @@ def left_and_back(distance):
 def check_drags(program, name, low, high, read, start_value):
     """The two drags on the slider `name` (range low..high) whose committed value `read` gives."""
     drag(knob(slider(program, name)["box"], low, high, start_value), left_and_back(DISTANCE))
-    time.sleep(1)
-    back = read()
+    back = steady(read)
     if abs(back - start_value) > STEP:
         raise Failure(f"{name}: a drag of {DISTANCE} px left and back went from {start_value} to {back}")
     box = slider(program, name)["box"]
     drag(knob(box, low, high, back), [-d for d in range(2, DISTANCE + 1, 2)])
     expected = back - DISTANCE * (high - low) / (box[2] - THUMB)
-    wait_for(10, f"{name} to settle", lambda: read() != back)
-    time.sleep(1)
-    moved = read()
+    wait_for(60, f"{name} to move", lambda: read() != back)
+    moved = steady(read)
     if abs(moved - expected) > STEP + 1:
         raise Failure(f"{name}: a drag of {DISTANCE} px left went from {back} to {moved}, not about {expected:.0f}")
 
@@ -88,7 +100,7 @@ def side_panel(run, binary, artefacts, side):
     if side == "right":
         shoot(artefacts, "e2e-panel-width-light.png")
     program.program.terminate()
-    program.ended(10)
+    program.ended(60)
 
 
 def top_panel(run, binary, artefacts):
@@ -104,7 +116,7 @@ def top_panel(run, binary, artefacts):
     glass = lambda: round(program.state()["settings"]["glass"] * 100)  # noqa: E731
     check_drags(program, GLASS, 15, 97, glass, 60)
     program.program.terminate()
-    program.ended(10)
+    program.ended(60)
 
 
 def main():

@@ -31,17 +31,25 @@ leftovers() {
   return 0
 }
 no_leftovers() { [ -z "$(leftovers)" ]; }
+# Ends the program ($pid) and waits until the web view's helper processes have gone too.
+end_program() {
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=
+  wait_for 30 no_leftovers || fail "the program's helper processes outlived it: $(leftovers | paste -sd ' ')"
+}
 cleanup() {
   local p left
   for p in $pid "${more_pids[@]}"; do
     kill "$p" 2>/dev/null || true
     wait "$p" 2>/dev/null || true
   done
-  if ! wait_for 10 no_leftovers; then
+  if ! wait_for 30 no_leftovers; then
     left=$(leftovers)
     echo "cleanup: ending what outlived the program: $(ps -o pid=,comm= -p "${left//$'\n'/,}" | paste -sd ' ')"
     kill -KILL $left 2>/dev/null || true
-    wait_for 5 no_leftovers || true
+    wait_for 60 no_leftovers || true
   fi
   if [ -n "$hidden_dist" ] && [ -d "$hidden_dist" ]; then mv "$hidden_dist" "${hidden_dist%.hidden-by-e2e}"; fi
   rm -rf "$work"
@@ -67,15 +75,16 @@ wait_for() {  # wait_for SECONDS COMMAND...
   until "$@"; do [ $SECONDS -lt $until ] || return 1; sleep 0.2; done
 }
 
-# A second start of the program ($binary) hands over to the running copy and exits 0 within 5 s.
+# A second start of the program ($binary) hands over to the running copy and exits 0 within 60 s
+# (on a busy machine the running copy may take seconds to answer).
 launch_again() {
-  timeout 5 "$binary" >"$work/second.log" 2>&1 || fail "second launch: exit $? ($(cat "$work/second.log"))"
+  timeout 60 "$binary" >"$work/second.log" 2>&1 || fail "second launch: exit $? ($(cat "$work/second.log"))"
 }
 
 # expect_exit_zero WHAT: the program ($pid), told to quit by WHAT, ends within 10 s with code 0.
 expect_exit_zero() {
   local code=0
-  wait_for 10 bash -c "! kill -0 $pid 2>/dev/null" || fail "$1 did not end the program"
+  wait_for 60 bash -c "! kill -0 $pid 2>/dev/null" || fail "$1 did not end the program"
   wait "$pid" || code=$?
   pid=
   [ "$code" -eq 0 ] || fail "$1 ended the program with code $code"

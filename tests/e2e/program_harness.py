@@ -148,7 +148,7 @@ class Program:
                         stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.env)
         keyring.stdin.write(b"vindle-test\n")
         keyring.stdin.close()
-        wait_for(20, f"the keyring of {self.name} on its bus",
+        wait_for(60, f"the keyring of {self.name} on its bus",
                  lambda: "boolean true" in self.dbus("org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                      "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.secrets"))
 
@@ -230,7 +230,7 @@ class Program:
         """The first text on the pages that holds `needle`, or None."""
         return next((t for t in (n["text"] or n["name"] for n in self.nodes()) if needle in t), None)
 
-    def wait_text(self, needle, seconds=30):
+    def wait_text(self, needle, seconds=60):
         """Waits for a text holding `needle`; answers that text."""
         return wait_for(seconds, f"{self.name} shows {needle!r}", lambda: self.showing(needle))
 
@@ -247,7 +247,7 @@ class Program:
         """The innermost node that has the keyboard focus (its page's document has it too), or None."""
         return next((n for n in reversed(self.nodes()) if n.get("focused")), None)
 
-    def click(self, name, seconds=30, **kwargs):
+    def click(self, name, seconds=60, **kwargs):
         self.click_node(wait_for(seconds, f"{self.name} shows the control {name!r}", lambda: self.control(name, **kwargs)))
 
     @staticmethod
@@ -271,7 +271,7 @@ class Program:
                                "--method", f"com.canonical.dbusmenu.{method}", "--", *args],
                               env=self.env, capture_output=True, text=True, timeout=20)
 
-    def tray_click(self, label, seconds=20):
+    def tray_click(self, label, seconds=60):
         """Chooses the tray menu's item `label` (com.canonical.dbusmenu's Event "clicked")."""
         def item():
             # The program has more than one connection (the accessibility bridge's, the keyring
@@ -297,7 +297,7 @@ class Program:
         except (OSError, ValueError, KeyError, TypeError):
             return None
 
-    def wait_state(self, what, check, seconds=30):
+    def wait_state(self, what, check, seconds=60):
         return wait_for(seconds, f"{self.name}'s saved state: {what}", lambda: (lambda s: s is not None and check(s))(self.state()))
 
     def report(self):

@@ -12,7 +12,7 @@ import sys
 import time
 
 from program_harness import Failure, Program, Run, shoot, wait_for
-from x11_windows import shown_titled, windows_titled
+from x11_windows import focused_titled, shown_titled, windows_titled
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 QUICK = "Captura rápida"
@@ -23,19 +23,18 @@ def start(run, binary, theme):
     subprocess.run([sys.executable, os.path.join(HERE, "seed_state.py"), program.store_path,
                     json.dumps({"side": "right", "mode": "docked", "theme": theme})], check=True)
     program.start_program()
-    wait_for(40, "the panel to register its global shortcuts",
+    wait_for(120, "the panel to register its global shortcuts",
              lambda: "invoke main: shortcut.register" in program.log())
-    wait_for(20, "the quick capture page", lambda: "page ready: quick" in program.log())
+    wait_for(60, "the quick capture page", lambda: "page ready: quick" in program.log())
     return program
 
 
 def open_box(program, mode, artefacts, shot):
     """Opens quick capture, clicks the mode `mode` and keeps a screenshot."""
     subprocess.run(["xdotool", "key", "ctrl+alt+n"], check=True)
-    wait_for(10, "Ctrl+Alt+N to show quick capture", lambda: shown_titled(QUICK))
-    time.sleep(0.5)
+    wait_for(60, "Ctrl+Alt+N to show quick capture with the keyboard", lambda: focused_titled(QUICK))
     program.click(mode, roles=("radio button",))
-    time.sleep(0.3)
+    # The keys typed next reach the web view after the click, in the order the X server sent them.
     shoot(artefacts, shot)
 
 
@@ -48,15 +47,16 @@ def note_saved(program, artefacts):
     subprocess.run(["xdotool", "type", "--delay", "40", "Idea del martes"], check=True)
     subprocess.run(["xdotool", "key", "Return"], check=True)
     program.wait_state("the typed note", lambda s: any(n["title"] == "Idea del martes" for n in s["data"]["notes"].values()),
-                       seconds=10)
-    wait_for(5, "Enter to hide quick capture", box_hidden)
+                       seconds=60)
+    wait_for(60, "Enter to hide quick capture", box_hidden)
 
 
 def escape_closes(program, artefacts):
     open_box(program, "Tarea", artefacts, "e2e-quick-capture-mode-dark.png")
     subprocess.run(["xdotool", "type", "--delay", "40", "Nada"], check=True)
     subprocess.run(["xdotool", "key", "Escape"], check=True)
-    wait_for(5, "Escape to hide quick capture", box_hidden)
+    wait_for(60, "Escape to hide quick capture", box_hidden)
+    # What Escape must not do leaves no state to wait for: a second, as a person would look.
     time.sleep(1)
     stored = [i["title"] for i in program.state()["data"]["items"].values()]
     if "Nada" in stored:
@@ -70,7 +70,7 @@ def main():
             program = start(run, binary, "light")
             note_saved(program, artefacts)
             program.program.terminate()
-            program.ended(10)
+            program.ended(60)
 
         def dark():
             escape_closes(start(run, binary, "dark"), artefacts)

@@ -22,7 +22,7 @@ TEXT = "Probar selector"
 def open_box():
     """Ctrl+Alt+N; answers the box's place on the screen."""
     subprocess.run(["xdotool", "key", "ctrl+alt+n"], check=True)
-    return geometry(wait_for(10, "Ctrl+Alt+N to show quick capture", lambda: shown_titled(QUICK))[0])
+    return geometry(wait_for(60, "Ctrl+Alt+N to show quick capture", lambda: shown_titled(QUICK))[0])
 
 
 def box_text(program, box):
@@ -42,29 +42,29 @@ def drawn_focused(picker):
 
 def picker_keeps_the_box(program, theme, artefacts):
     box = open_box()
-    wait_for(10, "the text field to take the keyboard", lambda: box_text(program, box) == "")
+    wait_for(60, "the text field to take the keyboard", lambda: box_text(program, box) == "")
     subprocess.run(["xdotool", "type", "--delay", "40", TEXT], check=True)
-    wait_for(10, "the typed text in the box", lambda: box_text(program, box) == TEXT)
-    picker = wait_for(20, "the list picker", lambda: program.control("Lista", roles=("combo box",), within=box))
+    wait_for(60, "the typed text in the box", lambda: box_text(program, box) == TEXT)
+    picker = wait_for(60, "the list picker", lambda: program.control("Lista", roles=("combo box",), within=box))
     if drawn_focused(picker):
         raise Failure("the list picker is drawn focused while the text field has the keyboard")
     program.click_node(picker)
     # The open list is drawn below the picker, outside the box.
-    choice = wait_for(10, "the picker's open list", lambda: program.control("Compras", roles=("table cell",)))
+    choice = wait_for(60, "the picker's open list", lambda: program.control("Compras", roles=("table cell",)))
     shoot(artefacts, f"e2e-quick-picker-open-{theme}.png")
     if not shown_titled(QUICK):
         raise Failure("the box hid when its own list picker opened")
     program.click_node(choice)
-    wait_for(10, "the picker's list to close", lambda: not program.control("Compras", roles=("table cell",)))
+    wait_for(60, "the picker's list to close", lambda: not program.control("Compras", roles=("table cell",)))
     if not shown_titled(QUICK) or box_text(program, box) != TEXT:
         raise Failure(f"after choosing a list the box shows {box_text(program, box)!r} (shown: {bool(shown_titled(QUICK))})")
     wait_for(5, "the keyboard back in the text field, the picker no longer drawn focused", lambda: not drawn_focused(picker))
 
     # Losing the focus hides the box; what was typed and chosen waits for the next opening.
     subprocess.run(["xdotool", "windowfocus", "--sync", shown_panel()], check=True)
-    wait_for(10, "the box to hide once the panel has the focus", box_hidden)
+    wait_for(60, "the box to hide once the panel has the focus", box_hidden)
     box = open_box()
-    wait_for(10, "the draft in the box shown again", lambda: box_text(program, box) == TEXT)
+    wait_for(60, "the draft in the box shown again", lambda: box_text(program, box) == TEXT)
     if drawn_focused(picker):
         raise Failure("the box shown again draws its list picker focused")
     shoot(artefacts, f"e2e-quick-picker-draft-{theme}.png")

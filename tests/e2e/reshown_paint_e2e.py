@@ -39,7 +39,7 @@ def clock_box(program):
             if n["box"] and n["box"][2] > 0 and CLOCK.match((n["text"] or n["name"]).strip()):
                 return n["box"]
         return None
-    return wait_for(30, "the navigation's running clock", find)
+    return wait_for(60, "the navigation's running clock", find)
 
 
 def one_colour(picture):
@@ -60,13 +60,13 @@ def reshown(run, binary, artefacts, screen, theme, renderer):
                    check=True)
     program.start_program()
     wait_for(60, "the panel's page painted", lambda: "panel-painted" in program.log())
-    panel = wait_for(30, "the panel shown", shown_panel)
+    panel = wait_for(60, "the panel shown", shown_panel)
     x, y, w, h = clock_box(program)
     before = screen.area(x, y, w, h)
     if one_colour(before):
         raise Failure(f"nothing shows at the clock's place {x, y, w, h}")
     subprocess.run([sys.executable, os.path.join(HERE, "close_window.py"), str(panel)], check=True)
-    wait_for(10, "the panel hidden by its close", lambda: not viewable(panel))
+    wait_for(60, "the panel hidden by its close", lambda: not viewable(panel))
 
     pictures = []  # each picture seen at the clock's place, once per stretch
     settled_at = None

@@ -15,10 +15,10 @@ import glob
 import os
 import subprocess
 import sys
-import time
 
 from program_harness import HERE, Failure, Program, Run, start, wait_for
 from store_safety_e2e import DONE_TOGGLE, SAVE_FAILED, TASK, seeded, task_done
+from x11_windows import focused_titled
 
 CAPTURED = "Comprar pan"
 
@@ -57,9 +57,7 @@ def started(p, state=None):
 
 def quick_capture(p):
     subprocess.run(["xdotool", "key", "ctrl+alt+n"], check=True)
-    wait_for(20, "quick capture shows", lambda: subprocess.run(
-        ["xdotool", "search", "--onlyvisible", "--name", "^Captura rápida$"], capture_output=True).returncode == 0)
-    time.sleep(1)
+    wait_for(120, "quick capture shows with the keyboard", lambda: focused_titled("Captura rápida"))
     subprocess.run(["xdotool", "type", "--delay", "40", CAPTURED], check=True)
     subprocess.run(["xdotool", "key", "Return"], check=True)
     p.wait_state("the captured task", lambda s: any(i.get("title") == CAPTURED for i in s["data"]["items"].values()))

@@ -13,8 +13,8 @@ source "$here/floating_steps.sh"
 
 "$binary" >"$work/log" 2>&1 &
 pid=$!
-wait_for 40 grep -q "page ready: main$" "$work/log" || fail "the panel page did not say ready"
-wait_for 10 mapped_vindle_except >/dev/null || fail "no mapped panel window"
+wait_for 120 grep -q "page ready: main$" "$work/log" || fail "the panel page did not say ready"
+wait_for 60 mapped_vindle_except >/dev/null || fail "no mapped panel window"
 panel=$(mapped_vindle_except)
 
 python3 "$here/silent_clients.py" unix "$XDG_RUNTIME_DIR/app.vindle.desktop/instance.sock" 300 150 \
@@ -22,16 +22,16 @@ python3 "$here/silent_clients.py" unix "$XDG_RUNTIME_DIR/app.vindle.desktop/inst
 more_pids+=($!)
 # A first copy that stops taking connections leaves some of the crowd waiting outside: the
 # launches below then meet a full queue.
-wait_for 20 grep -q "holding 300" "$work/crowd.log" || echo "the crowd did not get all 300 connections in"
+wait_for 60 grep -q "holding 300" "$work/crowd.log" || echo "the crowd did not get all 300 connections in"
 
 handed_over=0
 for launch in $(seq 20); do
   python3 "$here/close_window.py" "$panel"
-  wait_for 5 unmapped "$panel" || fail "closing did not hide the panel (launch $launch)"
+  wait_for 60 unmapped "$panel" || fail "closing did not hide the panel (launch $launch)"
   code=0 began=$SECONDS
   timeout 20 "$binary" >"$work/second.log" 2>&1 || code=$?
   echo "launch $launch: exit $code after $((SECONDS - began)) s"
-  if [ "$code" -eq 0 ] && wait_for 5 viewable "$panel"; then
+  if [ "$code" -eq 0 ] && wait_for 60 viewable "$panel"; then
     handed_over=$((handed_over + 1))
   else
     echo "launch $launch: exit $code ($(cat "$work/second.log")); panel mapped: $(viewable "$panel" && echo yes || echo no)"

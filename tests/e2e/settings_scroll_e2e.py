@@ -119,7 +119,7 @@ def scroll_to(program, text, panel_box, control):
             turns += 3
         return node
 
-    return wait_for(40, f"the wheel to bring {text!r} into the panel", shown, interval=0.3)
+    return wait_for(120, f"the wheel to bring {text!r} into the panel", shown, interval=0.3)
 
 
 def check_end(program, page, text, effect, panel_box):
@@ -141,22 +141,22 @@ def one_run(run, binary, artefacts, name, placement, text_size, theme):
     subprocess.run([sys.executable, os.path.join(HERE, "seed_state.py"), program.store_path, json.dumps(settings)],
                    check=True)
     program.start_program()
-    wait_for(40, "the panel to register its global shortcuts", lambda: "invoke main: shortcut.register" in program.log())
+    wait_for(120, "the panel to register its global shortcuts", lambda: "invoke main: shortcut.register" in program.log())
     panel = shown_panel()
     if panel is None:  # the top placement starts folded into its island
         subprocess.run(["xdotool", "key", "ctrl+alt+t"], check=True)
-        panel = wait_for(10, "Ctrl+Alt+T to show the panel", shown_panel)
+        panel = wait_for(60, "Ctrl+Alt+T to show the panel", shown_panel)
     panel_box = geometry(panel)
     program.click("Ajustes")
     side = "top" if placement["place"] == "top" else "side"
     for page, text, effect in [("Panel", *PANEL_PAGE_END[side]), *PAGES]:
         program.click_node(scroll_to(program, page, panel_box, control=True))
-        wait_for(20, f"the page {page!r}", lambda: program.control("Volver"))
+        wait_for(60, f"the page {page!r}", lambda: program.control("Volver"))
         check_end(program, page, text, effect, panel_box)
         if page == "Panel":
             shoot(artefacts, f"e2e-settings-scroll-{name}.png")
         program.click("Volver")
-        wait_for(20, "the settings index", lambda: program.control("Apariencia", prefix=True))
+        wait_for(60, "the settings index", lambda: program.control("Apariencia", prefix=True))
     program.program.terminate()
     program.ended(10)
 

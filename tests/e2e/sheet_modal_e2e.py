@@ -30,7 +30,7 @@ def walk(program, key, sheet):
     for _ in range(PRESSES):
         before = program.focused()
         press(key)
-        now = wait_for(10, f"{key} to move the focus", lambda: (lambda n: n if n and n != before else None)(program.focused()))
+        now = wait_for(60, f"{key} to move the focus", lambda: (lambda n: n if n and n != before else None)(program.focused()))
         if not inside(now["box"], sheet):
             raise Failure(f"{key} took the focus out of the sheet, to {now['role']} {now['name']!r} at {now['box']}")
         if now["name"] in names:
@@ -46,15 +46,15 @@ def check_sheet(run, binary, artefacts, theme):
     program.start_program()
     program.click("Tareas", prefix=True)
     program.click("Enviar la propuesta", prefix=True)
-    sheet = wait_for(20, "the item sheet", lambda: program.control(SHEET, roles=("dialog",)))["box"]
-    wait_for(10, "the sheet to take the focus", lambda: (lambda n: n and inside(n["box"], sheet))(program.focused()))
+    sheet = wait_for(60, "the item sheet", lambda: program.control(SHEET, roles=("dialog",)))["box"]
+    wait_for(60, "the sheet to take the focus", lambda: (lambda n: n and inside(n["box"], sheet))(program.focused()))
     shoot(artefacts, f"e2e-sheet-modal-{theme}.png")
     backwards = walk(program, "shift+Tab", sheet)
     forwards = walk(program, "Tab", sheet)
     if sorted(backwards) != sorted(forwards):
         raise Failure(f"Shift+Tab went round {backwards}, Tab round {forwards}")
     press("Escape")
-    wait_for(10, "Escape to close the sheet", lambda: not program.control(SHEET, roles=("dialog",)))
+    wait_for(60, "Escape to close the sheet", lambda: not program.control(SHEET, roles=("dialog",)))
     # Back on the list: its own actions are reached with the keyboard again.
     for _ in range(PRESSES):
         focused = program.focused()

@@ -74,7 +74,7 @@ def quit_program(p, how="SIGTERM"):
 
 def start_in_today(p, state):
     p.start_program(state=state)
-    p.wait_text(TASK, seconds=40)
+    p.wait_text(TASK, seconds=120)
 
 
 def check_junk_records_dropped(p):
@@ -82,7 +82,7 @@ def check_junk_records_dropped(p):
     p.wait_text("Llamar a Martín")
     # The counts leave the junk out: two pending tasks, one note.
     for counted in ("Todas las tareas 2", "Notas 1"):
-        wait_for(10, f"the side navigation shows {counted!r}", lambda: p.control(counted))
+        wait_for(60, f"the side navigation shows {counted!r}", lambda: p.control(counted))
     p.click(DONE_TOGGLE)
     p.wait_state("the edit, without the junk records",
                  lambda s: task_done(s) and "i0" not in s["data"]["items"] and "n0" not in s["data"]["notes"]
@@ -114,7 +114,7 @@ def check_unwritable_folder(p, artefacts):
     os.remove(folder)
     os.rename(away, folder)
     p.wait_state("the change made while the folder was gone, with no other edit", task_done, seconds=45)
-    wait_for(10, "the notice goes away once the change is saved", lambda: SAVE_FAILED not in p.text())
+    wait_for(60, "the notice goes away once the change is saved", lambda: SAVE_FAILED not in p.text())
     quit_program(p)
 
 
@@ -122,14 +122,14 @@ def check_quit_keeps_last_edit(p, quit_how):
     start_in_today(p, seeded(p))
     p.click("Notas 1")
     p.click("Ideas para el viaje", prefix=True)
-    body = wait_for(20, "the note's body editor", lambda: next(
+    body = wait_for(60, "the note's body editor", lambda: next(
         (n for n in p.nodes() if n["role"] == "entry" and n["name"] == "" and "Museos y playas" in n["text"]), None))
     p.click_node(body)
     subprocess.run(["xdotool", "key", "ctrl+End"], check=True)
     typed = f" y sierras ({quit_how})"
     subprocess.run(["xdotool", "type", "--delay", "30", typed], check=True)
     # The edit is made once the page shows it; the quit follows at once.
-    wait_for(10, "the body shows the typed text", lambda: any(
+    wait_for(60, "the body shows the typed text", lambda: any(
         n["role"] == "entry" and n["text"].endswith(typed) for n in p.nodes()), interval=0.05)
     stored = p.state()
     pending = stored is None or typed not in stored["data"]["notes"]["n1"]["html"]
@@ -146,7 +146,7 @@ def check_unparsable_moved_aside(p, artefacts):
     with open(p.store_path, "wb") as f:
         f.write(garbage)
     p.start_program()
-    p.wait_text(UNREADABLE, seconds=40)
+    p.wait_text(UNREADABLE, seconds=120)
     aside = [name for name in os.listdir(p.store_dir) if name.startswith("vindle.json.corrupt-")]
     if len(aside) != 1:
         raise Failure(f"the data folder holds {sorted(os.listdir(p.store_dir))}")
@@ -164,7 +164,8 @@ def check_unparsable_moved_aside(p, artefacts):
     quit_program(p)
 
     p.start_program()
-    p.wait_text("Bienvenida a Vindle", seconds=40)
+    p.wait_text("Bienvenida a Vindle", seconds=120)
+    # What the next start must not say leaves no state to wait for: a second, as a person would look.
     time.sleep(1)
     if UNREADABLE in p.text():
         raise Failure("the next start announced the moved file again")
@@ -180,7 +181,7 @@ def check_array_of_items_repaired(p, artefacts):
     with open(p.store_path, "rb") as f:
         original = f.read()
     p.start_program()
-    p.wait_text(TASK, seconds=40)
+    p.wait_text(TASK, seconds=120)
     p.wait_text(REPAIRED)
     copies = [name for name in os.listdir(p.store_dir) if name.startswith("vindle.json.copy-")]
     if len(copies) != 1:
@@ -196,10 +197,11 @@ def check_array_of_items_repaired(p, artefacts):
     quit_program(p)
 
     p.start_program()
-    p.wait_text("Llamar a Martín", seconds=40)
+    p.wait_text("Llamar a Martín", seconds=120)
     after = p.state()
     if not (task_done(after) and {"i2", "i3"} <= set(after["data"]["items"])):
         raise Failure(f"after a restart the tasks are {after['data']['items']}")
+    # What the next start must not say leaves no state to wait for: a second, as a person would look.
     time.sleep(1)
     if REPAIRED in p.text() or UNREADABLE in p.text():
         raise Failure("the next start announced a copy again")
@@ -249,7 +251,7 @@ def check_changed_elsewhere_kept(p):
     kept = os.path.join(p.store_dir, copies[0])
     if read_bytes(kept) != theirs:
         raise Failure("the copy is not the other program's file as it was")
-    wait_for(10, "the log says the file was changed by another program and where it was kept",
+    wait_for(60, "the log says the file was changed by another program and where it was kept",
              lambda: f"was changed by another program; kept as {kept}" in p.log())
     p.wait_text(f"Guardamos ese archivo en {kept}")
     records_in = record_ids(theirs.decode())
@@ -268,7 +270,7 @@ def check_linked_store_written_through(p):
     os.makedirs(p.store_dir, mode=0o700, exist_ok=True)
     os.symlink(target, p.store_path)
     p.start_program()
-    p.wait_text(TASK, seconds=40)
+    p.wait_text(TASK, seconds=120)
     p.click(DONE_TOGGLE)
     p.wait_state("the edit, read through the link", task_done)
     if not os.path.islink(p.store_path) or os.readlink(p.store_path) != target:
@@ -279,7 +281,7 @@ def check_linked_store_written_through(p):
             raise Failure(f"{folder} holds {sorted(os.listdir(folder))}")
 
     p.start_program()
-    p.wait_text("Llamar a Martín", seconds=40)
+    p.wait_text("Llamar a Martín", seconds=120)
     # Today's summary counts the task that was done through the link.
     p.wait_text("1 de 2 hechas")
     quit_program(p)
@@ -300,17 +302,17 @@ def check_repeat_copied_once(p, artefacts):
         raise Failure(f"the seeded file holds the records {sorted(records_in)}")
 
     p.start_program()
-    copies = wait_for(40, "one copy beside the file", lambda: copies_in(p) or None)
+    copies = wait_for(120, "one copy beside the file", lambda: copies_in(p) or None)
     kept = os.path.join(p.store_dir, copies[0])
     # The notice's words are the page's; where the copy is, is what it must say.
-    p.wait_text(kept, seconds=40)
+    p.wait_text(kept, seconds=120)
     shoot(artefacts, "e2e-store-repeat-copied.png")
     if read_bytes(kept) != original:
         raise Failure("the copy is not the stored file as it was")
     quit_program(p)
 
     p.start_program()
-    p.wait_text("Llamar a Martín", seconds=40)
+    p.wait_text("Llamar a Martín", seconds=120)
     time.sleep(1)
     if kept in p.text():
         raise Failure("the second start announced the copy again")

@@ -181,7 +181,7 @@ def sign_in(machine):
     """Presses "Continuar con Google" and lets the test browser finish at the fake consent page."""
     opened = len(browser_pids(machine))
     machine.click("Continuar con Google")
-    wait_for(30, f"the browser of {machine.name} went through the consent page", lambda: len(browser_pids(machine)) > opened)
+    wait_for(60, f"the browser of {machine.name} went through the consent page", lambda: len(browser_pids(machine)) > opened)
 
 
 def saved_folder(machine, folder):
@@ -195,7 +195,7 @@ def upload_follows(machine, google, folder):
     """Toggles `folder` on `machine`; within 30 s the request log holds an upload after the edit,
     and Drive holds it."""
     # The folder as saved (the panel saves 300 ms after a change, so the file may not hold it yet).
-    was = wait_for(30, f"{machine.name}'s saved state holds {folder}", lambda: saved_folder(machine, folder))[0]
+    was = wait_for(60, f"{machine.name}'s saved state holds {folder}", lambda: saved_folder(machine, folder))[0]
     seen = len(google.get("/__requests"))
     machine.click(folder)
     machine.wait_state(f"{folder} toggled", lambda s: folder_open(s["data"], folder) is (not was))
@@ -245,7 +245,7 @@ def check_sign_in_and_first_upload(a, google, trap):
     for _ in range(3):
         a.click("Siguiente")
     a.click("Crear 6 listas y empezar")
-    data = wait_for(40, "Drive holds the first copy's lists and note",
+    data = wait_for(120, "Drive holds the first copy's lists and note",
                     lambda: (lambda d: d if d and len(live(d["lists"])) == 6 and {"n1", "n2"} <= set(d["notes"]) else None)(google.drive_data()))
     if sorted(f["name"] for f in data["folders"].values()) != ["Personal", "Trabajo"]:
         raise Failure(f"unexpected folders in Drive: {data['folders']}")
@@ -282,14 +282,14 @@ def check_hostile_note_inert(b, trap):
 
 def check_edits_converge(a, b, google):
     a.click("Trabajo")
-    wait_for(40, "Drive holds the first copy's edit", lambda: folder_open(google.drive_data(), "Trabajo") is False)
+    wait_for(120, "Drive holds the first copy's edit", lambda: folder_open(google.drive_data(), "Trabajo") is False)
 
     google.control(DRIVE_DOWN)
     seen = len(google.get("/__requests"))
     b.click("Personal")
     b.wait_state("the edit made while Drive refuses", lambda s: folder_open(s["data"], "Personal") is False)
     # The second copy tries to upload it 2.5 s after the edit, and is refused.
-    wait_for(20, "a refused Drive request after the edit",
+    wait_for(60, "a refused Drive request after the edit",
              lambda: any(r["path"].startswith(("/drive/", "/upload/")) for r in google.get("/__requests")[seen:]))
     if folder_open(google.drive_data(), "Personal") is not True:
         raise Failure("Drive took an edit while it was refusing requests")
@@ -318,7 +318,7 @@ def check_pause_holds_edits_back(a, b, google):
 
     a.tray_click(PAUSE)
     a.wait_text("Sincronización reanudada")
-    wait_for(40, "Drive holds the edit once the sync is resumed", lambda: folder_open(google.drive_data(), "Trabajo") is True)
+    wait_for(120, "Drive holds the edit once the sync is resumed", lambda: folder_open(google.drive_data(), "Trabajo") is True)
     b.wait_state("the resumed copy's edit", lambda s: folder_open(s["data"], "Trabajo") is True, seconds=60)
 
 
@@ -355,8 +355,8 @@ def check_logout_signs_out(b, google):
         b.wait_text(CONFIRM_LOGOUT)
     b.click("Cerrar sesión", roles=("push button",))
     b.wait_state("back at the welcome, signed out", lambda s: s["stage"] == "welcome" and s["account"] is None)
-    wait_for(20, "the Google session leaves the keyring", lambda: not stored_session(b))
-    wait_for(20, "the session is revoked at Google",
+    wait_for(60, "the Google session leaves the keyring", lambda: not stored_session(b))
+    wait_for(60, "the session is revoked at Google",
              lambda: any(r["path"] == "/revoke" for r in google.get("/__requests")[seen:]))
 
 
@@ -401,7 +401,7 @@ def check_same_account_merged(d, google):
     sign_in(d)
     d.wait_text("¡Hola de nuevo, María!")
     d.click("Abrir Vindle")
-    wait_for(40, "Drive holds the data María left on the fourth copy", lambda: "nd" in google_notes(google))
+    wait_for(120, "Drive holds the data María left on the fourth copy", lambda: "nd" in google_notes(google))
     if any(n.startswith("vindle-datos-") for n in os.listdir(d.store_dir)):
         raise Failure("María's own data was saved apart")
     edits_reach_drive(d, google)
@@ -451,7 +451,7 @@ def through_onboarding(machine, google, state, greeting="¡Listo, María!"):
     sign_in(machine)
     machine.wait_text(greeting)
     through_setup(machine)
-    wait_for(40, f"Drive holds {machine.name}'s lists",
+    wait_for(120, f"Drive holds {machine.name}'s lists",
              lambda: (lambda d: isinstance(d, dict) and isinstance(d.get("lists"), dict) and len(live(d["lists"])) >= 6)(google.drive_data()))
 
 
@@ -494,7 +494,7 @@ def check_unusable_drive_kept(machine, google2, data_text, titles, earlier):
     content = envelope(data_text)
     google2.seed(content)
     through_onboarding(machine, google2, welcome_state(notes={"n1": note_record("n1", "Nota local")}))
-    originals = wait_for(20, "the Drive original beside the store", lambda: drive_originals(machine))
+    originals = wait_for(60, "the Drive original beside the store", lambda: drive_originals(machine))
     if len(originals) != 1:
         raise Failure(f"{len(originals)} Drive originals kept: {sorted(originals)}")
     path, kept = next(iter(originals.items()))

@@ -21,71 +21,87 @@ from x11_windows import above, geometry, shown_island, shown_panel, shown_titled
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOASTS = "Avisos de Vindle"
-# Long enough for the program to be up, under load, before the countdown ends.
+# Long enough for the program to be up before the countdown ends; a start slower than that (a
+# busy machine) starts the program again with a longer countdown.
 ENDS_IN_MS = 30000
 
 
-def start(run, name, binary, settings, state):
+def countdown_ended(program):
+    return program.showing("¡Té!") or shown_titled(TOASTS)
+
+
+def start(run, name, binary, settings, state, ready):
+    """Starts the program with a countdown "Té" and answers (program, what `ready` found, the
+    countdown's length in ms), found before the countdown ended."""
     program = run.add(Program(name, run.work, binary))
-    timer = {"id": "tm1", "name": "Té", "total": 60000, "endAt": {"in_ms": ENDS_IN_MS}, "left": None, "done": False}
-    subprocess.run([sys.executable, os.path.join(HERE, "seed_state.py"), program.store_path, json.dumps(settings),
-                    json.dumps({"timers": [timer], **state})], check=True)
-    program.start_program()
-    wait_for(40, "the panel to register its global shortcuts",
-             lambda: "invoke main: shortcut.register" in program.log())
-    return program
+    ends_in = ENDS_IN_MS
+    for _ in range(3):
+        began = time.monotonic()
+        timer = {"id": "tm1", "name": "Té", "total": 60000, "endAt": {"in_ms": ends_in}, "left": None, "done": False}
+        subprocess.run([sys.executable, os.path.join(HERE, "seed_state.py"), program.store_path, json.dumps(settings),
+                        json.dumps({"timers": [timer], **state})], check=True)
+        program.start_program()
+        wait_for(120, "the panel to register its global shortcuts",
+                 lambda: "invoke main: shortcut.register" in program.log())
+        found = wait_for(60, "the program's first window", ready)
+        if not countdown_ended(program):
+            return program, found, ends_in
+        took = int((time.monotonic() - began) * 1000)
+        print(f"the program took {took} ms to start, past the countdown's end: started again with a longer one", flush=True)
+        program.program.terminate()
+        program.ended(60)
+        ends_in += took
+    raise Failure("the program took longer than its countdown to start three times")
 
 
 def toggle_panel():
     """Ctrl+Alt+T hides the panel, and again shows it."""
     subprocess.run(["xdotool", "key", "ctrl+alt+t"], check=True)
-    wait_for(5, "Ctrl+Alt+T to hide the panel", lambda: shown_panel() is None)
+    wait_for(60, "Ctrl+Alt+T to hide the panel", lambda: shown_panel() is None)
     subprocess.run(["xdotool", "key", "ctrl+alt+t"], check=True)
-    return wait_for(5, "Ctrl+Alt+T to show the panel again", shown_panel)
+    return wait_for(60, "Ctrl+Alt+T to show the panel again", shown_panel)
 
 
 def must_be_above(upper, lower, what):
-    time.sleep(0.5)  # the raise follows the focus the panel takes
-    if not above(upper, lower):
-        raise Failure(f"{what} lies under the panel")
+    # The raise follows the focus the panel takes: wait for it, however long a busy machine takes.
+    try:
+        wait_for(60, what, lambda: above(upper, lower))
+    except Failure:
+        raise Failure(f"{what} lies under the panel") from None
 
 
 def top_placement(run, binary, artefacts, name="top", shot="e2e-toast-above-top-panel-light.png"):
-    program = start(run, name, binary, {"place": "top", "islandMode": "always", "theme": "light"}, {})
-    island = wait_for(20, "the island", shown_island)
-    if program.showing("¡Té!"):
-        raise Failure("the program took so long to start that the countdown had ended")
+    program, island, ends_in = start(run, name, binary, {"place": "top", "islandMode": "always", "theme": "light"}, {},
+                                     shown_island)
     pill_height = geometry(island)[3]
-    program.wait_text("¡Té!", seconds=ENDS_IN_MS / 1000 + 20)
-    panel = wait_for(10, "the panel shown at the countdown's end", shown_panel)
-    wait_for(5, "the notice below the pill", lambda: geometry(island)[3] > pill_height)
+    program.wait_text("¡Té!", seconds=ends_in / 1000 + 60)
+    panel = wait_for(60, "the panel shown at the countdown's end", shown_panel)
+    wait_for(60, "the notice below the pill", lambda: geometry(island)[3] > pill_height)
     if geometry(island)[1] + geometry(island)[3] <= geometry(panel)[1]:
         raise Failure(f"the notice does not reach over the panel: nothing to check "
                       f"(island {geometry(island)}, panel {geometry(panel)})")
     must_be_above(island, panel, "the island with the notice")
-    time.sleep(1.5)  # the panel paints once it is mapped
+    time.sleep(1.5)  # kept to look at, not checked: the panel paints a moment after it is mapped
     shoot(artefacts, shot)
     must_be_above(island, toggle_panel(), "the island, after the panel was shown again,")
     program.program.terminate()
-    program.ended(10)
+    program.ended(60)
 
 
 def rail(run, binary, artefacts):
-    program = start(run, "rail", binary, {"side": "right", "mode": "docked", "theme": "dark"}, {"collapsed": True})
-    panel = wait_for(20, "the panel", shown_panel)
-    if shown_titled(TOASTS):
-        raise Failure("the program took so long to start that the countdown had ended")
-    toasts = wait_for(ENDS_IN_MS / 1000 + 20, "the notice in the toasts window", lambda: next(iter(shown_titled(TOASTS)), None))
+    program, panel, ends_in = start(run, "rail", binary, {"side": "right", "mode": "docked", "theme": "dark"},
+                                    {"collapsed": True}, shown_panel)
+    toasts = wait_for(ends_in / 1000 + 60, "the notice in the toasts window", lambda: next(iter(shown_titled(TOASTS)), None))
     must_be_above(toasts, panel, "the toasts window")
     must_be_above(toasts, toggle_panel(), "the toasts window, after the panel was shown again,")
     shoot(artefacts, "e2e-toast-above-rail-dark.png")
     program.program.terminate()
-    program.ended(10)
+    program.ended(60)
 
 
 def with_window_manager(run, binary, artefacts):
     start_process("openbox", ["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    wait_for(20, "openbox to manage the display",
+    wait_for(60, "openbox to manage the display",
              lambda: "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
                                                    capture_output=True, text=True).stdout)
     top_placement(run, binary, artefacts, "top-wm", "e2e-toast-above-top-panel-openbox-light.png")

@@ -15,23 +15,17 @@ source "$here/program_env.sh" top-panel-focus-e2e
 source "$here/floating_steps.sh"
 source "$here/countdown_steps.sh"
 
-end_at=$(( $(now_ms) + 20000 ))
-seed_countdown '{"place": "top"}' "$end_at" 20000
-
-"$binary" >"$work/log" 2>&1 &
-pid=$!
-wait_for 40 top_panel_hidden || fail "the top panel did not start hidden"
-[ $(( end_at - $(now_ms) )) -ge 3000 ] || fail "the program took too long to start"
+start_with_countdown '{"place": "top"}' 20000 3000 "" top_panel_hidden
 
 expect_shown_at_end "$end_at" "a hidden top panel" panel_mapped
-# Longer than the page takes to hide a panel that lost the focus.
-sleep 1.5
+# Once the program has reported where the focus settled, a panel that lost it would be hiding.
+wait_for 30 panel_focus_settled || fail "the top panel lost the focus it was shown with"
 panel_mapped || fail "the top panel hid itself right after it was shown"
 shoot e2e-top-panel-shown.png
 
 open_other_window
 xdotool windowfocus --sync "$other_window"
 panel_gone() { ! panel_mapped; }
-wait_for 5 panel_gone || fail "the top panel stayed shown after another window took the focus"
+wait_for 30 panel_gone || fail "the top panel stayed shown after another window took the focus"
 kill -0 "$pid" || fail "the program ended"
 echo "PASS"

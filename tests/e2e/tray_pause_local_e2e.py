@@ -51,18 +51,18 @@ def main():
 
         def ready():
             nonlocal icon
-            wait_for(40, "the panel", shown_panel)
+            wait_for(120, "the panel", shown_panel)
             program.wait_text("Nubes vinculadas")
-            icon = wait_for(20, "the tray icon in trayer", xembed_icon)
+            icon = wait_for(60, "the tray icon in trayer", xembed_icon)
 
         def pause():
             choose_row(program, icon)
-            program.wait_text(PAUSED, seconds=10)
+            program.wait_text(PAUSED, seconds=60)
             shoot(artefacts, "e2e-tray-pause-local-paused.png")
 
         def resume():
             choose_row(program, icon)
-            program.wait_text(RESUMED, seconds=10)
+            program.wait_text(RESUMED, seconds=60)
             shoot(artefacts, "e2e-tray-pause-local-resumed.png")
 
         run.steps([

@@ -28,12 +28,12 @@ mkdir -p "$XDG_DATA_HOME/app.vindle.desktop"
 printf '{\n  "state": {"stage": "app", "localOnly": true}\n}\n' >"$XDG_DATA_HOME/app.vindle.desktop/vindle.json"
 "$binary" >"$work/log" 2>&1 &
 pid=$!
-wait_for 40 grep -q "page ready: main$" "$work/log" || fail "the panel page did not say ready"
+wait_for 120 grep -q "page ready: main$" "$work/log" || fail "the panel page did not say ready"
 
-wait_for 10 find_menu || fail "the tray menu is not on the session bus"
+wait_for 60 find_menu || fail "the tray menu is not on the session bus"
 icon_window() { xwininfo -root -tree | grep -F '"Vindle": ("vindle" "vindle")' | awk '{print $1}'; }
 icon_embedded() { [ -n "$(icon_window)" ] && viewable "$(icon_window)"; }
-wait_for 10 icon_embedded || fail "the tray icon did not appear under trayer"
+wait_for 60 icon_embedded || fail "the tray icon did not appear under trayer"
 
 labels=$(labels)
 [ "$labels" = "Mostrar u ocultar Vindle|Captura rápida|Nueva nota|Pausar o reanudar sincronización|Ajustes|Salir de Vindle" ] ||
@@ -42,7 +42,7 @@ labels=$(labels)
 # The panel window: the mapped top-level of ours (the tray's own icon window is not titled so).
 panel=$(mapped_vindle_except) || fail "no mapped panel window"
 # Closed the way a window manager's close button does: the program hides it.
-hide_panel() { python3 "$here/close_window.py" "$panel"; wait_for 5 unmapped "$panel" || fail "closing did not hide the panel"; }
+hide_panel() { python3 "$here/close_window.py" "$panel"; wait_for 60 unmapped "$panel" || fail "closing did not hide the panel"; }
 
 # The icon tells the buttons apart: a left click toggles the panel through the page; a right click
 # opens the menu (a popup menu window of ours) and changes nothing else.
@@ -57,27 +57,28 @@ menu_open() {
 }
 menu_closed() { ! menu_open; }
 click_at "$icon_x" "$icon_y"
-wait_for 5 unmapped "$panel" || fail "a left click on the icon did not hide the panel"
+wait_for 60 unmapped "$panel" || fail "a left click on the icon did not hide the panel"
 menu_open && fail "a left click on the icon opened the menu"
 click_at "$icon_x" "$icon_y"
-wait_for 5 viewable "$panel" || fail "a second left click on the icon did not show the panel"
+wait_for 60 viewable "$panel" || fail "a second left click on the icon did not show the panel"
 xdotool click 3
-wait_for 5 menu_open || fail "a right click on the icon did not open the menu"
+wait_for 60 menu_open || fail "a right click on the icon did not open the menu"
 shoot tray-menu-open.png
 viewable "$panel" || fail "a right click on the icon hid the panel"
 xdotool key Escape
-wait_for 5 menu_closed || fail "Escape did not close the menu"
+wait_for 60 menu_closed || fail "Escape did not close the menu"
 
 hide_panel
 click "Captura rápida"
-sleep 1
+quick_shown() { xdotool search --onlyvisible --name "^Captura rápida$" >/dev/null; }
+wait_for 60 quick_shown || fail "\"Captura rápida\" did not show quick capture"
 unmapped "$panel" || fail "\"Captura rápida\" mapped the panel"
 click "Nueva nota"
-wait_for 5 viewable "$panel" || fail "\"Nueva nota\" did not map the panel"
+wait_for 60 viewable "$panel" || fail "\"Nueva nota\" did not map the panel"
 
 hide_panel
 launch_again
-wait_for 5 viewable "$panel" || fail "a second launch did not map the hidden panel"
+wait_for 60 viewable "$panel" || fail "a second launch did not map the hidden panel"
 
 click "Salir de Vindle"
 expect_exit_zero '"Salir de Vindle"'
@@ -92,11 +93,11 @@ entry="$XDG_CONFIG_HOME/autostart/vindle.desktop"
 rm -f "$entry"  # the first run, past onboarding too, wrote one for its own path
 "$odd/vindle app" >"$work/log" 2>&1 &
 pid=$!
-wait_for 40 test -f "$entry" || fail "no start-at-login entry was written"
+wait_for 120 test -f "$entry" || fail "no start-at-login entry was written"
 exec_line=$(grep '^Exec=' "$entry")
 want="Exec=\"$work/Mis programas/it's \\\\\"odd\\\\\" 100%%/vindle app\" --autostart"
 [ "$exec_line" = "$want" ] || fail "autostart entry: $exec_line (wanted $want)"
-wait_for 10 find_menu || fail "the second run's tray menu is not on the session bus"
+wait_for 60 find_menu || fail "the second run's tray menu is not on the session bus"
 click "Salir de Vindle"
 expect_exit_zero '"Salir de Vindle"'
 echo "PASS"

@@ -105,7 +105,7 @@ def main():
             if service != sender:
                 raise Failure(f"the item registered as {service!r} from {sender!r}")
             item["name"] = sender
-            wait_for(40, "the panel page is ready", lambda: "page ready: main" in p.log())
+            wait_for(120, "the panel page is ready", lambda: "page ready: main" in p.log())
 
         def reads_as_vindle():
             props = call(item["name"], ITEM, "org.freedesktop.DBus.Properties", "GetAll",
@@ -127,11 +127,11 @@ def main():
                 raise Failure("an XEmbed icon is in trayer while the watcher holds the item")
 
         def activate_toggles():
-            wait_for(10, "the panel is shown at start", panel_mapped)
+            wait_for(60, "the panel is shown at start", panel_mapped)
             call(item["name"], ITEM, ITEM_INTERFACE, "Activate", GLib.Variant("(ii)", (10, 10)))
-            wait_for(10, "Activate hides the panel", lambda: not panel_mapped())
+            wait_for(60, "Activate hides the panel", lambda: not panel_mapped())
             call(item["name"], ITEM, ITEM_INTERFACE, "Activate", GLib.Variant("(ii)", (10, 10)))
-            wait_for(10, "Activate shows the panel again", panel_mapped)
+            wait_for(60, "Activate shows the panel again", panel_mapped)
             shoot(artefacts, "tray-sni-activated.png")
 
         def menu_rows():
@@ -147,9 +147,9 @@ def main():
                 raise Failure(f"the menu's rows: {rows}")
             item["rows"] = dict((label, ident) for ident, label in rows)
             call(item["name"], ITEM, ITEM_INTERFACE, "Activate", GLib.Variant("(ii)", (10, 10)))
-            wait_for(10, "Activate hides the panel", lambda: not panel_mapped())
+            wait_for(60, "Activate hides the panel", lambda: not panel_mapped())
             click("Nueva nota")
-            wait_for(10, '"Nueva nota" shows the panel', panel_mapped)
+            wait_for(60, '"Nueva nota" shows the panel', panel_mapped)
 
         def click(label):
             call(item["name"], "/MenuBar", MENU_INTERFACE, "Event",
@@ -157,18 +157,18 @@ def main():
 
         def follows_the_watcher():
             watcher.leave()
-            wait_for(10, "the XEmbed icon appears in trayer once the watcher is gone", xembed_icon_shown)
+            wait_for(60, "the XEmbed icon appears in trayer once the watcher is gone", xembed_icon_shown)
             shoot(artefacts, "tray-sni-xembed-fallback.png")
             again = Watcher(p, "--no-host")
             service, _ = again.registered()
             if service != item["name"]:
                 raise Failure(f"the item registered again as {service!r}")
-            wait_for(10, "the program asks whether the watcher has a host",
+            wait_for(60, "the program asks whether the watcher has a host",
                      lambda: "no StatusNotifier host to show the icon" in p.log())
             if not xembed_icon_shown():
                 raise Failure("the XEmbed icon went while the new watcher has no host to show the item")
             again.proc.send_signal(signal.SIGUSR1)
-            wait_for(10, "the XEmbed icon goes once the watcher's host comes", lambda: not xembed_icon_shown())
+            wait_for(60, "the XEmbed icon goes once the watcher's host comes", lambda: not xembed_icon_shown())
 
         def quits():
             click("Salir de Vindle")

@@ -56,6 +56,7 @@ def damage_while_typing(watcher, point):
     """Clicks at `point` and types a first key, then KEYS more; answers the rectangles drawn while
     those were typed. The first key of an empty field is left out: it hides the placeholder, which
     WebKit lays out from the window down when the field was emptied by a key before."""
+    # Typed at a person's pace: what is measured is what one keystroke repaints.
     click_at(*point)
     time.sleep(0.4)
     key("x")

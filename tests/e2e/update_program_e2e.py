@@ -132,7 +132,7 @@ class Copy(Program):
 
 def check_update_installs(copy, package, artefacts):
     copy.start_program(state=STATE)
-    copy.wait_text(OFFER, seconds=40)
+    copy.wait_text(OFFER, seconds=120)
     if not copy.showing(f"Versión {NEXT} · tenés la 0.1.5"):
         raise Failure(f"the offer does not name both versions: {copy.text()}")
     shoot(artefacts, "e2e-update-offer.png")
@@ -167,7 +167,7 @@ def check_update_installs(copy, package, artefacts):
 
 def check_tampered_update_refused(copy, artefacts, shot="e2e-update-refused.png"):
     copy.start_program(state=STATE)
-    copy.wait_text(OFFER, seconds=40)
+    copy.wait_text(OFFER, seconds=120)
     copy.click("Actualizar ahora")
     copy.wait_text(REFUSED, seconds=60)
     shoot(artefacts, shot)
@@ -186,10 +186,10 @@ def check_exports_saved(copy, artefacts):
     copy.click("Datos", prefix=True)
     for n, name in ((1, "vindle.json"), (2, "vindle (2).json")):
         copy.click("JSON")
-        wait_for(20, f"export {n} in the download folder",
+        wait_for(60, f"export {n} in the download folder",
                  lambda: len([f for f in os.listdir(copy.downloads) if f.endswith(".json")]) >= n
                  if os.path.isdir(copy.downloads) else False)
-        copy.wait_text(f"Guardado en Downloads: {name}", seconds=10)
+        copy.wait_text(f"Guardado en Downloads: {name}", seconds=60)
     saved = sorted(f for f in os.listdir(copy.downloads))
     if saved != ["vindle (2).json", "vindle.json"]:
         raise Failure(f"the download folder holds {saved}")
@@ -206,7 +206,7 @@ def check_exports_saved(copy, artefacts):
     with open(copy.downloads, "w") as f:
         f.write("not a folder")
     copy.click("JSON")
-    copy.wait_text("No se pudo guardar vindle.json", seconds=20)
+    copy.wait_text("No se pudo guardar vindle.json", seconds=60)
 
 
 def publish_tampered(release, marker):

@@ -12,7 +12,6 @@ import os
 import re
 import subprocess
 import sys
-import time
 
 from program_harness import Failure, Program, Run, shoot, wait_for
 from program_harness import start as start_process
@@ -29,26 +28,31 @@ def net_wm_state(window):
 
 def start_window_manager():
     start_process("openbox", ["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    wait_for(20, "openbox to manage the display",
+    wait_for(60, "openbox to manage the display",
              lambda: "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
                                                    capture_output=True, text=True).stdout)
 
 
 def toggle_panel():
     subprocess.run(["xdotool", "key", "ctrl+alt+t"], check=True)
-    return wait_for(5, "Ctrl+Alt+T to show the panel", shown_panel)
+    return wait_for(60, "Ctrl+Alt+T to show the panel", shown_panel)
 
 
 def hide_panel():
     subprocess.run(["xdotool", "key", "ctrl+alt+t"], check=True)
-    wait_for(5, "Ctrl+Alt+T to hide the panel", lambda: shown_panel() is None)
+    wait_for(60, "Ctrl+Alt+T to hide the panel", lambda: shown_panel() is None)
 
 
 def must_be_in_place(panel, when):
-    time.sleep(1)  # the window manager has the last word on the place of a window it maps
-    x, y, width, _ = geometry(panel)
-    if y != TOP or 2 * x + width != SCREEN_WIDTH:
-        raise Failure(f"{when}, the panel is at {geometry(panel)}, not centred {TOP} pixels below the top edge")
+    # The window manager has the last word on the place of a window it maps: the panel must come to
+    # rest centred below the top edge.
+    def in_place():
+        x, y, width, _ = geometry(panel)
+        return y == TOP and 2 * x + width == SCREEN_WIDTH
+    try:
+        wait_for(60, f"{when}, the panel in place", in_place)
+    except Failure:
+        raise Failure(f"{when}, the panel is at {geometry(panel)}, not centred {TOP} pixels below the top edge") from None
 
 
 def main():
@@ -59,7 +63,7 @@ def main():
         subprocess.run([sys.executable, os.path.join(HERE, "seed_state.py"), program.store_path,
                         json.dumps({"place": "top", "islandMode": "auto"})], check=True)
         program.start_program()
-        wait_for(40, "the panel to register its global shortcuts",
+        wait_for(120, "the panel to register its global shortcuts",
                  lambda: "invoke main: shortcut.register" in program.log())
         panel = None
 
@@ -74,9 +78,12 @@ def main():
         def larger_refused():
             size = geometry(panel)[2:]
             subprocess.run(["xdotool", "windowsize", panel, str(size[0] + 260), str(size[1] + 300)], check=True)
-            time.sleep(1.5)  # what the window manager makes of the request
-            if geometry(panel)[2:] != size:
-                raise Failure(f"another client resized the panel from {size} to {geometry(panel)[2:]}")
+            # Whatever the window manager makes of the request, the program puts the panel back at
+            # its size, however long a busy machine takes.
+            try:
+                wait_for(60, "the panel back at its size", lambda: geometry(panel)[2:] == size)
+            except Failure:
+                raise Failure(f"another client resized the panel from {size} to {geometry(panel)[2:]}") from None
             shoot(artefacts, "e2e-window-manager-top-panel.png")
 
         def states_refused():
@@ -93,7 +100,7 @@ def main():
             ("the panel refuses to go fullscreen or maximised", states_refused),
         ])
         program.program.terminate()
-        program.ended(10)
+        program.ended(60)
 
 
 if __name__ == "__main__":

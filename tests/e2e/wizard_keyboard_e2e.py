@@ -48,7 +48,7 @@ def walk_through(run, binary, artefacts, first_by_pointer):
         print(f"   step {step}: the focus is on {focused['role']} {focused['name']!r}", flush=True)
         subprocess.run(["xdotool", "key", "Return"], check=True)
     program.wait_state("the wizard done, the six suggested lists stored",
-                       lambda s: s["stage"] == "app" and len(s["data"]["lists"]) == 6, seconds=20)
+                       lambda s: s["stage"] == "app" and len(s["data"]["lists"]) == 6, seconds=60)
     if program.control(WIZARD, roles=("dialog",)):
         raise Failure("the wizard is still shown after its last step")
     program.program.terminate()

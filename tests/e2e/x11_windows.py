@@ -78,3 +78,14 @@ def shown_island():
     """The mapped island: the popup shares its title and its place off the taskbar, so this is only
     sound while no popup is open."""
     return next((w for w in shown_titled("Vindle") if skips_taskbar(w)), None)
+
+
+def has_focus(window):
+    """The X server gives the keyboard to `window` (an id as xwininfo writes it)."""
+    focus = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip()
+    return focus.isdigit() and int(focus) == int(window, 16)
+
+
+def focused_titled(title):
+    """The mapped window called `title` that holds the keyboard, if one does."""
+    return next((w for w in shown_titled(title) if has_focus(w)), None)

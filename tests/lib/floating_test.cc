@@ -3,6 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "layout/place.h"
 #include "lib/commands_panel.h"
 #include "tests/lib/command_fixture.h"
 
@@ -139,12 +144,13 @@ TEST_F(FloatingTest, ResizeFailures) {
 }
 
 TEST_F(FloatingTest, HidePopupTellsThePagesOnlyWhenItWasVisible) {
+  const std::string handed_back = R"({"panelFocus":true})";
   ASSERT_TRUE(hide_popup(ctx_).value().is_null());
   EXPECT_THAT(events_, IsEmpty());
   ASSERT_TRUE(show_popup(ctx_, request("palette")).ok());
   ASSERT_TRUE(hide_popup(ctx_).ok());
   EXPECT_FALSE(visible("popup"));
-  EXPECT_THAT(events_, ElementsAre(Pair("popup-closed", "null")));
+  EXPECT_THAT(events_, ElementsAre(Pair("popup-closed", handed_back)));
   ASSERT_TRUE(hide_popup(ctx_).ok());
   EXPECT_EQ(events_.size(), 1u);
   // A failing hide is ignored and the event still goes out; an unreadable state does nothing.
@@ -157,6 +163,47 @@ TEST_F(FloatingTest, HidePopupTellsThePagesOnlyWhenItWasVisible) {
   EXPECT_EQ(events_.size(), 2u);
   sim_->user_close("popup");
   ASSERT_TRUE(hide_popup(ctx_).ok());
+}
+
+// A popup closed from inside hands the keyboard back to the panel, before the pages hear of it, so
+// the panel's rules see the focus come back rather than lost; one that lost the focus to another
+// window, the update offer (which came by itself) and a hidden panel get nothing back.
+TEST_F(FloatingTest, APopupClosedFromInsideGivesThePanelTheFocusBack) {
+  struct Case {
+    const char* what;
+    const char* kind;
+    PopupClose why;
+    bool panel_shown;
+    bool handed_back;
+  };
+  const Case cases[] = {
+      {"a menu closed by a key", "menu", PopupClose::kRequested, true, true},
+      {"the palette after a choice", "palette", PopupClose::kRequested, true, true},
+      {"a check result closed", "notice", PopupClose::kRequested, true, true},
+      {"the update offer answered", "update", PopupClose::kRequested, true, false},
+      {"a menu that lost the focus", "menu", PopupClose::kFocusLost, true, false},
+      {"a menu of a hidden panel", "menu", PopupClose::kRequested, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(set_native_visible(window("main"), c.panel_shown).ok());
+    ASSERT_TRUE(show_popup(ctx_, request(c.kind)).ok());
+    ASSERT_TRUE(focused("popup"));
+    events_.clear();
+    take_calls();
+    ASSERT_TRUE(hide_popup(ctx_, c.why).ok());
+    const std::string payload = c.handed_back ? R"({"panelFocus":true})" : R"({"panelFocus":false})";
+    EXPECT_THAT(events_, ElementsAre(Pair("popup-closed", payload)));
+    const std::vector<std::string> calls = take_calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "main.set_focus"), c.handed_back ? 1 : 0);
+    if (c.handed_back) EXPECT_TRUE(focused("main"));
+  }
+  // The panel refusing the focus says so too.
+  ASSERT_TRUE(show_popup(ctx_, request("menu")).ok());
+  events_.clear();
+  faults_->fail_next("main.set_focus", "x");
+  ASSERT_TRUE(hide_popup(ctx_).ok());
+  EXPECT_THAT(events_, ElementsAre(Pair("popup-closed", R"({"panelFocus":false})")));
 }
 
 TEST_F(FloatingTest, IslandOnTheChosenMonitorWithoutTakingFocus) {

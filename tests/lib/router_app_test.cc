@@ -97,7 +97,7 @@ TEST_F(RouterAppTest, ThePopupClosesOnFocusLossAndTellsThePages) {
   sim_->run_pending();
   EXPECT_FALSE(sim_->desktop().window("popup")->is_visible().value());
   EXPECT_THAT(sim_->page_events("main"),
-              ::testing::Contains(std::pair<std::string, std::string>("popup-closed", "null")));
+              ::testing::Contains(std::pair<std::string, std::string>("popup-closed", R"({"panelFocus":false})")));
 }
 
 TEST_F(RouterAppTest, ClosingHidesAndQuitAppEndsTheLoopWithZero) {

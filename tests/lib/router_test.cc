@@ -224,8 +224,8 @@ TEST_F(RouterTest, FromAJsonCommandToWindowBounds) {
             "ok: null");
   EXPECT_EQ(rect("popup"), (platform::Rect{1055, 550, 450, 300}));
   EXPECT_EQ(call("resize_popup", R"({"width":300,"height":250})").reply(), "ok: null");
-  EXPECT_EQ(call("hide_popup").reply(), "ok: null");
-  EXPECT_THAT(events_, ElementsAre(std::pair<std::string, std::string>("popup-closed", "null")));
+  EXPECT_EQ(call("hide_popup").reply(), "ok: null");  // the update offer gives no focus back
+  EXPECT_THAT(events_, ElementsAre(std::pair<std::string, std::string>("popup-closed", R"({"panelFocus":false})")));
   EXPECT_EQ(call("show_island", R"({"width":392,"height":76,"monitor":0})").reply(), "ok: null");
   EXPECT_EQ(call("show_toasts", R"({"width":384,"height":160,"pad":22,"side":"left"})").reply(),
             "ok: null");

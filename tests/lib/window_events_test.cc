@@ -69,7 +69,7 @@ TEST_F(WindowEventsTest, LosingFocus) {
     sim_->user_focus("main");
     EXPECT_EQ(visible(label), !c.hidden);
     if (c.event) {
-      EXPECT_THAT(events_, ElementsAre(Pair("popup-closed", "null")));
+      EXPECT_THAT(events_, ElementsAre(Pair("popup-closed", R"({"panelFocus":false})")));
     } else {
       EXPECT_THAT(events_, IsEmpty());
     }

@@ -60,6 +60,46 @@ TEST_F(FocusSettleTest, RepeatsAndALossWithoutAGainAreNotReported) {
   EXPECT_EQ(reported_, "+");
 }
 
+// On a busy machine the grace period can end while the gain that undoes the loss is still queued:
+// the loss waits for the queue, however long it takes, and a display that never quiets down still
+// hears it in the end.
+TEST_F(FocusSettleTest, ALossWaitsForTheEventsAlreadyQueued) {
+  bool queued = true;
+  std::string seen;
+  FocusSettle focus(
+      sim_->loop(), [&](bool focused) { seen += focused ? "+" : "-"; }, FocusSettle::kGrace,
+      [&] { return queued; });
+  focus.focus_in();
+  focus.focus_out();
+  sim_->advance(FocusSettle::kGrace * 3);
+  EXPECT_EQ(seen, "+");
+  focus.focus_in();  // the queued gain, heard at last
+  queued = false;
+  sim_->advance(milliseconds{1000});
+  EXPECT_EQ(seen, "+");
+  queued = true;
+  focus.focus_out();
+  sim_->advance(FocusSettle::kGrace * (FocusSettle::kMaxWaits + 1));
+  EXPECT_EQ(seen, "+-");
+}
+
+// The program giving the window the focus drops a loss still pending: the gain is on its way.
+TEST_F(FocusSettleTest, AFocusGivenDropsThePendingLoss) {
+  focus_->focus_in();
+  focus_->focus_out();
+  focus_->focus_given();
+  sim_->advance(milliseconds{1000});
+  EXPECT_EQ(reported_, "+");
+  EXPECT_TRUE(focus_->focused());
+  // A loss already reported stays reported; the gain comes with the window system's word.
+  focus_->focus_out();
+  sim_->advance(milliseconds{1000});
+  focus_->focus_given();
+  EXPECT_EQ(reported_, "+-");
+  focus_->focus_in();
+  EXPECT_EQ(reported_, "+-+");
+}
+
 TEST_F(FocusSettleTest, APendingLossEndsWithItsOwner) {
   focus_->focus_in();
   focus_->focus_out();

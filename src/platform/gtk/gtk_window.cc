@@ -129,10 +129,14 @@ GtkWindowImpl::GtkWindowImpl(GtkDesktop& desktop, const WindowOptions& options,
     : desktop_(desktop),
       options_(options),
       token_(random_token()),
-      focus_(desktop.loop(), [this](bool focused) {
-        WindowEvent event{focused ? WindowEventKind::kFocused : WindowEventKind::kBlurred};
-        emit(event);
-      }) {
+      focus_(
+          desktop.loop(),
+          [this](bool focused) {
+            WindowEvent event{focused ? WindowEventKind::kFocused : WindowEventKind::kBlurred};
+            emit(event);
+          },
+          FocusSettle::kGrace,
+          [] { return static_cast<bool>(gdk_events_pending()); }) {
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window_, options_.title.c_str());
   gtk_window_set_decorated(window_, options_.decorations);
@@ -370,6 +374,7 @@ Status GtkWindowImpl::hide() {
 Status GtkWindowImpl::set_focus() {
   if (!options_.focusable) return Status::failure("the window cannot take focus");
   if (!gtk_widget_get_visible(GTK_WIDGET(window_))) return Status::failure("the window is hidden");
+  focus_.focus_given();
   gtk_window_present(window_);
   return ok_status();
 }

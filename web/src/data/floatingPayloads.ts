@@ -155,6 +155,11 @@ export function readPopupShown(v: unknown): boolean {
   return v === true;
 }
 
+/** The payload of "popup-closed": whether the panel was given the focus back (not when unsaid). */
+export function readPopupClosed(v: unknown): { panelFocus: boolean } {
+  return { panelFocus: typeof v === "object" && v !== null && (v as { panelFocus?: unknown }).panelFocus === true };
+}
+
 /** The payload of "popup-action": the chosen key, or null. */
 export function readPopupAction(v: unknown): string | null {
   return typeof v === "string" && v !== "" ? v : null;

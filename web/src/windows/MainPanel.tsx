@@ -18,7 +18,7 @@ import { TopBar } from "../views/nav/TopBar";
 import { Onboarding } from "../views/onboarding/Onboarding";
 import { Overlays } from "../views/overlays/Overlays";
 import { DetailRouter } from "../views/panel/DetailRouter";
-import { autohideLeave, onPanelFocus } from "../views/panel/focusRules";
+import { autohideLeave, onPanelFocus, pointerBack } from "../views/panel/focusRules";
 import { topPanelPointer } from "../views/panel/islandBridge";
 import { AUTOHIDE_LEAVE_MS, panelSizes, windowRequest } from "../views/panel/layout";
 import { useLoad, usePanelPainted, useSaving } from "../views/panel/persistence";
@@ -95,10 +95,15 @@ function useShellEvents() {
       if (live) off = u;
       else u();
     });
+    // The program's log keeps the width the page is laid out at: a window resized a moment ago
+    // may still be hit-tested at its old size, and the display tests wait for this line.
+    const laidOut = () => console.info(`[vindle] panel: laid out ${window.innerWidth} wide`);
+    if (isNativeShell) window.addEventListener("resize", laidOut);
     markReady();
     return () => {
       live = false;
       off?.();
+      window.removeEventListener("resize", laidOut);
     };
   }, []);
 }
@@ -112,6 +117,7 @@ function useAutohideTimer() {
     onPointerEnter: () => {
       if (timer.current) clearTimeout(timer.current);
       timer.current = null;
+      pointerBack();
     },
     onPointerLeave: () => {
       if (timer.current) clearTimeout(timer.current);

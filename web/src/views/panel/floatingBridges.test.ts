@@ -168,16 +168,46 @@ describe("popup window: the panel's side", () => {
     }
   });
 
-  it("clears the open flag 250 ms after the popup closed", async () => {
+  it("holds the flag until the popup closed, however long that takes", async () => {
     const p = await popupProgram();
     await sendPalette(p);
+    await vi.advanceTimersByTimeAsync(p.popup.POPUP_ANSWER_MS - 1);
     p.fake.dispatch("popup-shown", true);
-    await vi.advanceTimersByTimeAsync(5000);
+    await vi.advanceTimersByTimeAsync(60_000);
     expect(p.popup.isPopupOpen()).toBe(true);
-    p.fake.dispatch("popup-closed", null);
-    await vi.advanceTimersByTimeAsync(249);
-    expect(p.popup.isPopupOpen()).toBe(true);
-    await vi.advanceTimersByTimeAsync(1);
+    p.fake.dispatch("popup-closed", { panelFocus: true });
+    expect(p.popup.isPopupOpen()).toBe(false);
+  });
+
+  // The events around a popup come in any order on a busy machine: the panel's loss of the focus
+  // to the popup, the leave timer, the popup closing, the focus coming back. Only what the user
+  // did decides: a popup closed from inside (the panel gets the focus back) leaves the panel out;
+  // one closed by another window taking the focus lets the panel act on what it held back.
+  type Step = "blur" | "focus" | "leave" | "enter" | "closed" | "closedInside" | "closedOld";
+  it.each<[string, Step[], boolean]>([
+    ["a key closes it after the leave timer fired", ["blur", "leave", "closedInside", "focus"], true],
+    ["a key closes it before the focus loss is heard", ["closedInside", "focus"], true],
+    ["a key closes it, the leave timer fires afterwards while the pointer is in", ["blur", "closedInside", "focus", "enter"], true],
+    ["another window takes the focus, the leave timer fired first", ["blur", "leave", "closed"], false],
+    ["another window takes the focus, the panel's loss comes after the close", ["closed", "blur"], false],
+    ["another window takes the focus while the pointer rests on the panel", ["blur", "closed"], false],
+    ["the pointer left and came back, the focus never left", ["leave", "enter", "closed"], true],
+    ["the focus left and came back", ["blur", "focus", "closed"], true],
+    ["a close that does not say where the focus went", ["blur", "closedOld"], false],
+  ])("%s: the panel stays out: %s", async (_, steps, staysOut) => {
+    const p = await popupProgram();
+    p.seed({ stage: "app", revealed: true, settings: { ...p.st().settings, mode: "autohide", autoCollapse: false } });
+    await sendPalette(p);
+    p.fake.dispatch("popup-shown", true);
+    const st = p.store.useStore;
+    for (const step of steps) {
+      if (step === "blur" || step === "focus") p.focus.onPanelFocus(st, step === "focus");
+      else if (step === "leave") p.focus.autohideLeave(st, null);
+      else if (step === "enter") p.focus.pointerBack();
+      else p.fake.dispatch("popup-closed", step === "closedOld" ? null : { panelFocus: step === "closedInside" });
+    }
+    expect(p.st().revealed).toBe(staysOut);
+    // Held back while open, the panel stayed out until the close.
     expect(p.popup.isPopupOpen()).toBe(false);
   });
 
@@ -201,8 +231,7 @@ describe("popup window: the panel's side", () => {
     expect(p.popup.isPopupOpen()).toBe(false);
     p.fake.dispatch("popup-shown", true);
     expect(p.popup.isPopupOpen()).toBe(true);
-    p.fake.dispatch("popup-closed", null);
-    await vi.advanceTimersByTimeAsync(250);
+    p.fake.dispatch("popup-closed", { panelFocus: true });
     expect(p.popup.isPopupOpen()).toBe(false);
     // An answer after the popup closed belongs to it, not to a new one.
     p.fake.dispatch("popup-shown", true);

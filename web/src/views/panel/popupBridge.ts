@@ -3,10 +3,13 @@
 // popup answers with, runs the chosen one after showing the panel, and keeps the open flag that
 // the panel's focus-loss and auto-hide rules consult.
 //
-// The flag is set when a popup is sent and cleared 250 ms after "popup-closed". A popup that
-// never reaches the screen must not hold it: the popup page answers "popup-shown" with false when
-// `show_popup` failed, and without any answer within POPUP_ANSWER_MS the flag clears as well (a
-// late true sets it again, since the popup is then on screen after all).
+// The flag is set when a popup is sent and cleared by "popup-closed", which says whether the
+// panel was given the focus back; the focus rules then act on what the popup held back
+// (focusRules.ts). A popup that never reaches the screen must not hold the flag: the popup page
+// answers "popup-shown" with false when `show_popup` failed, and a page that gives no answer at
+// all within POPUP_ANSWER_MS clears it as well (a late true sets it again, since the popup is then
+// on screen after all). That wait is long: on a busy machine the answer of a popup that did show
+// can take seconds, and the flag must hold the panel all that time.
 //
 // The palette travels as little as it shows: the popup gets the rows of the blank query, and each
 // query it types comes back here ("palette-query") to be answered with the rows it shows
@@ -18,7 +21,7 @@
 import { emit, emitTo, isNativeShell, showMain } from "../../bridge";
 import { EV } from "../../data/floatingMessages";
 import type { MenuAccount, PaletteRow, PopupMenuKind, PopupPayload } from "../../data/floatingMessages";
-import { readPaletteQuery, readPopupAction, readPopupShown } from "../../data/floatingPayloads";
+import { readPaletteQuery, readPopupAction, readPopupClosed, readPopupShown } from "../../data/floatingPayloads";
 import { useStore } from "../../store";
 import type { AppStore } from "../../store";
 import { openPaletteSource, paletteMatches } from "../../ui/palette";
@@ -28,12 +31,11 @@ import { initials, syncStatusText } from "../../ui/shell";
 import { registerUpdateDialog } from "../../update/updateDialog";
 import type { UpdateDialogInfo } from "../../update/updateDialog";
 import { accountMenuActions, addMenuActions } from "../menus/menuActions";
+import { forgetHeld, popupReleased } from "./focusRules";
 import { listenAll, rootIsDark } from "./panelEvents";
 
-/** How long "popup-closed" keeps the flag set: the panel's own blur arrives around then. */
-export const POPUP_CLOSE_GRACE_MS = 250;
 /** How long the panel waits for the popup page to say whether it showed what it was sent. */
-export const POPUP_ANSWER_MS = 3000;
+export const POPUP_ANSWER_MS = 20_000;
 /**
  * How long after the palette is on screen the panel builds the rest of its rows: late enough not to
  * hold up the palette's first frame (the pages share one process), so the first query finds them.
@@ -60,19 +62,24 @@ let actionOf: ActionOf = NO_ACTION;
 /** The palette on screen, which its queries are answered from; null for other content. */
 let palette: PaletteSource | null = null;
 let answerTimer: ReturnType<typeof setTimeout> | null = null;
-let closeTimer: ReturnType<typeof setTimeout> | null = null;
 let restTimer: ReturnType<typeof setTimeout> | null = null;
 
 function clearTimers(): void {
   if (answerTimer) clearTimeout(answerTimer);
-  if (closeTimer) clearTimeout(closeTimer);
   if (restTimer) clearTimeout(restTimer);
-  answerTimer = closeTimer = restTimer = null;
+  answerTimer = restTimer = null;
 }
 
-/** The popup window is open, or closed less than 250 ms ago. */
+/** The popup window is open: sent and neither closed nor failed. */
 export function isPopupOpen(): boolean {
   return open;
+}
+
+/** The flag clears: the panel acts on what the popup held back, unless it got the focus back. */
+function release(panelFocus: boolean): void {
+  const was = open;
+  open = false;
+  if (was) popupReleased(useStore, panelFocus, document.activeElement);
 }
 
 /**
@@ -87,7 +94,7 @@ export async function openPopupWindow(payload: PopupPayload, actions: ActionOf, 
   open = pending = true;
   answerTimer = setTimeout(() => {
     answerTimer = null;
-    open = false;
+    release(false);
   }, POPUP_ANSWER_MS);
   useStore.getState().closePopover();
   try {
@@ -95,7 +102,8 @@ export async function openPopupWindow(payload: PopupPayload, actions: ActionOf, 
   } catch (e) {
     console.error("No se pudo abrir la ventana flotante", e);
     clearTimers();
-    open = pending = false;
+    pending = false;
+    release(false);
   }
 }
 
@@ -103,9 +111,13 @@ function answered(shown: boolean): void {
   if (answerTimer) clearTimeout(answerTimer);
   answerTimer = null;
   if (!pending) return;
-  open = shown;
-  if (!shown) pending = false;
-  else if (palette && !restTimer) {
+  if (!shown) {
+    pending = false;
+    release(false);
+  } else {
+    open = true;
+  }
+  if (shown && palette && !restTimer) {
     restTimer = setTimeout(() => {
       restTimer = null;
       palette?.rows();
@@ -113,14 +125,11 @@ function answered(shown: boolean): void {
   }
 }
 
-function closed(): void {
+function closed(raw: unknown): void {
   clearTimers();
   pending = false;
   palette = null;
-  closeTimer = setTimeout(() => {
-    closeTimer = null;
-    open = false;
-  }, POPUP_CLOSE_GRACE_MS);
+  release(readPopupClosed(raw).panelFocus);
 }
 
 async function chosen(raw: unknown): Promise<void> {
@@ -219,6 +228,7 @@ export function listenPopupEvents(): () => void {
     unregister();
     clearTimers();
     open = pending = false;
+    forgetHeld();
     palette = null;
     popupOpeners.palette = popupOpeners.menu = null;
     popupState.isOpen = () => false;

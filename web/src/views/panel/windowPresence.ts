@@ -68,6 +68,8 @@ export function createWindowPresence(env: PresenceEnv): WindowPresence {
     } else {
       s.windowShown();
     }
+    // The program's log keeps it: what the window did without the page asking is otherwise unseen.
+    console.info(`[vindle] panel: window ${hidden ? "hidden" : "shown"} from outside`);
   }
 
   return {
