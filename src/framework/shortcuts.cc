@@ -135,7 +135,11 @@ class GlobalShortcuts final : public ShortcutService {
   }
 
   Status register_shortcut(App&, std::string_view label, std::string_view accelerator) override {
-    return registry().register_shortcut(std::string(label), std::string(accelerator));
+    Status held = registry().register_shortcut(std::string(label), std::string(accelerator));
+    // Logged once the combination is grabbed, so that a test presses it only when it can act; the
+    // request's own line comes before the grab.
+    if (held.ok()) log_debug("shortcut held: " + std::string(accelerator) + " -> " + std::string(label));
+    return held;
   }
   Status unregister_shortcut(std::string_view accelerator) override {
     return registry().unregister(std::string(accelerator));

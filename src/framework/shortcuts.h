@@ -68,7 +68,7 @@ class ShortcutService;
 
 // The framework's "shortcut" service over the platform's hot keys; presses reach the registering
 // view through the application's events (and a debug line, "shortcut pressed: ACCELERATOR ->
-// LABEL").
+// LABEL"). A combination grabbed is logged as "shortcut held: ACCELERATOR -> LABEL".
 std::unique_ptr<ShortcutService> make_shortcut_service();
 
 }  // namespace vindle

@@ -24,7 +24,7 @@ def start(run, binary, theme):
                     json.dumps({"side": "right", "mode": "docked", "theme": theme})], check=True)
     program.start_program()
     wait_for(120, "the panel to register its global shortcuts",
-             lambda: "invoke main: shortcut.register" in program.log())
+             lambda: "shortcut held: CommandOrControl+Alt+N -> main" in program.log())
     wait_for(60, "the quick capture page", lambda: "page ready: quick" in program.log())
     return program
 

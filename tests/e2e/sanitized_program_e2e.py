@@ -52,7 +52,7 @@ def check_no_reports(prefix):
 def started(p, state=None):
     p.start_program(state=state)
     p.wait_text(TASK, seconds=90)
-    wait_for(60, "the panel registered its global shortcuts", lambda: "invoke main: shortcut.register" in p.log())
+    wait_for(60, "the panel registered its global shortcuts", lambda: "shortcut held: CommandOrControl+Alt+N -> main" in p.log())
 
 
 def quick_capture(p):

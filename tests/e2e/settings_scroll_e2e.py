@@ -141,7 +141,7 @@ def one_run(run, binary, artefacts, name, placement, text_size, theme):
     subprocess.run([sys.executable, os.path.join(HERE, "seed_state.py"), program.store_path, json.dumps(settings)],
                    check=True)
     program.start_program()
-    wait_for(120, "the panel to register its global shortcuts", lambda: "invoke main: shortcut.register" in program.log())
+    wait_for(120, "the panel to register its global shortcuts", lambda: "shortcut held: CommandOrControl+Alt+T -> main" in program.log())
     panel = shown_panel()
     if panel is None:  # the top placement starts folded into its island
         subprocess.run(["xdotool", "key", "ctrl+alt+t"], check=True)

@@ -42,7 +42,7 @@ def start(run, name, binary, settings, state, ready):
                         json.dumps({"timers": [timer], **state})], check=True)
         program.start_program()
         wait_for(120, "the panel to register its global shortcuts",
-                 lambda: "invoke main: shortcut.register" in program.log())
+                 lambda: "shortcut held: CommandOrControl+Alt+T -> main" in program.log())
         found = wait_for(60, "the program's first window", ready)
         if not countdown_ended(program):
             return program, found, ends_in

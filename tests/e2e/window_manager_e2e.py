@@ -26,6 +26,20 @@ def net_wm_state(window):
     return subprocess.run(["xprop", "-id", window, "_NET_WM_STATE"], capture_output=True, text=True).stdout
 
 
+def desktops():
+    out = subprocess.run(["xprop", "-root", "_NET_NUMBER_OF_DESKTOPS"], capture_output=True, text=True).stdout
+    found = re.search(r"= (\d+)", out)
+    return int(found.group(1)) if found else None
+
+
+def window_manager_caught_up():
+    """Returns once the window manager has handled every request sent to it before: it handles them
+    in order, and one more desktop, asked for last, shows on the root window."""
+    count = wait_for(60, "the window manager's number of desktops", desktops)
+    subprocess.run(["wmctrl", "-n", str(count + 1)], check=True)
+    wait_for(60, "the window manager to handle the requests sent to it", lambda: desktops() == count + 1)
+
+
 def start_window_manager():
     start_process("openbox", ["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     wait_for(60, "openbox to manage the display",
@@ -63,8 +77,9 @@ def main():
         subprocess.run([sys.executable, os.path.join(HERE, "seed_state.py"), program.store_path,
                         json.dumps({"place": "top", "islandMode": "auto"})], check=True)
         program.start_program()
-        wait_for(120, "the panel to register its global shortcuts",
-                 lambda: "invoke main: shortcut.register" in program.log())
+        # The grab itself, not the page's request for it: a key sent before the grab reaches no one.
+        wait_for(120, "the panel to hold Ctrl+Alt+T",
+                 lambda: "shortcut held: CommandOrControl+Alt+T -> main" in program.log())
         panel = None
 
         def shown_in_place():
@@ -90,8 +105,8 @@ def main():
             place = geometry(panel)
             for state in ("fullscreen", "maximized_vert,maximized_horz"):
                 subprocess.run(["wmctrl", "-i", "-r", panel, "-b", f"add,{state}"], check=True)
-                time.sleep(1.5)  # what the window manager makes of the request
-                wait_for(10, f"the panel asked to be {state} to stay at {place}",
+                window_manager_caught_up()
+                wait_for(60, f"the panel asked to be {state} to stay at {place}",
                          lambda: geometry(panel) == place and not re.search(r"FULLSCREEN|MAXIMIZED", net_wm_state(panel)))
 
         run.steps([

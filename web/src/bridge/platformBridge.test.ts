@@ -368,6 +368,20 @@ describe("inside the program", () => {
     expect([quick.mock.calls.length, again.mock.calls.length]).toEqual([1, 1]);
     expect(host.listenerCount("shortcut:pressed")).toBe(1);
   });
+
+  it("acts on a press that comes after the combination is held but before the page reads the answer", async () => {
+    let host: ReturnType<typeof makeHost>["host"];
+    ({ host } = makeHost({
+      "shortcut.register": (a) => {
+        host.dispatch("shortcut:pressed", { accelerator: a.accelerator, state: "Pressed" });
+        return null;
+      },
+    }));
+    const b = await loadBridge(host);
+    const toggle = vi.fn();
+    expect(await b.registerShortcuts({ "Ctrl+Alt+T": toggle })).toEqual([]);
+    expect(toggle).toHaveBeenCalledTimes(1);
+  });
 });
 
 describe("host facts", () => {

@@ -433,10 +433,13 @@ export async function registerShortcuts(map: Record<string, () => void>): Promis
   const failed: string[] = [];
   for (const text of Object.keys(map)) {
     const accelerator = toAccelerator(text);
+    // The handler is in place before the combination is held: a press that comes between the grab
+    // and the page reading its answer (a busy machine) must act, not be lost.
+    shortcutHandlers.set(accelerator.toLowerCase(), map[text]);
     try {
       await h.invoke("shortcut.register", { accelerator });
-      shortcutHandlers.set(accelerator.toLowerCase(), map[text]);
     } catch {
+      shortcutHandlers.delete(accelerator.toLowerCase());
       failed.push(text);
     }
   }
