@@ -83,11 +83,12 @@ def main():
                 raise Failure(f"the file holds the title {(stored_note(program) or {}).get('title')!r}") from None
 
         def body_typed():
-            paragraph = wait_for(60, "the note's fifth paragraph", lambda: next(
-                (n for n in program.nodes() if n["text"] == PARAGRAPHS[4] and n["box"] and n["box"][2] > 0), None))
-            click_at(paragraph["box"][0] + 20, paragraph["box"][1] + paragraph["box"][3] // 2)
-            wait_for(60, "the note's body to take the keyboard",
-                     lambda: (program.focused() or {}).get("name") != TITLE and program.focused() is not None)
+            def body():
+                return next((n for n in program.nodes() if n["role"] in FIELDS and n["text"].startswith(PARAGRAPHS[0])
+                             and n["box"] and n["box"][2] > 0), None)
+            field = wait_for(60, "the note's body", body)
+            click_at(field["box"][0] + 20, field["box"][1] + field["box"][3] // 2)
+            wait_for(60, "the note's body to take the keyboard", lambda: (body() or {}).get("focused"))
             key("ctrl+End")
             type_text(" Listo.")
             try:
