@@ -27,6 +27,13 @@ void FocusSettle::focus_out() {
 
 void FocusSettle::focus_given() { cancel_pending_loss(); }
 
+void FocusSettle::window_hidden() {
+  cancel_pending_loss();
+  if (!focused_) return;
+  focused_ = false;
+  report_(false);
+}
+
 void FocusSettle::arm(int waits_left) {
   pending_loss_ = loop_.start_timer(grace_, [this, waits_left] {
     pending_loss_ = 0;

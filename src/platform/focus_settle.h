@@ -46,6 +46,10 @@ class FocusSettle final {
   void focus_out();
   // The program gave the window the focus: a loss still pending is dropped.
   void focus_given();
+  // The program hid the window: a window that had the focus has lost it for certain, and the loss
+  // is reported now. Left to the grace period, it could reach the program after the window was
+  // shown again, and a window that hides when it loses the focus would hide its new showing.
+  void window_hidden();
 
   // The focus as last reported: true from a reported gain until a reported loss.
   bool focused() const { return focused_; }

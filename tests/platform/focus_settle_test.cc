@@ -51,6 +51,25 @@ TEST_F(FocusSettleTest, ALossUndoneWithinTheGraceIsNeverReported) {
   EXPECT_EQ(reported_, "+-");
 }
 
+// Hidden and shown again at once (a shortcut pressed twice on a busy machine): the loss of the
+// first showing is told before the second, never after its gain.
+TEST_F(FocusSettleTest, HidingReportsTheLossAtOnceAndOnlyOnce) {
+  focus_->focus_in();
+  focus_->focus_out();
+  focus_->window_hidden();
+  EXPECT_EQ(reported_, "+-");
+  EXPECT_FALSE(focus_->focused());
+  focus_->focus_out();
+  focus_->focus_in();
+  sim_->advance(milliseconds{1000});
+  EXPECT_EQ(reported_, "+-+");
+  // A window without the focus loses nothing when hidden.
+  focus_->focus_out();
+  sim_->advance(milliseconds{1000});
+  focus_->window_hidden();
+  EXPECT_EQ(reported_, "+-+-");
+}
+
 TEST_F(FocusSettleTest, RepeatsAndALossWithoutAGainAreNotReported) {
   focus_->focus_out();
   sim_->advance(milliseconds{1000});

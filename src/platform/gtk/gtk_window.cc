@@ -368,6 +368,7 @@ Status GtkWindowImpl::show_inactive() {
 
 Status GtkWindowImpl::hide() {
   gtk_widget_hide(GTK_WIDGET(window_));
+  focus_.window_hidden();
   return ok_status();
 }
 
