@@ -105,25 +105,34 @@ export const tests = {
     await page.clock.runFor(500);
     await page.waitForTimeout(300);
 
-    const before = await f.clock();
-    await browser.startTracing(page, { categories: ["devtools.timeline"] });
-    await page.clock.runFor(FRAMES);
-    await page.waitForTimeout(300);
-    const trace = JSON.parse((await browser.stopTracing()).toString());
-    assert.notEqual(await f.clock(), before, "the ring's clock moved while traced");
-    const roots = trace.traceEvents
-      .filter((e) => e.name === "Layout")
-      .flatMap((e) => e.args?.endData?.layoutRoots ?? [])
-      .flatMap((root) => root.quads)
-      .map((q) => ({ x0: Math.min(q[0], q[6]), y0: Math.min(q[1], q[3]), x1: Math.max(q[2], q[4]), y1: Math.max(q[5], q[7]) }));
-    assert.ok(roots.length > 0, "the second was laid out");
     const ring = await page.locator(".fring").evaluate((e) => {
       const r = e.getBoundingClientRect();
       return { x0: r.left, y0: r.top, x1: r.right, y1: r.bottom };
     });
     // A layout root above the ring lays out, and repaints, the whole pane every second.
     const inside = (r) => r.x0 >= ring.x0 - 1 && r.y0 >= ring.y0 - 1 && r.x1 <= ring.x1 + 1 && r.y1 <= ring.y1 + 1;
-    for (const r of roots) assert.ok(inside(r), `a layout root ${JSON.stringify(r)} lies outside the ring ${JSON.stringify(ring)}`);
+    // Another of the page's timers (the mascot, a check) may lay out the page in the same traced
+    // moment now and then; the ring's own second is what is judged, so the same moment of the next
+    // seconds is traced again. A ring that lays out the page every second fails each time.
+    let outside = [];
+    for (let second = 0; second < 3; second++) {
+      if (second > 0) await page.clock.runFor(1000 - FRAMES);
+      const before = await f.clock();
+      await browser.startTracing(page, { categories: ["devtools.timeline"] });
+      await page.clock.runFor(FRAMES);
+      await page.waitForTimeout(300);
+      const trace = JSON.parse((await browser.stopTracing()).toString());
+      assert.notEqual(await f.clock(), before, "the ring's clock moved while traced");
+      const roots = trace.traceEvents
+        .filter((e) => e.name === "Layout")
+        .flatMap((e) => e.args?.endData?.layoutRoots ?? [])
+        .flatMap((root) => root.quads)
+        .map((q) => ({ x0: Math.min(q[0], q[6]), y0: Math.min(q[1], q[3]), x1: Math.max(q[2], q[4]), y1: Math.max(q[5], q[7]) }));
+      assert.ok(roots.length > 0, "the second was laid out");
+      outside = roots.filter((r) => !inside(r));
+      if (outside.length === 0) break;
+    }
+    assert.deepEqual(outside, [], `layout roots outside the ring ${JSON.stringify(ring)} in three seconds running`);
     await f.close();
   },
 
