@@ -120,6 +120,8 @@ export const tests = {
       const before = await f.clock();
       await browser.startTracing(page, { categories: ["devtools.timeline"] });
       await page.clock.runFor(FRAMES);
+      // The fake clock has no state that says the frames it ran were drawn and handed to the trace;
+      // a moment of real time lets the renderer catch up before the trace is closed.
       await page.waitForTimeout(300);
       const trace = JSON.parse((await browser.stopTracing()).toString());
       assert.notEqual(await f.clock(), before, "the ring's clock moved while traced");

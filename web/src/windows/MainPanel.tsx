@@ -65,6 +65,8 @@ function useWindowPlacement(loaded: boolean) {
   useEffect(() => {
     if (!loaded) return;
     const req = windowRequest(useStore.getState(), { ...sizes });
+    // Window placement carries no data: the native side logs what failed, and the next change of
+    // stage or size asks again. Only the panel's layout is worth a line in the page's console.
     if (req.kind === "centered") {
       setCenteredWindow(req.width, req.height).catch(() => undefined);
       setAlwaysOnTop(false).catch(() => undefined);

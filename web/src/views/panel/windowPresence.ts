@@ -78,6 +78,8 @@ export function createWindowPresence(env: PresenceEnv): WindowPresence {
       outOfSight = false;
       if (echo) return;
       inFlight += 1;
+      // No data rides on a show or hide: the native side logs a failure, and the next request
+      // (a hover, a shortcut, the tray) asks again.
       (visible ? env.show(focus) : env.hide())
         .catch(() => undefined)
         .finally(() => {
