@@ -88,7 +88,7 @@ dot_is() {  # amber or green, read from the screen under the rail's account butt
     green) python3 -c 'import sys; sys.exit(0 if float(sys.argv[2]) > float(sys.argv[1]) + 0.2 else 1)' "$r" "$g" ;;
   esac
 }
-dot_is amber || fail "a local-only user's status dot is not amber"
+wait_for 60 dot_is amber || fail "a local-only user's status dot is not amber"
 # A local-only user has no sync to pause: "Pausar" leaves "Solo en este equipo" as it was (a
 # resume would otherwise report a sync that never runs). Pausing a signed-in user's sync is
 # driven in the two-copy sync test.
