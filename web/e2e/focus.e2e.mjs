@@ -10,23 +10,23 @@ const RING = 2 * Math.PI * 52;
 /** Long enough for the frames over which one second's tick changes the clocks, one per frame. */
 const FRAMES = 100;
 
-function seededState(theme) {
+function seededState(theme, settings) {
   return savedState({
     lists: [list("l1", "Tareas", "tareas", "violeta")],
     items: [item("i1", "l1", "Escribir el informe"), item("i2", "l1", "Preparar la demo")],
-    settings: { theme },
+    settings: { theme, ...settings },
   });
 }
 
-/** The panel on the focus view, its clock stopped at NOW. */
-async function openFocus(browser, baseUrl, scheme = "light") {
+/** The panel on the focus view, its clock stopped at NOW; `settings` go into the seeded state. */
+async function openFocus(browser, baseUrl, scheme = "light", settings = {}) {
   const context = await browser.newContext({ viewport: { width: 1100, height: 900 }, colorScheme: scheme });
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(e));
   await page.clock.install({ time: NOW - 1000 });
   await page.clock.pauseAt(NOW);
-  await page.addInitScript((s) => localStorage.setItem("vindle:state", JSON.stringify(s)), seededState(scheme));
+  await page.addInitScript((s) => localStorage.setItem("vindle:state", JSON.stringify(s)), seededState(scheme, settings));
   await page.goto(baseUrl);
   await page.locator(".nav-it", { hasText: "Enfoque" }).click();
   await page.locator(".fring").waitFor({ timeout: 10_000 });
@@ -46,6 +46,15 @@ async function openFocus(browser, baseUrl, scheme = "light") {
       await context.close();
     },
   };
+}
+
+/**
+ * Lays out now what the fake clock's run changed. The installed clock holds the page's animation
+ * frames, so nothing says when the renderer's own frame has run; reading a size lays out the same
+ * dirty parts at once, in the trace as the frame would have.
+ */
+function layOutNow(page) {
+  return page.evaluate(() => document.documentElement.getBoundingClientRect().height);
 }
 
 async function shoot(page, artefacts, name) {
@@ -93,7 +102,9 @@ export const tests = {
   },
 
   "the ring's second lays out the ring's centre only, never the pane or the page": async ({ browser, baseUrl }) => {
-    const f = await openFocus(browser, baseUrl);
+    // The mascot held still, as the idle bench holds it: the ring's second is then the only
+    // timer in the traced moment, and any layout root outside the ring is the ring's own doing.
+    const f = await openFocus(browser, baseUrl, "light", { mascotAnim: false });
     const { page } = f;
     await page.getByRole("button", { name: "Empezar" }).click();
     // Back to the view: the ring listens to the page's tick after the nav's badge, so each second
@@ -103,7 +114,7 @@ export const tests = {
     await page.locator(".nav-it", { hasText: "Enfoque" }).click();
     await page.locator(".fring").waitFor();
     await page.clock.runFor(500);
-    await page.waitForTimeout(300);
+    await layOutNow(page);
 
     const ring = await page.locator(".fring").evaluate((e) => {
       const r = e.getBoundingClientRect();
@@ -111,30 +122,20 @@ export const tests = {
     });
     // A layout root above the ring lays out, and repaints, the whole pane every second.
     const inside = (r) => r.x0 >= ring.x0 - 1 && r.y0 >= ring.y0 - 1 && r.x1 <= ring.x1 + 1 && r.y1 <= ring.y1 + 1;
-    // Another of the page's timers (the mascot, a check) may lay out the page in the same traced
-    // moment now and then; the ring's own second is what is judged, so the same moment of the next
-    // seconds is traced again. A ring that lays out the page every second fails each time.
-    let outside = [];
-    for (let second = 0; second < 3; second++) {
-      if (second > 0) await page.clock.runFor(1000 - FRAMES);
-      const before = await f.clock();
-      await browser.startTracing(page, { categories: ["devtools.timeline"] });
-      await page.clock.runFor(FRAMES);
-      // The fake clock has no state that says the frames it ran were drawn and handed to the trace;
-      // a moment of real time lets the renderer catch up before the trace is closed.
-      await page.waitForTimeout(300);
-      const trace = JSON.parse((await browser.stopTracing()).toString());
-      assert.notEqual(await f.clock(), before, "the ring's clock moved while traced");
-      const roots = trace.traceEvents
-        .filter((e) => e.name === "Layout")
-        .flatMap((e) => e.args?.endData?.layoutRoots ?? [])
-        .flatMap((root) => root.quads)
-        .map((q) => ({ x0: Math.min(q[0], q[6]), y0: Math.min(q[1], q[3]), x1: Math.max(q[2], q[4]), y1: Math.max(q[5], q[7]) }));
-      assert.ok(roots.length > 0, "the second was laid out");
-      outside = roots.filter((r) => !inside(r));
-      if (outside.length === 0) break;
-    }
-    assert.deepEqual(outside, [], `layout roots outside the ring ${JSON.stringify(ring)} in three seconds running`);
+    const before = await f.clock();
+    await browser.startTracing(page, { categories: ["devtools.timeline"] });
+    await page.clock.runFor(FRAMES);
+    await layOutNow(page);
+    const trace = JSON.parse((await browser.stopTracing()).toString());
+    assert.notEqual(await f.clock(), before, "the ring's clock moved while traced");
+    const roots = trace.traceEvents
+      .filter((e) => e.name === "Layout")
+      .flatMap((e) => e.args?.endData?.layoutRoots ?? [])
+      .flatMap((root) => root.quads)
+      .map((q) => ({ x0: Math.min(q[0], q[6]), y0: Math.min(q[1], q[3]), x1: Math.max(q[2], q[4]), y1: Math.max(q[5], q[7]) }));
+    assert.ok(roots.length > 0, "the second was laid out");
+    const outside = roots.filter((r) => !inside(r));
+    assert.deepEqual(outside, [], `layout roots outside the ring ${JSON.stringify(ring)}`);
     await f.close();
   },
 
