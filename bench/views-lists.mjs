@@ -1,12 +1,18 @@
 // Benchmark: the item views on the real panel page in Chromium, plain-browser mode (the state seeded
-// in local storage), all figures taken in one run side by side, each the median of its samples, from
-// the triggering click to the frame after it:
-//   1. first render   opening a list of 2,000 items from a one-item list, against a floor page that
-//                     inserts the markup the view rendered, once, as static HTML into the same panel
-//                     with the same stylesheet (target <= 3x);
-//   2. toggle         checking one item of that list and unchecking it again, against the first
-//                     render (target <= 0.05x: only the changed row and the counts render again);
-//   3. document size  checking an item in the Today view, a list view and the all-tasks view with a
+// in local storage), all figures taken in one run side by side, each the median of its samples:
+//   1. opening        opening a list of 2,000 items from a one-item list, from the click to the frame
+//                     after it, against a floor page that inserts the markup the view drew (the rows
+//                     of a first screenful and the placeholder for the rest), once, as static HTML
+//                     into the same panel with the same stylesheet (target <= 3x);
+//   2. scrolling      from the top of that list to its end as a wheel would, a screen at a time, the
+//                     time from each step to the frame after it, summed, against the same steps over
+//                     the whole list inserted as static HTML (every row drawn, nothing left to draw);
+//                     the list view draws its rows as they come near, so this is what the rows it
+//                     did not draw at opening cost (target <= 3x); at the end every row is drawn;
+//   3. toggle         checking one item of that list and unchecking it again, every row drawn,
+//                     against inserting the 2,000 rows as static HTML (target <= 0.05x: only the
+//                     changed row and the counts render again);
+//   4. document size  checking an item in the Today view, a list view and the all-tasks view with a
 //                     10,000-item document against the same view with a 200-item one; the view shows
 //                     the same rows in both (the other 9,800 items are history and plans elsewhere),
 //                     so a ratio near 1x means nothing in the view grows with the document. Long
@@ -155,7 +161,7 @@ async function navSelector(page, name) {
 
 const settle = (page) => page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 30))));
 
-// ---- 1 and 2: the 2,000-item list --------------------------------------------------------------
+// ---- 1 to 3: the 2,000-item list -----------------------------------------------------------------
 /** Opens the list of 2,000 from the small one; the time to the frame after the click. */
 async function openBigList(page, small, big) {
   await clickToFrame(page, small);
@@ -178,36 +184,77 @@ function insertFloor(page, markup) {
   }, markup);
 }
 
+/**
+ * Scrolls the open list from its top to its end a screen per frame, as a quick wheel would, and
+ * returns the time until the end is reached with nothing left to draw, and the frame after it.
+ */
+function scrollToEnd(page) {
+  return page.evaluate(async () => {
+    const body = document.querySelector(".d-body");
+    const frame = () => new Promise((ok) => requestAnimationFrame(() => setTimeout(ok)));
+    body.scrollTop = 0;
+    await new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 30)));
+    const t0 = performance.now();
+    for (let step = 0; step < 10_000; step++) {
+      const atEnd = body.scrollTop + body.clientHeight >= body.scrollHeight - 1;
+      if (atEnd && !body.querySelector(".rows-rest")) break;
+      body.scrollTop += body.clientHeight;
+      await frame();
+    }
+    return performance.now() - t0;
+  });
+}
+
+/** The markup of the open list's pane, and the page around it with that pane left empty. */
+function paneAndShell(page) {
+  return page.evaluate(() => {
+    const markup = document.querySelector(".dwrap").innerHTML;
+    const clone = document.documentElement.cloneNode(true);
+    clone.querySelectorAll("script").forEach((s) => s.remove());
+    clone.querySelector(".dwrap").innerHTML = "";
+    return { markup, shell: "<!doctype html>" + clone.outerHTML };
+  });
+}
+
 async function bigList(browser) {
   const app = await openPanel(browser, bigListState(2000));
   const { page } = app;
   const small = await navSelector(page, "Pequeña");
   const big = await navSelector(page, "Proyecto grande");
   await openBigList(page, small, big); // warms the code caches
+  const { markup: opened, shell } = await paneAndShell(page);
+  await drawEveryRow(page);
   const rows = await page.locator(".d-body .row").count();
-  if (rows !== 2000) throw new Error(`the list view shows ${rows} rows, not 2000`);
-  const markup = await page.evaluate(() => document.querySelector(".dwrap").innerHTML);
-  const shell = await page.evaluate(() => {
-    const clone = document.documentElement.cloneNode(true);
-    clone.querySelectorAll("script").forEach((s) => s.remove());
-    clone.querySelector(".dwrap").innerHTML = "";
-    return "<!doctype html>" + clone.outerHTML;
-  });
+  if (rows !== 2000) throw new Error(`scrolled to its end, the list view shows ${rows} rows, not 2000`);
+  const { markup: whole } = await paneAndShell(page);
 
   // The floor: the same panel and stylesheet, the view's markup inserted once as static HTML.
   const floor = await openPanel(browser, bigListState(0), { "/floor.html": shell });
   await floor.page.goto(ORIGIN + "/floor.html");
   await floor.page.evaluate(() => document.fonts.ready);
-  await insertFloor(floor.page, markup);
+  await insertFloor(floor.page, opened);
 
   const renders = [];
   const floors = [];
+  const scrolls = [];
+  const floorScrolls = [];
+  const wholeFloors = [];
   for (let r = 0; r < RENDER_ROUNDS; r++) {
     renders.push(await openBigList(page, small, big));
-    floors.push(await insertFloor(floor.page, markup));
+    floors.push(await insertFloor(floor.page, opened));
+    scrolls.push(await scrollToEnd(page));
+    wholeFloors.push(await insertFloor(floor.page, whole));
+    floorScrolls.push(await scrollToEnd(floor.page));
+    await insertFloor(floor.page, opened);
   }
   await floor.context.close();
+  const drawn = await page.locator(".d-body .row").count();
+  if (drawn !== 2000) throw new Error(`scrolled to its end, the list view shows ${drawn} rows, not 2000`);
 
+  // A row checked leaves for the done section further down: every row is drawn first, as after a
+  // scroll through the list, so both of its places are on the page.
+  await openBigList(page, small, big);
+  await drawEveryRow(page);
   const toggles = [];
   for (let i = 0; i < TOGGLES; i++) {
     const title = "Tarea " + pad(i % 10);
@@ -215,10 +262,17 @@ async function bigList(browser) {
     await settle(page);
   }
   await app.context.close();
-  return { render: median(renders), floor: median(floors), toggle: median(toggles) };
+  return {
+    render: median(renders),
+    floor: median(floors),
+    scroll: median(scrolls),
+    floorScroll: median(floorScrolls),
+    wholeFloor: median(wholeFloors),
+    toggle: median(toggles),
+  };
 }
 
-// ---- 3: document size ------------------------------------------------------------------------
+// ---- 4: document size ------------------------------------------------------------------------
 // Each toggle checks another item (a checked item leaves Today and the all-tasks view).
 const VIEWS = [
   { name: "Today", open: null, row: (i) => `.sec .chk[aria-label$=": Trabajo ${pad(i)}"]` },
@@ -269,8 +323,9 @@ const browser = await chromium.launch({
 });
 try {
   const b = await bigList(browser);
-  console.log(`list view, 2,000 items, first render: ${fmt(b.render)}; static HTML floor ${fmt(b.floor)}; ratio ${(b.render / b.floor).toFixed(2)}x (target <= 3x)`);
-  console.log(`list view, 2,000 items, one check toggled: ${fmt(b.toggle)}; against the first render ${(b.toggle / b.render).toFixed(3)}x (target <= 0.05x)`);
+  console.log(`list view, 2,000 items, opening: ${fmt(b.render)}; static HTML floor ${fmt(b.floor)}; ratio ${(b.render / b.floor).toFixed(2)}x (target <= 3x)`);
+  console.log(`list view, 2,000 items, scrolled to the end: ${fmt(b.scroll)}; over the whole list as static HTML ${fmt(b.floorScroll)}; ratio ${(b.scroll / b.floorScroll).toFixed(2)}x (target <= 3x)`);
+  console.log(`list view, 2,000 items drawn, one check toggled: ${fmt(b.toggle)}; against the 2,000 rows as static HTML ${fmt(b.wholeFloor)}, ${(b.toggle / b.wholeFloor).toFixed(3)}x (target <= 0.05x)`);
   const small = await toggles(browser, 0);
   const large = await toggles(browser, 9800);
   for (const v of VIEWS) {

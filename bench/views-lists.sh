@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The list view's first render and a check toggle against static HTML, and a toggle in each item view
+# The list view's opening, its scroll to the end and a check toggle against static HTML, and a toggle in each item view
 # with a 10,000-item document against a small one (see views-lists.mjs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
