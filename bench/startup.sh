@@ -11,7 +11,10 @@
 # what the document's size adds to the start. Three seconds after the onboarding start the resident (RSS) and proportional (PSS) memory of each with all its
 # processes is taken. What the four floating windows add is measured on the reference: with four
 # hidden windows whose pages load after the first paint, as the program's do, against the
-# reference alone. Prints every ratio.
+# reference alone. Like with like: the program chooses its renderer itself (software where the
+# machine has no drawing hardware), so the reference runs in the renderer the program picked, and
+# both are also started in the other renderer, forced through WEBKIT_DISABLE_DMABUF_RENDERER.
+# Prints every ratio.
 #   bench/startup.sh BUILD_DIR [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -75,18 +78,36 @@ measure() {
   echo "$result"
 }
 
+# The renderer the program picks here, "software" or "gpu", as its log says at start.
+unset WEBKIT_DISABLE_DMABUF_RENDERER
+picked_renderer() {
+  local work; work=$(mktemp -d)
+  private_home "$work"
+  start_until "$work" "renderer: " "$build_dir/vindle"
+  local chose; chose=$(sed -n 's/.*renderer: \([a-z]*\).*/\1/p' "$work/log" | head -1)
+  stop_started "$work"
+  echo "${chose:-software}"
+}
+picked=$(picked_renderer)
+if [ "$picked" = software ]; then same=1 other=0 other_name=gpu; else same=0 other=1 other_name=software; fi
+
 declare -A figures
-whos=(program reference alone program-loaded reference-loaded program-empty program-10000)
+whos=(program reference alone program-loaded reference-loaded program-empty program-10000
+      program-other reference-other program-loaded-other reference-loaded-other)
 for i in $(seq "$runs"); do
   for who in "${whos[@]}"; do
     case $who in
       program) line=$(measure vindle - "page event from main: panel-painted" "$build_dir/vindle") ;;
-      reference) line=$(measure startup_reference - "^painted" "$reference" "$dist" 4) ;;
-      alone) line=$(measure startup_reference - "^painted" "$reference" "$dist" 0) ;;
+      reference) line=$(measure startup_reference - "^painted" env WEBKIT_DISABLE_DMABUF_RENDERER=$same "$reference" "$dist" 4) ;;
+      alone) line=$(measure startup_reference - "^painted" env WEBKIT_DISABLE_DMABUF_RENDERER=$same "$reference" "$dist" 0) ;;
       program-loaded) line=$(measure vindle "$state_file" "page event from main: panel-painted" "$build_dir/vindle") ;;
-      reference-loaded) line=$(measure startup_reference "$state_file" "^painted" "$reference" "$dist" 4 "$state_file") ;;
+      reference-loaded) line=$(measure startup_reference "$state_file" "^painted" env WEBKIT_DISABLE_DMABUF_RENDERER=$same "$reference" "$dist" 4 "$state_file") ;;
       program-empty) line=$(measure vindle "$empty_file" "page event from main: panel-painted" "$build_dir/vindle") ;;
       program-10000) line=$(measure vindle "$large_file" "page event from main: panel-painted" "$build_dir/vindle") ;;
+      program-other) line=$(measure vindle - "page event from main: panel-painted" env WEBKIT_DISABLE_DMABUF_RENDERER=$other "$build_dir/vindle") ;;
+      reference-other) line=$(measure startup_reference - "^painted" env WEBKIT_DISABLE_DMABUF_RENDERER=$other "$reference" "$dist" 4) ;;
+      program-loaded-other) line=$(measure vindle "$state_file" "page event from main: panel-painted" env WEBKIT_DISABLE_DMABUF_RENDERER=$other "$build_dir/vindle") ;;
+      reference-loaded-other) line=$(measure startup_reference "$state_file" "^painted" env WEBKIT_DISABLE_DMABUF_RENDERER=$other "$reference" "$dist" 4 "$state_file") ;;
     esac
     if [ "$line" = none ]; then
       echo "startup: the $who's panel page never reported its first paint (\"panel-painted\")"
@@ -98,7 +119,7 @@ for i in $(seq "$runs"); do
 done
 value() { tr ' ' '\n' <<<"${figures[$1]}" | grep -E '^[0-9]+$' | median; }
 
-echo "startup: first paint as the page reports it and as the screen shows it, and memory 3 s later (median of $runs runs)"
+echo "startup: first paint as the page reports it and as the screen shows it, and memory 3 s later (median of $runs runs); the program picked the $picked renderer"
 for who in "${whos[@]}"; do
   case $who in
     reference) label="reference (4 hidden windows)" ;;
@@ -107,6 +128,10 @@ for who in "${whos[@]}"; do
     reference-loaded) label="reference, loaded panel" ;;
     program-empty) label="program, empty document" ;;
     program-10000) label="program, 10,000 items" ;;
+    program-other) label="program, $other_name" ;;
+    reference-other) label="reference, $other_name" ;;
+    program-loaded-other) label="program, loaded, $other_name" ;;
+    reference-loaded-other) label="reference, loaded, $other_name" ;;
     *) label=$who ;;
   esac
   printf '  %-30s reported %5s ms   on screen %5s ms   resident %7s KiB   proportional %7s KiB\n' \
@@ -117,11 +142,15 @@ awk -v pt="$(value program.t)" -v rt="$(value reference.t)" -v at="$(value alone
     -v pls="$(value program-loaded.s)" -v rls="$(value reference-loaded.s)" \
     -v pes="$(value program-empty.s)" -v pet="$(value program-empty.t)" \
     -v pfs="$(value program-10000.s)" -v pft="$(value program-10000.t)" \
-    -v pr="$(value program.r)" -v rr="$(value reference.r)" -v pp="$(value program.p)" -v rp="$(value reference.p)" '
+    -v pr="$(value program.r)" -v rr="$(value reference.r)" -v pp="$(value program.p)" -v rp="$(value reference.p)" \
+    -v pos="$(value program-other.s)" -v ros="$(value reference-other.s)" \
+    -v plos="$(value program-loaded-other.s)" -v rlos="$(value reference-loaded-other.s)" \
+    -v picked="$picked" -v other="$other_name" '
   function r(a, b) { return (a > 0 && b > 0) ? sprintf("%.2fx", a / b) : "n/a" }
   BEGIN {
-  printf "  program / reference, onboarding: on screen %s (target <= 1.15x), reported %s, resident %s (target <= 1.05x), proportional %s\n", r(ps, rs), r(pt, rt), r(pr, rr), r(pp, rp)
-  printf "  program / reference, loaded panel: on screen %s (target <= 1.15x)\n", r(pls, rls)
+  printf "  program / reference, onboarding, both %s: on screen %s (target <= 1.15x), reported %s, resident %s (target <= 1.05x), proportional %s\n", picked, r(ps, rs), r(pt, rt), r(pr, rr), r(pp, rp)
+  printf "  program / reference, loaded panel, both %s: on screen %s (target <= 1.15x)\n", picked, r(pls, rls)
+  printf "  program / reference, both %s: onboarding on screen %s, loaded panel on screen %s\n", other, r(pos, ros), r(plos, rlos)
   printf "  program, 10,000 items / empty document: on screen %s (target <= 1.5x), reported %s\n", r(pfs, pes), r(pft, pet)
   printf "  what the hidden windows add to the first paint on screen: %s (target <= 5%%)\n", (as > 0 ? sprintf("%+.1f%%", (rs/as - 1) * 100) : "n/a")
 }'
