@@ -1,6 +1,6 @@
 // The four functions every holder of the data document shares: a fresh document, the record-wise
 // merge of two copies, the fingerprint that tells sync whether two copies differ, and the purge of
-// records deleted long ago. Their documents have passed `normalizeData` (what comes from outside
+// records deleted long ago. Their documents have passed `readData` (what comes from outside
 // does, at the edge), so every entry is a record keyed by its own id; a missing collection still
 // counts as empty. None of them changes its arguments.
 import type { AppData, CollectionName } from "./records";

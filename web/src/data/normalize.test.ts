@@ -1,9 +1,13 @@
 import { describe, expect, it, vi } from "vitest";
 import { withinBounds } from "./jsonBounds";
-import { newTally, normalizeData, normalizeRecord, readData } from "./normalize";
+import { newTally, normalizeRecord, readData } from "./normalize";
+import type { AppData } from "./records";
 import type { Item } from "./records";
 
 const T = 1772712000000;
+
+// The four collections of a document read from outside.
+const dataOf = (raw: unknown, known?: AppData): AppData => readData(raw, newTally(), known).data;
 
 function item(over: Record<string, unknown> = {}): Record<string, unknown> {
   return {
@@ -20,7 +24,7 @@ describe("a document from outside", () => {
     ["a text", "{}"],
     ["an array", [{ items: {} }]],
   ])("%s gives the empty document", (_name, raw) => {
-    expect(normalizeData(raw)).toEqual({ folders: {}, lists: {}, items: {}, notes: {} });
+    expect(dataOf(raw)).toEqual({ folders: {}, lists: {}, items: {}, notes: {} });
   });
 
   it.each([
@@ -28,11 +32,11 @@ describe("a document from outside", () => {
     ["null", null],
     ["a text", "items"],
   ])("a collection that is %s counts as empty", (_name, items) => {
-    expect(normalizeData({ items, notes: { n: { id: "n", updatedAt: 1 } } }).items).toEqual({});
+    expect(dataOf({ items, notes: { n: { id: "n", updatedAt: 1 } } }).items).toEqual({});
   });
 
   it("keeps exactly the four collections, in their order", () => {
-    expect(Object.keys(normalizeData({ notes: {}, extra: {}, folders: {} }))).toEqual(["folders", "lists", "items", "notes"]);
+    expect(Object.keys(dataOf({ notes: {}, extra: {}, folders: {} }))).toEqual(["folders", "lists", "items", "notes"]);
   });
 
   it.each([
@@ -43,16 +47,16 @@ describe("a document from outside", () => {
     ["an id that another entry has as its key", item({ id: "ok" })],
     ["no id", item({ id: undefined })],
   ])("drops a record that is %s", (_name, rec) => {
-    expect(normalizeData({ items: { i1: rec, ok: item({ id: "ok" }) } }).items).toEqual({ ok: item({ id: "ok" }) });
+    expect(dataOf({ items: { i1: rec, ok: item({ id: "ok" }) } }).items).toEqual({ ok: item({ id: "ok" }) });
   });
 
   it("takes a collection stored as an array of records as the map by their ids", () => {
-    const d = normalizeData({ items: [item({ id: "i2" }), "x", item({ title: "sin id", id: undefined }), item(), item({ title: "otra vez i2", id: "i2" })] });
+    const d = dataOf({ items: [item({ id: "i2" }), "x", item({ title: "sin id", id: undefined }), item(), item({ title: "otra vez i2", id: "i2" })] });
     expect(d.items).toEqual({ i2: item({ id: "i2" }), i1: item() });
   });
 
   it("gives a record whose id differs from its key its own id in the key's place, unless another claims it", () => {
-    const d = normalizeData({
+    const d = dataOf({
       items: {
         a: item({ id: "i1" }),
         i2: item({ id: "i2" }),
@@ -71,7 +75,7 @@ describe("a document from outside", () => {
         JSON.stringify(item()).replace(/^\{/, '{"__proto__":{"polluted":1},"counts":{"__proto__":1,"2026-03-05":2},') +
         "}}",
     );
-    const d = normalizeData(raw);
+    const d = dataOf(raw);
     expect(Object.keys(d.items)).toEqual(["i1"]);
     expect(Object.prototype.hasOwnProperty.call(d.items.i1, "__proto__")).toBe(false);
     expect(Object.getPrototypeOf(d.items)).toBe(Object.prototype);
@@ -83,9 +87,9 @@ describe("a document from outside", () => {
 
 describe("a document read beside one already held", () => {
   it("takes records equal to the known ones as those very records and checks the rest", () => {
-    const known = normalizeData({ items: { i1: item(), i2: item({ id: "i2" }) } });
+    const known = dataOf({ items: { i1: item(), i2: item({ id: "i2" }) } });
     const raw = JSON.parse(JSON.stringify({ items: { i2: item({ id: "i2" }), i1: item({ title: "Otra", prio: "alta" }), i3: item({ id: "i3", id2: 1 }) } }));
-    const d = normalizeData(raw, known);
+    const d = dataOf(raw, known);
     expect(Object.keys(d.items)).toEqual(["i2", "i1", "i3"]);
     expect(d.items.i2).toBe(known.items.i2);
     expect(d.items.i1).toMatchObject({ title: "Otra", prio: 0 });
@@ -93,9 +97,9 @@ describe("a document read beside one already held", () => {
   });
 
   it("still drops what it would drop without them", () => {
-    const known = normalizeData({ items: { i1: item() } });
+    const known = dataOf({ items: { i1: item() } });
     const raw = JSON.parse('{"items":{"__proto__":{"id":"__proto__"},"i1":' + JSON.stringify(item({ id: "i9" })) + ',"i9":' + JSON.stringify(item({ id: "i9" })) + "}}");
-    expect(normalizeData(raw, known).items).toEqual({ i9: item({ id: "i9" }) });
+    expect(dataOf(raw, known).items).toEqual({ i9: item({ id: "i9" }) });
   });
 });
 

@@ -411,8 +411,3 @@ export function readData(raw: unknown, tally: Tally, known?: AppData): ReadData 
   }
   return { data: out as unknown as AppData, unknown };
 }
-
-/** The four collections of `readData`, for a caller that neither counts nor keeps the rest. */
-export function normalizeData(raw: unknown, known?: AppData): AppData {
-  return readData(raw, newTally(), known).data;
-}

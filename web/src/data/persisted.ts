@@ -224,8 +224,3 @@ export function readPersisted(stored: unknown): StoredState {
   const read = readState(stored, tally);
   return { state: read ? read.state : null, asStored: tally.lost === 0, unknown: read ? read.unknown : noUnknown() };
 }
-
-/** A stored state read over fresh defaults, or null when what is stored is not an object. */
-export function normalizePersisted(raw: unknown): PersistedState | null {
-  return readPersisted(raw).state;
-}

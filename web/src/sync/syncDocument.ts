@@ -46,16 +46,9 @@ export function syncDocumentText(data: AppData, device: string, savedAt: number,
   return JSON.stringify(out);
 }
 
-/**
- * The data document a parsed Drive copy holds, normalised (records equal to those of `known` are
- * taken from it). Throws `NEWER_COPY` for a copy of a newer schema and `FOREIGN_COPY` for anything
- * that is not the program's copy.
- */
-export function readSyncDocument(raw: unknown, known?: AppData): SyncCopy {
-  return readCopy(raw, { members: 0 }, known);
-}
-
-// `readSyncDocument`, counting in `seen` the object members of `raw` it visits.
+// The data document a parsed Drive copy holds, normalised (records equal to those of `known` are
+// taken from it), counting in `seen` the object members of `raw` it visits. Throws `NEWER_COPY`
+// for a copy of a newer schema and `FOREIGN_COPY` for anything that is not the program's copy.
 function readCopy(raw: unknown, seen: Seen, known?: AppData): SyncCopy {
   if (!isObj(raw) || raw.app !== SYNC_APP || typeof raw.schema !== "number" || !(raw.schema >= SYNC_SCHEMA)) {
     throw new Error(FOREIGN_COPY);
@@ -72,7 +65,10 @@ function readCopy(raw: unknown, seen: Seen, known?: AppData): SyncCopy {
   return { data, unknown, envelope: isObj(envelope) ? envelope : {}, asStood: tally.lost === 0 };
 }
 
-/** A Drive copy from its text: `readSyncDocument`, and a key repeated anywhere is a copy not taken as it stood. */
+/**
+ * A Drive copy from its text: see `readCopy`; rejects with the parser's error when it is not JSON.
+ * A key repeated anywhere makes a copy not taken as it stood.
+ */
 export function readSyncText(text: string, known?: AppData): SyncCopy {
   const seen: Seen = { members: 0 };
   const copy = readCopy(JSON.parse(text) as unknown, seen, known);
