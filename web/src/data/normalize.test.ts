@@ -69,19 +69,33 @@ describe("a document from outside", () => {
     expect(d.items.i1).toEqual(item());
   });
 
-  it("drops __proto__ keys at every level without touching a prototype", () => {
-    const raw = JSON.parse(
-      '{"items":{"__proto__":{"id":"__proto__","polluted":1},"i1":' +
-        JSON.stringify(item()).replace(/^\{/, '{"__proto__":{"polluted":1},"counts":{"__proto__":1,"2026-03-05":2},') +
-        "}}",
-    );
-    const d = dataOf(raw);
-    expect(Object.keys(d.items)).toEqual(["i1"]);
-    expect(Object.prototype.hasOwnProperty.call(d.items.i1, "__proto__")).toBe(false);
-    expect(Object.getPrototypeOf(d.items)).toBe(Object.prototype);
-    expect(Object.getPrototypeOf(d.items.i1)).toBe(Object.prototype);
-    expect(d.items.i1.counts).toEqual({ "2026-03-05": 2 });
-    expect(({} as Record<string, unknown>).polluted).toBeUndefined();
+  it.each(["__proto__", "constructor", "toString", "hasOwnProperty", "prototype", "valueOf"])(
+    "keeps %s like any other name: a record id, a field, a collection, a member of a field",
+    (name) => {
+      const k = JSON.stringify(name);
+      const rec = JSON.stringify(item({ id: name })).replace(/^\{/, `{${k}:{"x":1},"extra":{${k}:2},`);
+      const raw = JSON.parse(`{"items":{${k}:${rec},"i1":${JSON.stringify(item())}},${k}:{"h1":{"id":"h1"}}}`);
+      const tally = newTally();
+      const { data, unknown } = readData(raw, tally);
+      expect(Object.keys(data.items)).toEqual([name, "i1"]);
+      const r = Object.getOwnPropertyDescriptor(data.items, name)?.value as Record<string, unknown>;
+      expect(r).toMatchObject({ id: name, title: "Tarea" });
+      expect(Object.getOwnPropertyDescriptor(r, name)?.value).toEqual({ x: 1 });
+      expect(Object.getOwnPropertyDescriptor(r.extra, name)?.value).toBe(2);
+      expect(Object.keys(unknown)).toEqual([name]);
+      expect(tally.lost).toBe(0);
+      for (const o of [data.items, r, unknown]) expect(Object.getPrototypeOf(o)).toBe(Object.prototype);
+      expect(({} as Record<string, unknown>).x).toBeUndefined();
+      // And written again, each is where it was.
+      expect(JSON.parse(JSON.stringify({ ...data, ...unknown }))).toEqual(JSON.parse(JSON.stringify({ ...raw, lists: {}, folders: {}, notes: {} })));
+    },
+  );
+
+  it("keeps a day map to days, whatever the other names", () => {
+    const raw = JSON.parse(`{"items":{"i1":${JSON.stringify(item({ counts: { "2026-03-05": 2 } })).replace('"counts":{', '"counts":{"__proto__":1,')}}}`);
+    const tally = newTally();
+    expect(readData(raw, tally).data.items.i1.counts).toEqual({ "2026-03-05": 2 });
+    expect(tally.lost).toBe(1);
   });
 });
 
@@ -98,7 +112,7 @@ describe("a document read beside one already held", () => {
 
   it("still drops what it would drop without them", () => {
     const known = dataOf({ items: { i1: item() } });
-    const raw = JSON.parse('{"items":{"__proto__":{"id":"__proto__"},"i1":' + JSON.stringify(item({ id: "i9" })) + ',"i9":' + JSON.stringify(item({ id: "i9" })) + "}}");
+    const raw = JSON.parse('{"items":{"i1":' + JSON.stringify(item({ id: "i9" })) + ',"i9":' + JSON.stringify(item({ id: "i9" })) + "}}");
     expect(dataOf(raw, known).items).toEqual({ i9: item({ id: "i9" }) });
   });
 });

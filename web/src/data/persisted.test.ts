@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { PERSISTED_KEYS, readPersisted } from "./persisted";
+import { PERSISTED_KEYS, readPersisted, withUnknown } from "./persisted";
 
 // The state as read, or null when nothing usable is stored.
 const stateOf = (stored: unknown) => readPersisted(stored).state;
@@ -60,12 +60,31 @@ describe("a stored state", () => {
     expect(stateOf({ account: { name: "Ana", email: 3, picture: "https://x" } })!.account).toEqual({ name: "Ana", email: "", picture: "https://x" });
   });
 
-  it("cannot swap a prototype through a stored key", () => {
-    const p = stateOf(JSON.parse('{"stage":"app","settings":{"__proto__":{"polluted":true}},"listMode":{"__proto__":"board"},"data":{"__proto__":{"x":1}}}'))!;
-    expect(({} as Record<string, unknown>).polluted).toBeUndefined();
-    expect(Object.getPrototypeOf(p.settings)).toBe(Object.prototype);
-    expect(Object.getPrototypeOf(p.listMode)).toBe(Object.prototype);
-    expect(p.listMode).toEqual({});
-    expect(Object.keys(p)).toEqual([...PERSISTED_KEYS]);
-  });
+  it.each(["__proto__", "constructor", "toString", "hasOwnProperty", "prototype"])(
+    "keeps a member named %s like any other, at every level, and touches no prototype",
+    (name) => {
+      const k = JSON.stringify(name);
+      const text =
+        `{"stage":"app","settings":{${k}:{"x":1}},"listMode":{${k}:"board"},"focusLog":{${k}:3},` +
+        `"data":{${k}:{"r1":{"id":"r1","updatedAt":1}}},${k}:{"y":2}}`;
+      const read = readPersisted(JSON.parse(text));
+      const p = read.state!;
+      expect(({} as Record<string, unknown>).x).toBeUndefined();
+      for (const map of [p.settings, p.listMode, p.focusLog, read.unknown.data, read.unknown.state]) {
+        expect(Object.getPrototypeOf(map)).toBe(Object.prototype);
+      }
+      expect(Object.getOwnPropertyDescriptor(p.settings, name)?.value).toEqual({ x: 1 });
+      expect(Object.getOwnPropertyDescriptor(p.listMode, name)?.value).toBe("board");
+      expect(Object.getOwnPropertyDescriptor(p.focusLog, name)?.value).toBe(3);
+      expect(Object.keys(read.unknown.data)).toEqual([name]);
+      expect(Object.keys(read.unknown.state)).toEqual([name]);
+      expect(read.asStored).toBe(true);
+      // Written back, every one of them is there again.
+      const back = JSON.parse(JSON.stringify(withUnknown(p, read.unknown))) as Record<string, Record<string, unknown>>;
+      expect(Object.getOwnPropertyDescriptor(back, name)?.value).toEqual({ y: 2 });
+      expect(Object.getOwnPropertyDescriptor(back.data, name)?.value).toEqual({ r1: { id: "r1", updatedAt: 1 } });
+      expect(Object.getOwnPropertyDescriptor(back.settings, name)?.value).toEqual({ x: 1 });
+      expect(Object.keys(back).slice(0, PERSISTED_KEYS.length)).toEqual([...PERSISTED_KEYS]);
+    },
+  );
 });

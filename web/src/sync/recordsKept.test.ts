@@ -48,12 +48,25 @@ const CASES: Case[] = [
     inData: { habits: byId(habit("h1"), habit("h2")), futuro: { v: 2 } },
   },
   {
-    name: "a key with a lone surrogate beside the data",
-    data: withList(`,"items":${j(byId(item("i1")))}`),
-    ids: ["l1", "i1"],
-    asItStands: false,
+    name: "keys with a lone surrogate beside the data, in it and in a record",
+    data: withList(`,"items":${j(byId(item("i1")))},"\\udc00h":${j(byId(habit("h1")))}`).replace('"title":', '"\\ud800f":1,"title":'),
+    ids: ["l1", "i1", "h1"],
+    asItStands: true,
     beside: `"\\ud800x":"sustituto"`,
-    kept: { "\uFFFDx": "sustituto" },
+    kept: { "\ud800x": "sustituto" },
+    inData: { "\udc00h": byId(habit("h1")), items: { i1: { "\ud800f": 1 } } },
+  },
+  {
+    name: "names of the language's own keys: collections, members, ids and fields",
+    data: withList(
+      `,"items":${j(byId(item("constructor"), item("toString")))},"notes":{"__proto__":${j(note("__proto__"))}},` +
+        `"__proto__":${j(byId(habit("p1")))},"constructor":${j(byId(habit("c1")))}`,
+    ).replace('"title":"Tarea toString"', '"__proto__":{"campo":1},"title":"Tarea toString"'),
+    ids: ["l1", "constructor", "toString", "__proto__", "p1", "c1"],
+    asItStands: true,
+    beside: `"__proto__":{"x":1},"hasOwnProperty":2`,
+    kept: { ["__proto__"]: { x: 1 }, hasOwnProperty: 2 },
+    inData: { ["__proto__"]: byId(habit("p1")), ["constructor"]: byId(habit("c1")) },
   },
   {
     name: "data as an array",

@@ -4,6 +4,7 @@
 // user can act on: nothing merges it, so nothing ever writes over it.
 import { withinBounds } from "../data/jsonBounds";
 import { membersWritten } from "../data/jsonRepeats";
+import { setMember } from "../data/members";
 import type { Seen } from "../data/jsonBounds";
 import { isObj, newTally, readData } from "../data/normalize";
 import type { Obj } from "../data/normalize";
@@ -42,7 +43,7 @@ export interface CopyExtras {
 /** The document as written to Drive: compact JSON, members in this order. */
 export function syncDocumentText(data: AppData, device: string, savedAt: number, extras: CopyExtras = {}): string {
   const out: Obj = { app: SYNC_APP, schema: SYNC_SCHEMA, savedAt, device, data: { ...data, ...extras.unknown } };
-  for (const [k, v] of Object.entries(extras.envelope ?? {})) if (!ENVELOPE_KEYS.has(k)) out[k] = v;
+  for (const [k, v] of Object.entries(extras.envelope ?? {})) if (!ENVELOPE_KEYS.has(k)) setMember(out, k, v);
   return JSON.stringify(out);
 }
 
@@ -58,7 +59,7 @@ function readCopy(raw: unknown, seen: Seen, known?: AppData): SyncCopy {
   const { data, unknown } = readData(withinBounds(raw.data, "documento de Google Drive", tally, seen), tally, known);
   const extra: Obj = {};
   const members = Object.keys(raw);
-  for (const k of members) if (!ENVELOPE_KEYS.has(k) && k !== "__proto__") extra[k] = raw[k];
+  for (const k of members) if (!ENVELOPE_KEYS.has(k)) setMember(extra, k, raw[k]);
   // The walk of the members beside `data` counts them again at its root.
   seen.members += members.length - Object.keys(extra).length;
   const envelope = withinBounds(extra, "documento de Google Drive", tally, seen);
