@@ -32,6 +32,8 @@ interface Case {
   /** Members of the result beside `data` (or inside it, for `inData`) that must be there. */
   kept?: Record<string, unknown>;
   inData?: Record<string, unknown>;
+  /** A case of a downloaded text only: the program checks a stored file's text when it opens it. */
+  driveOnly?: boolean;
 }
 
 // A data document with one list, so items have a list; `more` is spliced in as JSON text.
@@ -69,6 +71,13 @@ const CASES: Case[] = [
     inData: { ["__proto__"]: byId(habit("p1")), ["constructor"]: byId(habit("c1")) },
   },
   {
+    name: "a number the page cannot hold exactly, in a record's unknown field",
+    data: withList(`,"items":${j(byId(item("i1")))}`).replace('"title":', '"futureBig":12345678901234567891,"title":'),
+    ids: ["l1", "i1"],
+    asItStands: false,
+    driveOnly: true,
+  },
+  {
     name: "data as an array",
     data: j([item("i1"), note("n1")]),
     ids: ["i1", "n1"],
@@ -98,7 +107,7 @@ const google = useFakeGoogle();
 
 describe("records in = records out", () => {
   describe("a stored state, after the load and its first save", () => {
-    it.each(CASES)("$name", async ({ data, ids, asItStands, beside, kept: keptMembers, inData }) => {
+    it.each(CASES.filter((c) => !c.driveOnly))("$name", async ({ data, ids, asItStands, beside, kept: keptMembers, inData }) => {
       const stored = `{"stage":"app","localOnly":true,"data":${data}${beside ? "," + beside : ""}}`;
       const t = makeStore();
       const copies: string[] = [];

@@ -3,6 +3,7 @@
 // program (a greater `schema`), or a file that is not the program's, is refused with a text the
 // user can act on: nothing merges it, so nothing ever writes over it.
 import { withinBounds } from "../data/jsonBounds";
+import { numbersChanged } from "../data/jsonNumbers";
 import { membersWritten } from "../data/jsonRepeats";
 import { setMember } from "../data/members";
 import type { Seen } from "../data/jsonBounds";
@@ -68,11 +69,14 @@ function readCopy(raw: unknown, seen: Seen, known?: AppData): SyncCopy {
 
 /**
  * A Drive copy from its text: see `readCopy`; rejects with the parser's error when it is not JSON.
- * A key repeated anywhere makes a copy not taken as it stood.
+ * A key repeated anywhere, or a number the page cannot hold exactly
+ * (it would be written back as another value), makes a copy not taken as it stood.
  */
 export function readSyncText(text: string, known?: AppData): SyncCopy {
   const seen: Seen = { members: 0 };
   const copy = readCopy(JSON.parse(text) as unknown, seen, known);
+  if (!copy.asStood) return copy;
   // Each repeated key is a member the text wrote and the parsed value lacks.
-  return copy.asStood && membersWritten(text) !== seen.members ? { ...copy, asStood: false } : copy;
+  const asStood = membersWritten(text) === seen.members && numbersChanged(text).length === 0;
+  return asStood ? copy : { ...copy, asStood: false };
 }
