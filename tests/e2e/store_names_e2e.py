@@ -70,7 +70,8 @@ def check_names_kept(p, collections, members):
     p.start_program()
     p.wait_text(TASK, seconds=120)
     p.click(DONE_TOGGLE)
-    saved = p.wait_state("the edit", lambda s: s["data"]["items"]["i1"]["done"] is True)
+    p.wait_state("the edit", lambda s: s["data"]["items"]["i1"]["done"] is True)
+    saved = p.state()
     records_out = record_ids(saved)
     print(f"   records in {len(records_in)}, out {len(records_in & records_out)}", flush=True)
     lost_collections = {k for k, v in collections.items() if saved["data"].get(k) != v}

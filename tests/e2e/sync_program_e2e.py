@@ -567,6 +567,9 @@ def check_other_account_unknown_kept_apart(machine, google2, earlier):
     with open(os.path.join(machine.store_dir, apart[0])) as f:
         kept = json.load(f)["data"]
     machine.wait_text("¡Listo, María!")
+    # The notice stands over the wizard's buttons until it is dismissed.
+    machine.click("Descartar")
+    wait_for(60, "the notice is dismissed", lambda: not machine.showing(told))
     through_setup(machine)
     wait_for(120, "Drive holds María's lists",
              lambda: (lambda d: isinstance(d, dict) and len(live(d.get("lists", {}))) >= 6)(google2.drive_data()))
