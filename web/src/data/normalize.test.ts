@@ -186,6 +186,22 @@ describe("the tally a normalisation returns", () => {
     expect(Object.keys(read.data)).toEqual(["folders", "lists", "items", "notes"]);
   });
 
+  it.each([
+    ["a name with a lone high surrogate", '{"\\ud800x":1}', { "\ud800x": 1 }, 0],
+    ["a name with a lone low surrogate, deep", '{"a":{"b":[{"\\udc00":"v"}]}}', { a: { b: [{ "\udc00": "v" }] } }, 0],
+    ["a name that is a whole pair", '{"\\ud83d\\ude00":1}', { "\u{1F600}": 1 }, 0],
+    ["a text value with a lone surrogate", '{"a":"x\\ud800"}', { a: "x\uFFFD" }, 1],
+    ["both: the name kept, the value mended", '{"\\ud800":"\\ud800"}', { "\ud800": "\uFFFD" }, 1],
+  ])("bounds keep %s", (_, text, want, lost) => {
+    const warn = vi.spyOn(console, "warn").mockImplementation(() => undefined);
+    const tally = newTally();
+    const out = withinBounds(JSON.parse(text), "prueba", tally);
+    expect(out).toEqual(want);
+    expect(Object.keys(out as object)).toEqual(Object.keys(want));
+    expect(tally.lost).toBe(lost);
+    warn.mockRestore();
+  });
+
   it("counts what the bounds mend in the same tally", () => {
     const warn = vi.spyOn(console, "warn").mockImplementation(() => undefined);
     const tally = newTally();
