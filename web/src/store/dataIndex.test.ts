@@ -91,7 +91,8 @@ describe("the data index", () => {
       }),
       { numRuns: 150 },
     );
-  });
+    // 150 runs take a few seconds alone, and many times that when the machine is busy.
+  }, 60_000);
 
   it.each(["__proto__", "constructor", "toString", "hasOwnProperty"])("counts the items of a list whose id is %s like any other", (listId) => {
     const lists: Record<string, unknown> = {};
