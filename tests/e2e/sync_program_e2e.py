@@ -26,7 +26,15 @@ fake Google server on 127.0.0.1, driven through their pages with the real pointe
    items repeat an id, one whose data is an array. After the sign-in and the setup, what the copy
    does not know stays (in Drive and in its own store file), and the original of a document the
    page could not use as it stood is kept beside the store, announced once, before the first upload
-   writes over it: every record is in Drive or in that copy.
+   writes over it: every record is in Drive or in that copy. So is the original of a document
+   holding a number the page cannot hold exactly (12345678901234567891 would go back as
+   12345678901234567000).
+8. A Drive document with collections named "__proto__" and "constructor" and an envelope member
+   named "__proto__": after the sign-in and two edits, Drive and the store file hold every one under
+   its own name, and no original was kept (the page could use the document as it stood).
+9. Another account's data that is only collections this version does not know is kept apart like
+   any other: saved to its own file, announced, and never in María's Drive.
+Each case of 7 to 9 prints "records in N, out N".
 
 After every way through the sign-in, two edits each reach Drive: the fake server's request log
 holds an upload within 30 s after each.
@@ -505,10 +513,73 @@ def check_unusable_drive_kept(machine, google2, data_text, titles, earlier):
     machine.wait_text(f"El archivo original quedó en {path}")
     edits_reach_drive(machine, google2)
     in_drive = titles_in(google2.drive_data(), titles)
+    print(f"   records in {len(titles)}, out {len(in_drive | titles_in(original, titles))}", flush=True)
     if in_drive | titles_in(original, titles) != set(titles):
         raise Failure(f"records lost: {sorted(set(titles) - in_drive - titles_in(original, titles))}")
     if len(drive_originals(machine)) != 1:
         raise Failure("the Drive original was kept again")
+
+
+def record_ids(data):
+    """The ids of the records in every collection of a data document, known or not."""
+    return {k for coll in (data or {}).values() if isinstance(coll, dict)
+            for k, r in coll.items() if isinstance(r, dict) and r.get("id") == k}
+
+
+def check_names_kept_through_drive(machine, google2, earlier):
+    """Drive holds collections named like the language's own keys and an envelope member named
+    "__proto__": every one stays, in Drive and in the store file, and nothing is copied aside."""
+    for other in earlier:
+        end_program(other)
+    google2.control({"reset": True})
+    named = {"__proto__": {"p1": habit_record("p1"), "p2": habit_record("p2")}, "constructor": {"c1": habit_record("c1")}}
+    google2.seed(envelope(compact({"folders": {}, "lists": {}, "notes": {}, "items": {"r1": item_record("r1", "Sola")}, **named}),
+                          ',"__proto__":{"origen":"otra versión"}'))
+    through_onboarding(machine, google2, welcome_state(notes={"n1": note_record("n1", "Nota local")}))
+    edits_reach_drive(machine, google2)
+    document = google2.drive_document()
+    records_in = {"r1", "n1", "p1", "p2", "c1"}
+    print(f"   records in {len(records_in)}, out {len(records_in & record_ids(document['data']))}", flush=True)
+    lost = {k for k, v in named.items() if document["data"].get(k) != v}
+    if records_in - record_ids(document["data"]) or lost or document.get("__proto__") != {"origen": "otra versión"}:
+        raise Failure(f"Drive lost members named like the language's own keys ({sorted(lost)}): {json.dumps(document)[:600]}")
+    stored = machine.state()["data"]
+    if {k for k, v in named.items() if stored.get(k) != v}:
+        raise Failure(f"the store file lost them: {sorted(stored)}")
+    if drive_originals(machine):
+        raise Failure("a Drive document the page could use as it stood was copied aside")
+
+
+def check_other_account_unknown_kept_apart(machine, google2, earlier):
+    """Data another account left here that is only collections this version does not know."""
+    for other in earlier:
+        end_program(other)
+    google2.control({"reset": True})
+    state = left_behind("beto@example.com", "nb", "Notas de Beto")
+    state["data"] = {"habits": {"h1": habit_record("h1"), "h2": habit_record("h2")}}
+    machine.start_program(state=state)
+    sign_in(machine)
+    told = "Guardamos los datos de beto@example.com en "
+    machine.wait_text(told)
+    apart = [n for n in os.listdir(machine.store_dir) if n.startswith("vindle-datos-beto@example.com-") and n.endswith(".json")]
+    if len(apart) != 1:
+        raise Failure(f"the data folder holds {sorted(os.listdir(machine.store_dir))}")
+    with open(os.path.join(machine.store_dir, apart[0])) as f:
+        kept = json.load(f)["data"]
+    machine.wait_text("¡Listo, María!")
+    # The notice stands over the wizard's buttons until it is dismissed.
+    machine.click("Descartar")
+    wait_for(60, "the notice is dismissed", lambda: not machine.showing(told))
+    through_setup(machine)
+    wait_for(120, "Drive holds María's lists",
+             lambda: (lambda d: isinstance(d, dict) and len(live(d.get("lists", {}))) >= 6)(google2.drive_data()))
+    edits_reach_drive(machine, google2)
+    records_in = {"h1", "h2"}
+    print(f"   records in {len(records_in)}, out {len(records_in & record_ids(kept))}", flush=True)
+    if records_in - record_ids(kept):
+        raise Failure(f"the file kept apart holds {kept}")
+    if "habits" in google2.drive_data() or "habits" in machine.state()["data"]:
+        raise Failure("another account's data reached María's Drive or stayed in her store")
 
 
 def google_notes(google):
@@ -559,8 +630,11 @@ def main():
                       for name in ("a", "b", "c", "d"))
         google2 = FakeGoogle(run.work, "google2-requests.jsonl")
         google2.control({"profile": {"name": "María José Núñez", "email": "maria.nunez@example.com", "picture": None}})
-        e, f, g = (run.add(with_test_browser(Program(name, run.work, binary, env=google2.env()))) for name in ("e", "f", "g"))
+        e, f, g, h, i, j = (run.add(with_test_browser(Program(name, run.work, binary, env=google2.env())))
+                            for name in ("e", "f", "g", "h", "i", "j"))
         two_items_one_id = compact([item_record("r1", "Primera"), item_record("r1", "Segunda"), item_record("r2", "Otra")])
+        big_number = compact({"folders": {}, "lists": {}, "notes": {},
+                              "items": {"r1": item_record("r1", "Número grande", futureBig=12345678901234567891)}})
         run.steps([
             ("sign-in and first upload", lambda: check_sign_in_and_first_upload(a, google, trap)),
             ("found at sign-in and adopted", lambda: check_found_and_adopted(b, google, artefacts)),
@@ -576,6 +650,12 @@ def main():
                 f, google2, f'{{"folders":{{}},"lists":"no es una colección","notes":{{}},"items":{two_items_one_id}}}', TITLES, (e,))),
             ("Drive data as an array: the original kept", lambda: check_unusable_drive_kept(
                 g, google2, two_items_one_id, TITLES, (e, f))),
+            ("Drive with a number the page cannot hold: the original kept", lambda: check_unusable_drive_kept(
+                i, google2, big_number, ("Número grande",), (e, f, g))),
+            ("Drive collections named __proto__ and constructor stay", lambda: check_names_kept_through_drive(
+                h, google2, (e, f, g, i))),
+            ("another account's unknown collections are kept apart", lambda: check_other_account_unknown_kept_apart(
+                j, google2, (e, f, g, h, i))),
             ("no secret outside the keyrings", lambda: check_no_secret_leaks((a, b, c, d), google)),
         ])
         shoot(artefacts, "e2e-sync-end.png")

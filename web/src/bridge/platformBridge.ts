@@ -313,11 +313,11 @@ export async function storeSet(entries: Record<string, unknown>): Promise<void> 
   await s.save();
 }
 
-/** Sets one key to a JSON text and saves; resolves once the file is durable, rejects with the reason. */
 /**
- * Writes one key's JSON text and the file. Answers the path of a copy of the file found on disk
- * (another program had changed it since this one last read or wrote it), which the program made
- * before writing over it; null when none was needed.
+ * Writes one key's JSON text and the file; resolves once the file is durable, rejects with the
+ * reason. Answers the path of a copy of the file found on disk (another program had changed it
+ * since this one last read or wrote it), which the program made before writing over it; null when
+ * none was needed.
  */
 export async function storeSetText(key: string, text: string): Promise<string | null> {
   forgetEarly(key);

@@ -1,8 +1,9 @@
 // The four functions every holder of the data document shares: a fresh document, the record-wise
 // merge of two copies, the fingerprint that tells sync whether two copies differ, and the purge of
-// records deleted long ago. Their documents have passed `normalizeData` (what comes from outside
+// records deleted long ago. Their documents have passed `readData` (what comes from outside
 // does, at the edge), so every entry is a record keyed by its own id; a missing collection still
 // counts as empty. None of them changes its arguments.
+import { setMember } from "./members";
 import type { AppData, CollectionName } from "./records";
 import { COLLECTIONS } from "./records";
 import { stampOf } from "./stamp";
@@ -36,12 +37,13 @@ export function mergeData(a: AppData, b: AppData): AppData {
   const out = emptyData() as unknown as Record<CollectionName, AnyMap>;
   for (const name of COLLECTIONS) {
     const am = collection(a, name);
-    const m: AnyMap = am ? Object.assign(out[name], am) : out[name];
+    // A spread, not Object.assign: assignment would turn a record keyed "__proto__" into a prototype.
+    const m: AnyMap = am ? (out[name] = { ...am }) : out[name];
     const bm = collection(b, name);
     if (!bm) continue;
     for (const id of Object.keys(bm)) {
       const r = bm[id];
-      if (!has(m, id)) m[id] = r;
+      if (!has(m, id)) setMember(m, id, r);
       else if (m[id] !== r && compareVersions(r as object, m[id] as object) > 0) m[id] = r;
     }
   }
@@ -86,7 +88,7 @@ export function purgeOld(d: AppData, days = 30, now: number = Date.now()): AppDa
     for (const id of Object.keys(src)) {
       const r = src[id];
       if (r.deleted === true && typeof r.updatedAt === "number" && stampOf(r.updatedAt) < cutoff) continue;
-      m[id] = r;
+      setMember(m, id, r);
     }
   }
   return out as unknown as AppData;

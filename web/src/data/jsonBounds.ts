@@ -1,10 +1,14 @@
 // A parsed JSON value from outside (the stored state, a synced document), brought within what the
 // page can keep and write back before any record is made of it. Nesting deeper than MAX_DEPTH is
 // dropped (no record of this program nests that deep; only a field it does not know could, and a
-// value that deep would make every later save and comparison fail); a text with a lone surrogate
-// gets U+FFFD in its place; a number beyond the double range (JSON allows 1e400) becomes null, so
-// the field it sits in takes its own fallback. What was changed is logged; parts that needed no
-// change are returned as the same objects.
+// value that deep would make every later save and comparison fail); a text value with a lone
+// surrogate gets U+FFFD in its place; a number beyond the double range (JSON allows 1e400) becomes
+// null, so the field it sits in takes its own fallback. Member names are kept as they are, a lone
+// surrogate or "__proto__" included: a name is never shown, JSON.stringify writes a lone surrogate
+// as its escape, which the store keeps as written, and a renamed member would be a member lost
+// under its own name. What was changed is logged; parts that needed no change are returned as the
+// same objects.
+import { setMember } from "./members";
 import type { Tally } from "./normalize";
 
 /** Levels below the value's root; containers any deeper are dropped. */
@@ -65,14 +69,12 @@ function walk(v: unknown, depth: number, mends: Mends): unknown {
   for (let i = 0; i < keys.length; i++) {
     const k = keys[i];
     const x = walk(o[k], depth + 1, mends);
-    const key = text(k, mends);
-    if (x === o[k] && key === k && out === null) continue;
+    if (x === o[k] && out === null) continue;
     if (out === null) {
       out = {};
-      // "__proto__" is never copied by assignment: as a key it would set the copy's prototype.
-      for (let j = 0; j < i; j++) if (keys[j] !== "__proto__") out[keys[j]] = o[keys[j]];
+      for (let j = 0; j < i; j++) setMember(out, keys[j], o[keys[j]]);
     }
-    if (x !== DROP && key !== "__proto__") out[key] = x;
+    if (x !== DROP) setMember(out, k, x);
   }
   return out ?? v;
 }

@@ -11,8 +11,8 @@ const QUOTE = 0x22;
 const BACKSLASH = 0x5c;
 const COLON = 0x3a;
 
-// The index of the quote that ends the string whose opening quote is at `start`.
-function stringEnd(text: string, start: number): number {
+/** The index of the quote that ends the JSON string whose opening quote is at `start`. */
+export function stringEnd(text: string, start: number): number {
   let i = start + 1;
   for (;;) {
     const q = text.indexOf('"', i);

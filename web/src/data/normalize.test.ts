@@ -1,9 +1,13 @@
 import { describe, expect, it, vi } from "vitest";
 import { withinBounds } from "./jsonBounds";
-import { newTally, normalizeData, normalizeRecord, readData } from "./normalize";
+import { newTally, normalizeRecord, readData } from "./normalize";
+import type { AppData } from "./records";
 import type { Item } from "./records";
 
 const T = 1772712000000;
+
+// The four collections of a document read from outside.
+const dataOf = (raw: unknown, known?: AppData): AppData => readData(raw, newTally(), known).data;
 
 function item(over: Record<string, unknown> = {}): Record<string, unknown> {
   return {
@@ -20,7 +24,7 @@ describe("a document from outside", () => {
     ["a text", "{}"],
     ["an array", [{ items: {} }]],
   ])("%s gives the empty document", (_name, raw) => {
-    expect(normalizeData(raw)).toEqual({ folders: {}, lists: {}, items: {}, notes: {} });
+    expect(dataOf(raw)).toEqual({ folders: {}, lists: {}, items: {}, notes: {} });
   });
 
   it.each([
@@ -28,11 +32,11 @@ describe("a document from outside", () => {
     ["null", null],
     ["a text", "items"],
   ])("a collection that is %s counts as empty", (_name, items) => {
-    expect(normalizeData({ items, notes: { n: { id: "n", updatedAt: 1 } } }).items).toEqual({});
+    expect(dataOf({ items, notes: { n: { id: "n", updatedAt: 1 } } }).items).toEqual({});
   });
 
   it("keeps exactly the four collections, in their order", () => {
-    expect(Object.keys(normalizeData({ notes: {}, extra: {}, folders: {} }))).toEqual(["folders", "lists", "items", "notes"]);
+    expect(Object.keys(dataOf({ notes: {}, extra: {}, folders: {} }))).toEqual(["folders", "lists", "items", "notes"]);
   });
 
   it.each([
@@ -43,16 +47,16 @@ describe("a document from outside", () => {
     ["an id that another entry has as its key", item({ id: "ok" })],
     ["no id", item({ id: undefined })],
   ])("drops a record that is %s", (_name, rec) => {
-    expect(normalizeData({ items: { i1: rec, ok: item({ id: "ok" }) } }).items).toEqual({ ok: item({ id: "ok" }) });
+    expect(dataOf({ items: { i1: rec, ok: item({ id: "ok" }) } }).items).toEqual({ ok: item({ id: "ok" }) });
   });
 
   it("takes a collection stored as an array of records as the map by their ids", () => {
-    const d = normalizeData({ items: [item({ id: "i2" }), "x", item({ title: "sin id", id: undefined }), item(), item({ title: "otra vez i2", id: "i2" })] });
+    const d = dataOf({ items: [item({ id: "i2" }), "x", item({ title: "sin id", id: undefined }), item(), item({ title: "otra vez i2", id: "i2" })] });
     expect(d.items).toEqual({ i2: item({ id: "i2" }), i1: item() });
   });
 
   it("gives a record whose id differs from its key its own id in the key's place, unless another claims it", () => {
-    const d = normalizeData({
+    const d = dataOf({
       items: {
         a: item({ id: "i1" }),
         i2: item({ id: "i2" }),
@@ -65,27 +69,41 @@ describe("a document from outside", () => {
     expect(d.items.i1).toEqual(item());
   });
 
-  it("drops __proto__ keys at every level without touching a prototype", () => {
-    const raw = JSON.parse(
-      '{"items":{"__proto__":{"id":"__proto__","polluted":1},"i1":' +
-        JSON.stringify(item()).replace(/^\{/, '{"__proto__":{"polluted":1},"counts":{"__proto__":1,"2026-03-05":2},') +
-        "}}",
-    );
-    const d = normalizeData(raw);
-    expect(Object.keys(d.items)).toEqual(["i1"]);
-    expect(Object.prototype.hasOwnProperty.call(d.items.i1, "__proto__")).toBe(false);
-    expect(Object.getPrototypeOf(d.items)).toBe(Object.prototype);
-    expect(Object.getPrototypeOf(d.items.i1)).toBe(Object.prototype);
-    expect(d.items.i1.counts).toEqual({ "2026-03-05": 2 });
-    expect(({} as Record<string, unknown>).polluted).toBeUndefined();
+  it.each(["__proto__", "constructor", "toString", "hasOwnProperty", "prototype", "valueOf"])(
+    "keeps %s like any other name: a record id, a field, a collection, a member of a field",
+    (name) => {
+      const k = JSON.stringify(name);
+      const rec = JSON.stringify(item({ id: name })).replace(/^\{/, `{${k}:{"x":1},"extra":{${k}:2},`);
+      const raw = JSON.parse(`{"items":{${k}:${rec},"i1":${JSON.stringify(item())}},${k}:{"h1":{"id":"h1"}}}`);
+      const tally = newTally();
+      const { data, unknown } = readData(raw, tally);
+      expect(Object.keys(data.items)).toEqual([name, "i1"]);
+      const r = Object.getOwnPropertyDescriptor(data.items, name)?.value as Record<string, unknown>;
+      expect(r).toMatchObject({ id: name, title: "Tarea" });
+      expect(Object.getOwnPropertyDescriptor(r, name)?.value).toEqual({ x: 1 });
+      expect(Object.getOwnPropertyDescriptor(r.extra, name)?.value).toBe(2);
+      expect(Object.keys(unknown)).toEqual([name]);
+      expect(tally.lost).toBe(0);
+      for (const o of [data.items, r, unknown]) expect(Object.getPrototypeOf(o)).toBe(Object.prototype);
+      expect(({} as Record<string, unknown>).x).toBeUndefined();
+      // And written again, each is where it was.
+      expect(JSON.parse(JSON.stringify({ ...data, ...unknown }))).toEqual(JSON.parse(JSON.stringify({ ...raw, lists: {}, folders: {}, notes: {} })));
+    },
+  );
+
+  it("keeps a day map to days, whatever the other names", () => {
+    const raw = JSON.parse(`{"items":{"i1":${JSON.stringify(item({ counts: { "2026-03-05": 2 } })).replace('"counts":{', '"counts":{"__proto__":1,')}}}`);
+    const tally = newTally();
+    expect(readData(raw, tally).data.items.i1.counts).toEqual({ "2026-03-05": 2 });
+    expect(tally.lost).toBe(1);
   });
 });
 
 describe("a document read beside one already held", () => {
   it("takes records equal to the known ones as those very records and checks the rest", () => {
-    const known = normalizeData({ items: { i1: item(), i2: item({ id: "i2" }) } });
+    const known = dataOf({ items: { i1: item(), i2: item({ id: "i2" }) } });
     const raw = JSON.parse(JSON.stringify({ items: { i2: item({ id: "i2" }), i1: item({ title: "Otra", prio: "alta" }), i3: item({ id: "i3", id2: 1 }) } }));
-    const d = normalizeData(raw, known);
+    const d = dataOf(raw, known);
     expect(Object.keys(d.items)).toEqual(["i2", "i1", "i3"]);
     expect(d.items.i2).toBe(known.items.i2);
     expect(d.items.i1).toMatchObject({ title: "Otra", prio: 0 });
@@ -93,9 +111,9 @@ describe("a document read beside one already held", () => {
   });
 
   it("still drops what it would drop without them", () => {
-    const known = normalizeData({ items: { i1: item() } });
-    const raw = JSON.parse('{"items":{"__proto__":{"id":"__proto__"},"i1":' + JSON.stringify(item({ id: "i9" })) + ',"i9":' + JSON.stringify(item({ id: "i9" })) + "}}");
-    expect(normalizeData(raw, known).items).toEqual({ i9: item({ id: "i9" }) });
+    const known = dataOf({ items: { i1: item() } });
+    const raw = JSON.parse('{"items":{"i1":' + JSON.stringify(item({ id: "i9" })) + ',"i9":' + JSON.stringify(item({ id: "i9" })) + "}}");
+    expect(dataOf(raw, known).items).toEqual({ i9: item({ id: "i9" }) });
   });
 });
 
@@ -166,6 +184,22 @@ describe("the tally a normalisation returns", () => {
     expect(second.lost).toBe(0);
     expect(read.unknown).toEqual({ habits: { h1: { id: "h1" } } });
     expect(Object.keys(read.data)).toEqual(["folders", "lists", "items", "notes"]);
+  });
+
+  it.each([
+    ["a name with a lone high surrogate", '{"\\ud800x":1}', { "\ud800x": 1 }, 0],
+    ["a name with a lone low surrogate, deep", '{"a":{"b":[{"\\udc00":"v"}]}}', { a: { b: [{ "\udc00": "v" }] } }, 0],
+    ["a name that is a whole pair", '{"\\ud83d\\ude00":1}', { "\u{1F600}": 1 }, 0],
+    ["a text value with a lone surrogate", '{"a":"x\\ud800"}', { a: "x\uFFFD" }, 1],
+    ["both: the name kept, the value mended", '{"\\ud800":"\\ud800"}', { "\ud800": "\uFFFD" }, 1],
+  ])("bounds keep %s", (_, text, want, lost) => {
+    const warn = vi.spyOn(console, "warn").mockImplementation(() => undefined);
+    const tally = newTally();
+    const out = withinBounds(JSON.parse(text), "prueba", tally);
+    expect(out).toEqual(want);
+    expect(Object.keys(out as object)).toEqual(Object.keys(want));
+    expect(tally.lost).toBe(lost);
+    warn.mockRestore();
   });
 
   it("counts what the bounds mend in the same tally", () => {

@@ -2,7 +2,7 @@
 // become well-typed records. A record is described by its fields: each known field is checked
 // and, when it is missing or of the wrong type, takes its fallback (or, for an optional field, is
 // left out). Fields nobody here knows are kept as they are: a newer version may have written them.
-// A "__proto__" key is dropped at every level, so no value can reach a prototype. A collection
+// Every member name is kept like any other, "__proto__" included (members.ts). A collection
 // stored as an array of records becomes the map by id, and a record whose `id` differs from its
 // key takes its own id in the key's place when no other record claims it; any other record that
 // is not an object or whose `id` differs from its key is dropped. A record that needs no fix is
@@ -14,6 +14,7 @@
 // A missing field given its default loses nothing.
 import { TYPES } from "./constants";
 import { jsonEqual } from "./jsonEqual";
+import { hasOwn, setMember } from "./members";
 import type { AppData, CollectionName, Folder, Item, List, Note } from "./records";
 import { COLLECTIONS } from "./records";
 import { stampOf } from "./stamp";
@@ -109,13 +110,13 @@ function fixMap(v: Obj, key: (k: string) => boolean, value: (v: unknown, tally: 
   const keys = Object.keys(v);
   for (let i = 0; i < keys.length; i++) {
     const k = keys[i];
-    const x = k === "__proto__" || !key(k) ? INVALID : value(v[k], tally);
+    const x = !key(k) ? INVALID : value(v[k], tally);
     if (x === v[k] && out === null) continue;
     if (out === null) {
       out = {};
-      for (let j = 0; j < i; j++) out[keys[j]] = v[keys[j]];
+      for (let j = 0; j < i; j++) setMember(out, keys[j], v[keys[j]]);
     }
-    if (x !== INVALID) out[k] = x;
+    if (x !== INVALID) setMember(out, k, x);
     else tally.lost++;
   }
   return out ?? v;
@@ -140,12 +141,9 @@ function fieldsOf(shape: Shape): FieldList {
   return list;
 }
 
-const hasOwn = (o: object, k: string): boolean => Object.prototype.hasOwnProperty.call(o, k);
-
-// Whether `raw` needs no fix: no "__proto__" key, every field it holds already sound, and no field
-// with a fallback missing.
+// Whether `raw` needs no fix: every field it holds already sound, and no field with a fallback
+// missing.
 function isSound(shape: Shape, raw: Obj): boolean {
-  if (hasOwn(raw, "__proto__")) return false;
   const { keys, fields: list } = fieldsOf(shape);
   for (let i = 0; i < keys.length; i++) {
     const k = keys[i];
@@ -189,12 +187,8 @@ export function normalizeWith(shape: Shape, raw: unknown, tally: Tally): Obj | t
 
   const out: Obj = {};
   for (const k of Object.keys(raw)) {
-    if (k === "__proto__") {
-      tally.lost++;
-      continue;
-    }
     if (!hasOwn(shape, k)) {
-      out[k] = raw[k];
+      setMember(out, k, raw[k]);
       continue;
     }
     const f = shape[k];
@@ -305,7 +299,7 @@ export function normalizeRecord<K extends CollectionName>(
   raw: unknown,
   tally: Tally = newTally(),
 ): RecordOf[K] | null {
-  if (key === "__proto__" || !isObj(raw) || raw.id !== key) return null;
+  if (!isObj(raw) || raw.id !== key) return null;
   const r = normalizeWith(SHAPES[coll], raw, tally);
   return r === INVALID ? null : (r as unknown as RecordOf[K]);
 }
@@ -380,7 +374,7 @@ export function readData(raw: unknown, tally: Tally, known?: AppData): ReadData 
     return { data: out as unknown as AppData, unknown };
   }
   for (const k of Object.keys(raw)) {
-    if (k !== "__proto__" && !(COLLECTIONS as readonly string[]).includes(k)) unknown[k] = raw[k];
+    if (!(COLLECTIONS as readonly string[]).includes(k)) setMember(unknown, k, raw[k]);
   }
   for (const coll of COLLECTIONS) {
     const src = raw[coll];
@@ -403,16 +397,11 @@ export function readData(raw: unknown, tally: Tally, known?: AppData): ReadData 
         if (claimed.get(value.id) !== 1) continue;
         key = value.id;
       }
-      const same = mine !== undefined && Object.prototype.hasOwnProperty.call(mine, key) && jsonEqual(value, mine[key]);
+      const same = mine !== undefined && hasOwn(mine, key) && jsonEqual(value, mine[key]);
       const r = same ? mine[key] : normalizeRecord(coll, key, value, tally);
-      if (r !== null) m[key] = r;
+      if (r !== null) setMember(m, key, r);
       else tally.lost++;
     }
   }
   return { data: out as unknown as AppData, unknown };
-}
-
-/** The four collections of `readData`, for a caller that neither counts nor keeps the rest. */
-export function normalizeData(raw: unknown, known?: AppData): AppData {
-  return readData(raw, newTally(), known).data;
 }

@@ -6,6 +6,7 @@
 import type { FocusState, Timer } from "./focus";
 import { defaultFocus } from "./focus";
 import { withinBounds } from "./jsonBounds";
+import { hasOwn, setMember } from "./members";
 import { INVALID, fields, isObj, newTally, normalizeWith, readData } from "./normalize";
 import type { Field, Obj, Shape, Tally } from "./normalize";
 import type { AppData } from "./records";
@@ -60,7 +61,7 @@ export const noUnknown = (): UnknownMembers => ({ state: {}, data: {} });
 /** The value to write: the state's keys in order, `data` with its unknown members, then the unknown keys. */
 export function withUnknown(state: PersistedState, unknown: UnknownMembers): Obj {
   const out: Obj = { ...state, data: { ...state.data, ...unknown.data } };
-  for (const k of Object.keys(unknown.state)) if (!Object.prototype.hasOwnProperty.call(out, k)) out[k] = unknown.state[k];
+  for (const k of Object.keys(unknown.state)) if (!hasOwn(out, k)) setMember(out, k, unknown.state[k]);
   return out;
 }
 
@@ -175,7 +176,7 @@ function readState(stored: unknown, tally: Tally): { state: PersistedState; unkn
     return null;
   }
   const unknown = noUnknown();
-  for (const k of Object.keys(raw)) if (!KNOWN_KEYS.has(k) && k !== "__proto__") unknown.state[k] = raw[k];
+  for (const k of Object.keys(raw)) if (!KNOWN_KEYS.has(k)) setMember(unknown.state, k, raw[k]);
   const { data, unknown: dataMembers } = readData(parsedText(raw.data, "datos guardados", tally), tally);
   unknown.data = dataMembers;
   if (raw.settings !== undefined && !isObj(raw.settings)) tally.lost++;
@@ -223,9 +224,4 @@ export function readPersisted(stored: unknown): StoredState {
   const tally = newTally();
   const read = readState(stored, tally);
   return { state: read ? read.state : null, asStored: tally.lost === 0, unknown: read ? read.unknown : noUnknown() };
-}
-
-/** A stored state read over fresh defaults, or null when what is stored is not an object. */
-export function normalizePersisted(raw: unknown): PersistedState | null {
-  return readPersisted(raw).state;
 }

@@ -3,6 +3,7 @@ import { describe, expect, it } from "vitest";
 import type { AppData } from "../data/records";
 import { DataIndexer } from "./dataIndex";
 import type { DataIndex } from "./dataIndex";
+import { byId, makeItem, makeList } from "../views/testing/fixtures";
 import { makeStore } from "./testing";
 import type { AppStore } from "./types";
 
@@ -90,6 +91,24 @@ describe("the data index", () => {
       }),
       { numRuns: 150 },
     );
+    // 150 runs take a few seconds alone, and many times that when the machine is busy.
+  }, 60_000);
+
+  it.each(["__proto__", "constructor", "toString", "hasOwnProperty"])("counts the items of a list whose id is %s like any other", (listId) => {
+    const lists: Record<string, unknown> = {};
+    Object.defineProperty(lists, listId, { value: makeList({ id: listId, type: "tareas" }), enumerable: true, writable: true, configurable: true });
+    const items = byId(makeItem({ id: "i1", listId, due: "2026-03-05" }), makeItem({ id: "i2", listId: "otra" }));
+    const t = makeStore();
+    t.s().adoptData({ folders: {}, lists: lists as AppData["lists"], items, notes: {} });
+    const { index } = t.s();
+    expect([index.openCount[listId], index.listItemIds[listId], index.days["2026-03-05"]?.openTasks]).toEqual([1, ["i1"], 1]);
+    // A list nobody has counts nothing, whatever its name.
+    expect([index.openCount.isPrototypeOf, index.listItemIds.isPrototypeOf]).toEqual([undefined, undefined]);
+    // And change by change, as the store keeps it.
+    t.s().toggleDone("i1");
+    t.s().addItem(listId, "otra más");
+    expect(t.s().index.listItemIds[listId]).toHaveLength(2);
+    expect(t.s().index.openCount[listId]).toBe(1);
   });
 
   it("keeps the parts an edit does not touch", () => {

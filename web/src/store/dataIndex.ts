@@ -64,6 +64,10 @@ export function sortedActive<T extends { order: number; deleted?: boolean }>(m: 
   return Object.values(m).filter(live).sort(byOrder);
 }
 
+// The index's maps are keyed by list ids and days that come from outside, so they hold no prototype:
+// a list id "__proto__" or "constructor" is a key like any other, never an inherited member.
+const keyedMap = <T>(from?: Readonly<Record<string, T>>): Record<string, T> => Object.assign(Object.create(null) as Record<string, T>, from);
+
 function factsOf(item: Item, lists: Record<string, List>): ItemFacts {
   const list = has(lists, item.listId) ? lists[item.listId] : undefined;
   const isLive = live(item);
@@ -108,9 +112,9 @@ export class DataIndexer {
     this.members = null;
     this.nextPos = 0;
 
-    const openCount: Record<string, number> = {};
-    const listItemIds: Record<string, string[]> = {};
-    const dayItems: Record<string, Item[]> = {};
+    const openCount = keyedMap<number>();
+    const listItemIds = keyedMap<string[]>();
+    const dayItems = keyedMap<Item[]>();
     for (const id of Object.keys(data.items)) {
       const item = data.items[id];
       const f = factsOf(item, data.lists);
@@ -122,7 +126,7 @@ export class DataIndexer {
       }
       if (f.active && f.due) (dayItems[f.due] ??= []).push(item);
     }
-    const days: Record<string, DayFigures> = {};
+    const days = keyedMap<DayFigures>();
     for (const day of Object.keys(dayItems)) {
       const fresh = this.figures(dayItems[day]);
       const prev = old && has(old.days, day) ? old.days[day] : undefined;
@@ -195,7 +199,7 @@ export class DataIndexer {
     const oldOpen = old && old.live && !old.done ? old.listId : null;
     const newOpen = next && next.live && !next.done ? next.listId : null;
     if (oldOpen !== newOpen) {
-      const counts = { ...idx.openCount };
+      const counts = keyedMap(idx.openCount);
       if (oldOpen !== null) {
         if (counts[oldOpen] > 1) counts[oldOpen]--;
         else delete counts[oldOpen];
@@ -207,7 +211,7 @@ export class DataIndexer {
     const oldList = old && old.live ? old.listId : null;
     const newList = next && next.live ? next.listId : null;
     if (oldList !== newList) {
-      const ids = { ...idx.listItemIds };
+      const ids = keyedMap(idx.listItemIds);
       if (oldList !== null) this.setOrDrop(ids, oldList, this.without(ids[oldList] ?? NO_IDS, id, (x) => x));
       if (newList !== null) ids[newList] = this.withInserted(ids[newList] ?? NO_IDS, id, id, (x) => x);
       idx.listItemIds = ids;
@@ -216,7 +220,7 @@ export class DataIndexer {
     const oldDay = old && old.active ? old.due : null;
     const newDay = next && next.active ? next.due : null;
     if (oldDay !== null || newDay !== null) {
-      const days = { ...idx.days };
+      const days = keyedMap(idx.days);
       if (oldDay !== null && oldDay !== newDay) {
         const items = this.without(days[oldDay]?.items ?? [], id, (x) => x.id);
         if (items.length === 0) delete days[oldDay];

@@ -37,7 +37,7 @@ export interface DataSlice {
   unknown: UnknownMembers;
   /**
    * Takes a whole document from elsewhere (sync, sign-in, logout) without stamping `dirtyAt`.
-   * With `fresh` the document is new and nobody else holds it (normalizeData's result), so it is
+   * With `fresh` the document is new and nobody else holds it (readData's result), so it is
    * not copied.
    */
   adoptData(doc: AppData, options?: { fresh?: boolean }): void;

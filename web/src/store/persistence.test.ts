@@ -101,6 +101,18 @@ describe("loading the saved state", () => {
       expect(s.toasts).toEqual([{ id: MOVED_ASIDE_TOAST, title: "Reparamos tus datos al abrirlos.", body: `El archivo original quedó en ${COPY}`, sticky: true }]);
     });
 
+    it.each([
+      ["an array", [good]],
+      ["a number", 5],
+      ["a text that is no state", "[1,2]"],
+      ["true", true],
+    ])("a state that is %s, of which nothing could be used, is copied aside and announced as unreadable", async (_, stored) => {
+      const { s, src } = await loaded(stored);
+      expect(s.stage).toBe("welcome");
+      expect(src.copyAside).toHaveBeenCalledTimes(1);
+      expect(s.toasts).toEqual([{ id: MOVED_ASIDE_TOAST, title: "Tus datos anteriores no se pudieron leer.", body: `Guardamos una copia en ${COPY}`, sticky: true }]);
+    });
+
     it("a file the store already kept a copy of (a repeated key) is not copied twice", async () => {
       const { s, src } = await loaded({ ...good, data: { notes: [note("n1")] } }, { movedAside: { path: COPY, repaired: true } });
       expect(src.copyAside).not.toHaveBeenCalled();

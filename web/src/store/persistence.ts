@@ -90,7 +90,10 @@ export async function loadSavedState(store: Store, source: StateSource): Promise
   const movedAside = await source.open();
   const { state: stored, asStored, unknown } = readPersisted(await source.read());
   // The first save would write over what the load had to drop or mend: the original is kept first.
-  const aside: MovedAside | null = movedAside ?? (asStored ? null : { path: await source.copyAside(), repaired: true });
+  // A stored value nothing could be taken from (an array, a number) was not repaired but unreadable,
+  // and is announced as such.
+  const copied = movedAside ?? (asStored ? null : { path: await source.copyAside(), repaired: true });
+  const aside: MovedAside | null = copied && { path: copied.path, repaired: copied.repaired && stored !== null };
   const start = stored ? await startState(stored, source, unknown) : null;
   store.getState().finishLoad(start);
   if (aside) {

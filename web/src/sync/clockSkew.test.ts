@@ -11,7 +11,7 @@
 // did not build on may be lost.
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { emptyData, fingerprint, mergeData, purgeOld } from "../data/dataHelpers";
-import { normalizeData } from "../data/normalize";
+import { newTally, readData } from "../data/normalize";
 import type { AppData } from "../data/records";
 import { canonicalText, compareVersions, incomingCount, versionKey } from "../data/versions";
 import { createAppStore } from "../store";
@@ -107,7 +107,7 @@ function simulate(seed: number) {
   const syncOn = (m: Machine) => {
     const now = globalNow + m.skew;
     const local = m.store.getState().data;
-    const remoteDoc: AppData = remote === null ? emptyData() : normalizeData(JSON.parse(remote));
+    const remoteDoc: AppData = remote === null ? emptyData() : readData(JSON.parse(remote), newTally()).data;
     const merged = purgeOld(mergeData(local, remoteDoc), 30, now);
     if (fingerprint(merged) !== fingerprint(remoteDoc)) remote = JSON.stringify(merged);
     if (incomingCount(merged, local) > 0) m.store.getState().adoptData(merged);

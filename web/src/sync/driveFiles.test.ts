@@ -33,16 +33,16 @@ describe("Drive files", () => {
 
     const found = await drive.findDriveFiles();
     expect(found).toEqual([{ id, modifiedTime: stored.modifiedTime }]);
-    expect(await drive.readDriveFile(id)).toEqual(JSON.parse(doc(1)));
+    expect(await drive.readDriveText(id)).toBe(doc(1));
 
     await drive.updateDriveFile(id, doc(2));
-    expect(await drive.readDriveFile(id)).toEqual(JSON.parse(doc(2)));
+    expect(await drive.readDriveText(id)).toBe(doc(2));
     const [updated] = await drive.findDriveFiles();
     expect(updated.modifiedTime > stored.modifiedTime).toBe(true);
 
     await drive.deleteDriveFile(id);
     expect(await drive.findDriveFiles()).toEqual([]);
-    const gone = await drive.readDriveFile(id).catch((e: unknown) => e);
+    const gone = await drive.readDriveText(id).catch((e: unknown) => e);
     expect(errors.isDriveNotFound(gone)).toBe(true);
     expect(String((gone as Error).message)).toMatch(/^Google Drive respondió 404: /);
     expect(errors.isDriveNotFound(await drive.updateDriveFile(id, doc(3)).catch((e: unknown) => e))).toBe(true);
@@ -93,11 +93,5 @@ describe("Drive files", () => {
     await expect(drive.createDriveFile(doc(1))).rejects.toThrow(text);
     await server().control({ drive: "ok" });
     expect(await server().driveFiles()).toEqual([]);
-  });
-
-  it("rejects content that is not JSON with the parser's error", async () => {
-    const { drive } = await loadDrive();
-    const { created } = await server().control({ drive_files: [{ name: "vindle-data.json", content: "{half" }] });
-    await expect(drive.readDriveFile(created[0])).rejects.toThrow(SyntaxError);
   });
 });

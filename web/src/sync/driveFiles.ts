@@ -68,11 +68,6 @@ export function readDriveText(id: string): Promise<string> {
   });
 }
 
-/** The parsed JSON content of a file; rejects with the parser's error when it is not JSON. */
-export async function readDriveFile(id: string): Promise<unknown> {
-  return JSON.parse(await readDriveText(id)) as unknown;
-}
-
 // "vindle" and about ten base-36 characters; drawn again in the unlikely case the content holds it.
 function boundaryFor(content: string): string {
   let boundary: string;

@@ -287,6 +287,7 @@ describe("a Drive copy the program must not touch", () => {
     ["another app", envelope({ lists: {} }, { app: "otra" }), /no es válido\. No se modificó nada\.$/],
     ["no envelope", JSON.stringify({ lists: {} }), /no es válido/],
     ["no schema", JSON.stringify({ app: "vindle", data: {} }), /no es válido/],
+    ["content that is not JSON", "{half", SyntaxError],
   ])("%s ends the cycle with a clear text and is never written over", async (_, content, text) => {
     const sync = await loadSync();
     const [id] = await seedDrive({ content });

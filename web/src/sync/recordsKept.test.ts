@@ -32,6 +32,8 @@ interface Case {
   /** Members of the result beside `data` (or inside it, for `inData`) that must be there. */
   kept?: Record<string, unknown>;
   inData?: Record<string, unknown>;
+  /** A case of a downloaded text only: the program checks a stored file's text when it opens it. */
+  driveOnly?: boolean;
 }
 
 // A data document with one list, so items have a list; `more` is spliced in as JSON text.
@@ -48,12 +50,32 @@ const CASES: Case[] = [
     inData: { habits: byId(habit("h1"), habit("h2")), futuro: { v: 2 } },
   },
   {
-    name: "a key with a lone surrogate beside the data",
-    data: withList(`,"items":${j(byId(item("i1")))}`),
+    name: "keys with a lone surrogate beside the data, in it and in a record",
+    data: withList(`,"items":${j(byId(item("i1")))},"\\udc00h":${j(byId(habit("h1")))}`).replace('"title":', '"\\ud800f":1,"title":'),
+    ids: ["l1", "i1", "h1"],
+    asItStands: true,
+    beside: `"\\ud800x":"sustituto"`,
+    kept: { "\ud800x": "sustituto" },
+    inData: { "\udc00h": byId(habit("h1")), items: { i1: { "\ud800f": 1 } } },
+  },
+  {
+    name: "names of the language's own keys: collections, members, ids and fields",
+    data: withList(
+      `,"items":${j(byId(item("constructor"), item("toString")))},"notes":{"__proto__":${j(note("__proto__"))}},` +
+        `"__proto__":${j(byId(habit("p1")))},"constructor":${j(byId(habit("c1")))}`,
+    ).replace('"title":"Tarea toString"', '"__proto__":{"campo":1},"title":"Tarea toString"'),
+    ids: ["l1", "constructor", "toString", "__proto__", "p1", "c1"],
+    asItStands: true,
+    beside: `"__proto__":{"x":1},"hasOwnProperty":2`,
+    kept: { ["__proto__"]: { x: 1 }, hasOwnProperty: 2 },
+    inData: { ["__proto__"]: byId(habit("p1")), ["constructor"]: byId(habit("c1")) },
+  },
+  {
+    name: "a number the page cannot hold exactly, in a record's unknown field",
+    data: withList(`,"items":${j(byId(item("i1")))}`).replace('"title":', '"futureBig":12345678901234567891,"title":'),
     ids: ["l1", "i1"],
     asItStands: false,
-    beside: `"\\ud800x":"sustituto"`,
-    kept: { "\uFFFDx": "sustituto" },
+    driveOnly: true,
   },
   {
     name: "data as an array",
@@ -85,7 +107,7 @@ const google = useFakeGoogle();
 
 describe("records in = records out", () => {
   describe("a stored state, after the load and its first save", () => {
-    it.each(CASES)("$name", async ({ data, ids, asItStands, beside, kept: keptMembers, inData }) => {
+    it.each(CASES.filter((c) => !c.driveOnly))("$name", async ({ data, ids, asItStands, beside, kept: keptMembers, inData }) => {
       const stored = `{"stage":"app","localOnly":true,"data":${data}${beside ? "," + beside : ""}}`;
       const t = makeStore();
       const copies: string[] = [];

@@ -22,8 +22,10 @@ interface Path {
   name: string;
   /** The data document Drive holds before the sign-in, or null for none. */
   drive: unknown;
-  /** What the local state holds at the welcome. */
-  local?: { data: Partial<AppData>; dataOwner?: string };
+  /** What the local state holds at the welcome, with its members this version does not know. */
+  local?: { data: Partial<AppData>; unknown?: Raw; dataOwner?: string };
+  /** Members of the data document that Drive must never hold. */
+  neverInDrive?: string[];
   /** What the user does once signed in, until the panel opens. */
   finish(s: Store): void;
 }
@@ -73,6 +75,13 @@ const PATHS: Path[] = [
     local: { data: { notes: byId(note("n1")) }, dataOwner: "beto@example.com" },
     finish: throughSetup,
   },
+  {
+    name: "only collections this version does not know, another account's, kept apart",
+    drive: null,
+    local: { data: {}, unknown: { habits: byId({ id: "h1", updatedAt: NOW }), ["__proto__"]: byId({ id: "p1", updatedAt: NOW }) }, dataOwner: "beto@example.com" },
+    neverInDrive: ["habits", "__proto__"],
+    finish: throughSetup,
+  },
 ];
 
 async function loadPage() {
@@ -112,6 +121,7 @@ describe("uploads after every sign-in path", () => {
     store.getState().finishLoad(null);
     if (path.local) {
       store.getState().adoptData({ folders: {}, lists: {}, items: {}, notes: {}, ...path.local.data });
+      if (path.local.unknown) store.getState().adoptUnknownData(path.local.unknown);
       if (path.local.dataOwner) store.getState().resetToWelcome(path.local.dataOwner);
     }
 
@@ -140,6 +150,8 @@ describe("uploads after every sign-in path", () => {
           { timeout: 20_000, interval: 500 },
         );
       }
+      const members = Object.keys(await driveDocument());
+      expect(members.filter((k) => path.neverInDrive?.includes(k))).toEqual([]);
     } finally {
       stop();
     }

@@ -3,7 +3,9 @@
 // program (a greater `schema`), or a file that is not the program's, is refused with a text the
 // user can act on: nothing merges it, so nothing ever writes over it.
 import { withinBounds } from "../data/jsonBounds";
+import { numbersChanged } from "../data/jsonNumbers";
 import { membersWritten } from "../data/jsonRepeats";
+import { setMember } from "../data/members";
 import type { Seen } from "../data/jsonBounds";
 import { isObj, newTally, readData } from "../data/normalize";
 import type { Obj } from "../data/normalize";
@@ -42,20 +44,13 @@ export interface CopyExtras {
 /** The document as written to Drive: compact JSON, members in this order. */
 export function syncDocumentText(data: AppData, device: string, savedAt: number, extras: CopyExtras = {}): string {
   const out: Obj = { app: SYNC_APP, schema: SYNC_SCHEMA, savedAt, device, data: { ...data, ...extras.unknown } };
-  for (const [k, v] of Object.entries(extras.envelope ?? {})) if (!ENVELOPE_KEYS.has(k)) out[k] = v;
+  for (const [k, v] of Object.entries(extras.envelope ?? {})) if (!ENVELOPE_KEYS.has(k)) setMember(out, k, v);
   return JSON.stringify(out);
 }
 
-/**
- * The data document a parsed Drive copy holds, normalised (records equal to those of `known` are
- * taken from it). Throws `NEWER_COPY` for a copy of a newer schema and `FOREIGN_COPY` for anything
- * that is not the program's copy.
- */
-export function readSyncDocument(raw: unknown, known?: AppData): SyncCopy {
-  return readCopy(raw, { members: 0 }, known);
-}
-
-// `readSyncDocument`, counting in `seen` the object members of `raw` it visits.
+// The data document a parsed Drive copy holds, normalised (records equal to those of `known` are
+// taken from it), counting in `seen` the object members of `raw` it visits. Throws `NEWER_COPY`
+// for a copy of a newer schema and `FOREIGN_COPY` for anything that is not the program's copy.
 function readCopy(raw: unknown, seen: Seen, known?: AppData): SyncCopy {
   if (!isObj(raw) || raw.app !== SYNC_APP || typeof raw.schema !== "number" || !(raw.schema >= SYNC_SCHEMA)) {
     throw new Error(FOREIGN_COPY);
@@ -65,17 +60,23 @@ function readCopy(raw: unknown, seen: Seen, known?: AppData): SyncCopy {
   const { data, unknown } = readData(withinBounds(raw.data, "documento de Google Drive", tally, seen), tally, known);
   const extra: Obj = {};
   const members = Object.keys(raw);
-  for (const k of members) if (!ENVELOPE_KEYS.has(k) && k !== "__proto__") extra[k] = raw[k];
+  for (const k of members) if (!ENVELOPE_KEYS.has(k)) setMember(extra, k, raw[k]);
   // The walk of the members beside `data` counts them again at its root.
   seen.members += members.length - Object.keys(extra).length;
   const envelope = withinBounds(extra, "documento de Google Drive", tally, seen);
   return { data, unknown, envelope: isObj(envelope) ? envelope : {}, asStood: tally.lost === 0 };
 }
 
-/** A Drive copy from its text: `readSyncDocument`, and a key repeated anywhere is a copy not taken as it stood. */
+/**
+ * A Drive copy from its text: see `readCopy`; rejects with the parser's error when it is not JSON.
+ * A key repeated anywhere, or a number the page cannot hold exactly
+ * (it would be written back as another value), makes a copy not taken as it stood.
+ */
 export function readSyncText(text: string, known?: AppData): SyncCopy {
   const seen: Seen = { members: 0 };
   const copy = readCopy(JSON.parse(text) as unknown, seen, known);
+  if (!copy.asStood) return copy;
   // Each repeated key is a member the text wrote and the parsed value lacks.
-  return copy.asStood && membersWritten(text) !== seen.members ? { ...copy, asStood: false } : copy;
+  const asStood = membersWritten(text) === seen.members && numbersChanged(text).length === 0;
+  return asStood ? copy : { ...copy, asStood: false };
 }

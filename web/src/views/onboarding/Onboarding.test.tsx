@@ -191,14 +191,20 @@ describe("signing in", () => {
   describe("data another account left on this machine", () => {
     const left = { ...emptyData(), notes: byId(makeNote({ id: "n9", title: "De Beto" })) };
 
-    it("is saved apart, not merged, when another account signs in, and the panel says where, once", async () => {
-      seedPageStore({ data: left, dataOwner: "beto@example.com" });
+    const habits = { h1: { id: "h1", name: "Correr", updatedAt: 1 } };
+    it.each([
+      ["records this version knows", left, {}],
+      ["only a collection this version does not know", emptyData(), { habits }],
+      ["only a collection named __proto__", emptyData(), JSON.parse(`{"__proto__":${JSON.stringify(habits)}}`) as Record<string, unknown>],
+      ["both", left, { habits }],
+    ])("holding %s, is saved apart, not merged, when another account signs in, and the panel says where, once", async (_, data, unknown) => {
+      seedPageStore({ data, unknown: { state: {}, data: unknown }, dataOwner: "beto@example.com" });
       render(<Onboarding />);
       await signInAs();
       expect(host.written).toHaveLength(1);
       expect(host.written[0].name).toMatch(/^vindle-datos-beto@example\.com-\d{8}T\d{6}Z\.json$/);
-      expect([host.written[0].key, JSON.parse(host.written[0].text)]).toEqual(["data", left]);
-      expect([state().data, state().dataOwner, state().account]).toEqual([emptyData(), null, ANA]);
+      expect([host.written[0].key, JSON.parse(host.written[0].text)]).toEqual(["data", JSON.parse(JSON.stringify({ ...data, ...unknown }))]);
+      expect([state().data, state().unknown.data, state().dataOwner, state().account]).toEqual([emptyData(), {}, null, ANA]);
       expect(state().toasts.map((t) => t.title)).toEqual([
         `Guardamos los datos de beto@example.com en /home/ana/.local/share/app.vindle.desktop/${host.written[0].name}`,
       ]);

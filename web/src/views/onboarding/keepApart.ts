@@ -3,12 +3,17 @@
 // in, that data is written to a file of its own in the data folder instead of being merged into
 // the new account's Drive; the same account signing in again gets it merged as usual.
 import { storeWriteFile } from "../../bridge";
+import type { Obj } from "../../data/normalize";
 import type { AppData } from "../../data/records";
 import { useStore } from "../../store";
 import type { Account } from "../../store/types";
 
-const holdsRecords = (d: AppData) =>
-  Object.keys(d.folders).length + Object.keys(d.lists).length + Object.keys(d.items).length + Object.keys(d.notes).length > 0;
+// Anything at all: records of the four collections, or members this version does not know (a
+// collection a newer version added), which belong to that account just the same.
+const holdsAnything = (d: AppData, unknown: Obj) =>
+  Object.keys(d.folders).length + Object.keys(d.lists).length + Object.keys(d.items).length + Object.keys(d.notes).length +
+    Object.keys(unknown).length >
+  0;
 
 // A bare file name the settings store accepts: no separators, no "..".
 function fileNameFor(email: string, at: Date): string {
@@ -31,7 +36,7 @@ export interface KeptApart {
 export async function keepApart(account: Account): Promise<KeptApart> {
   const s = useStore.getState();
   const owner = s.dataOwner;
-  if (owner === null || owner === account.email || !holdsRecords(s.data)) return { told: null };
+  if (owner === null || owner === account.email || !holdsAnything(s.data, s.unknown.data)) return { told: null };
   const file = await storeWriteFile(fileNameFor(owner, new Date()), "data", JSON.stringify({ ...s.data, ...s.unknown.data }));
   return { told: `Guardamos los datos de ${owner} en ${file}` };
 }
