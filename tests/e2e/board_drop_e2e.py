@@ -2,8 +2,10 @@
 """The status board's drag and drop in the real program, with the real pointer: a card pressed,
 moved in steps and released over a card of the "Hecho" column becomes done, and one released over
 the "En curso" column's add field goes to "En curso". A drop lands on the column wherever it is let
-go, not only on its header. The engine's drag and drop runs on the pointer's own motion events, so
-the pointer is moved as a hand moves it. Screenshots in the light and the dark theme go to ARTEFACTS.
+go, not only on its header, even when the button is let go on the very motion that crosses onto
+the card or the field. The engine's drag and drop runs on the pointer's own motion events, so the
+pointer is pressed, moved in steps and released with xdotool. Screenshots in the light and the
+dark theme go to ARTEFACTS.
     board_drop_e2e.py VINDLE_BINARY ARTEFACTS
 """
 
