@@ -1,8 +1,10 @@
 """The set-up wizard by keyboard in the real program: a new local user at its first step. Each step
 puts the focus on one of its own controls, and Enter, Enter, Enter, Enter walks the four steps
 through to the panel with the six suggested lists stored. The first step's "Siguiente" is then
-pressed with the real pointer in a second run, and Enter goes on from there. Screenshots of each
-step are kept in ARTEFACTS.
+pressed with the real pointer in a second run, and Enter goes on from there. Before all that, at
+a first start the welcome screen opens with its main button focused (local use, in a program
+without a Google client), and Enter there leads to the wizard. Screenshots of each step are kept
+in ARTEFACTS.
     wizard_keyboard_e2e.py VINDLE_BINARY ARTEFACTS
 """
 
@@ -55,10 +57,26 @@ def walk_through(run, binary, artefacts, first_by_pointer):
     program.ended(15)
 
 
+def welcome_enter(run, binary, artefacts):
+    program = run.add(Program("welcome", run.work, binary))
+    program.start_program()
+    welcome = wait_for(60, "the welcome screen", lambda: program.control("Bienvenida a Vindle", roles=("dialog",)))
+    focused = wait_for(30, "the keyboard focus on a button of the welcome screen",
+                       lambda: (lambda n: n if n and n["role"] == "push button" and inside(n["box"], welcome["box"]) else None)(program.focused()))
+    if focused["name"] != "Usar sin cuenta (solo este equipo)":
+        raise Failure(f"the welcome screen opens with the focus on {focused['name']!r}")
+    shoot(artefacts, "e2e-welcome-focus.png")
+    subprocess.run(["xdotool", "key", "Return"], check=True)
+    program.wait_text(f"Paso 1 de {STEPS}")
+    program.program.terminate()
+    program.ended(15)
+
+
 def main():
     binary, artefacts = sys.argv[1], sys.argv[2]
     with Run("wizard-keyboard", artefacts) as run:
         run.steps([
+            ("at a first start Enter on the welcome screen leads to the wizard", lambda: welcome_enter(run, binary, artefacts)),
             ("Enter on each step's first control walks the wizard through", lambda: walk_through(run, binary, artefacts, False)),
             ("after a click on Siguiente the next step has the keyboard", lambda: walk_through(run, binary, artefacts, True)),
         ])

@@ -9,7 +9,7 @@ export const timeoutMs = 120_000;
 
 const state = () =>
   savedState({
-    lists: [list("l1", "Trabajo", "tareas", "violeta", 0), list("l2", "Hábitos", "rutinas", "verde", 1)],
+    lists: [list("l1", "Trabajo", "tareas", "violeta", 0), list("l2", "Hábitos", "rutinas", "verde", 1), list("l3", "Cobros", "cobros", "turquesa", 2)],
     items: [
       item("i1", "l1", "Preparar la presentación", {
         due: "2026-03-06",
@@ -21,6 +21,7 @@ const state = () =>
       item("i2", "l2", "Tomar agua", {
         due: "2026-03-05", repeat: "Diaria", goal: 8, unit: "vasos", counts: { "2026-03-04": 8 }, log: ["2026-03-04"], nudge: 2,
       }),
+      item("i3", "l3", "Factura de marzo", { due: "2026-03-10" }),
     ],
   });
 
@@ -141,6 +142,37 @@ export const tests = {
       assert.equal(await page.evaluate(() => window.vindle.state().taskOpen), null);
       await page.clock.runFor(300);
       assert.equal((await stored()).data.items.i1.deleted, false);
+    }),
+
+  "an amount and a date typed as es-AR writes them are stored when the field is left; what is not read is kept": ({ browser, baseUrl }) =>
+    withPanel(browser, baseUrl, state(), { harness: true }, async ({ page, stored }) => {
+      const sheet = await openSheet(page, "l3", "i3", "Factura de marzo");
+      const amount = sheet.getByLabel("Monto");
+      const date = sheet.getByLabel("Fecha");
+      await amount.fill("12.500,50");
+      await amount.press("Tab");
+      assert.equal((await itemNow(page, "i3")).amount, 12500.5);
+      assert.equal(await amount.inputValue(), "12.500,50");
+      await amount.fill("12.50.0");
+      await amount.press("Tab");
+      assert.deepEqual([(await itemNow(page, "i3")).amount, await amount.inputValue()], [12500.5, "12.500,50"]);
+      assert.equal(await sheet.getByRole("alert").textContent(), "No entendimos el monto: escribilo como 12.500,50");
+      await date.fill("");
+      await page.keyboard.type("20/12");
+      await date.press("Tab");
+      assert.equal((await itemNow(page, "i3")).due, "2026-12-20");
+      await date.fill("31/02");
+      await date.press("Tab");
+      assert.deepEqual([(await itemNow(page, "i3")).due, await date.inputValue()], ["2026-12-20", "20/12/2026"]);
+      assert.deepEqual(await sheet.getByRole("alert").allInnerTexts(), [
+        "No entendimos la fecha: escribila como 20/12/2026",
+        "No entendimos el monto: escribilo como 12.500,50",
+      ]);
+      await page.keyboard.press("Escape");
+      assert.deepEqual(await page.locator(".tiles .tile b").allInnerTexts(), ["$ 12.501", "$ 0"]);
+      await page.clock.runFor(300);
+      const saved = (await stored()).data.items.i3;
+      assert.deepEqual([saved.amount, saved.due], [12500.5, "2026-12-20"]);
     }),
 
   "dates read day/month/year with a Spanish calendar in an English browser, and empty fields look empty": ({ browser, baseUrl, artefacts }) =>

@@ -248,6 +248,30 @@ export const tests = {
     await p.close();
   },
 
+  "a card dropped on another column's cards or its add field moves there": async ({ browser, baseUrl }) => {
+    const p = await openPanel(browser, baseUrl, seeded({ listMode: { l1: "board" } }));
+    const { page } = p;
+    await page.locator("#nav").getByText("Tareas", { exact: true }).click();
+    const col = (name) => page.locator(".col", { has: page.locator(".col-h", { hasText: name }) });
+    const card = (name) => page.locator(".kcard", { hasText: name });
+    await col("Por hacer").locator(".kcard").first().waitFor();
+
+    await drag(page, card("Enviar la propuesta"), card("Pagar la luz"));
+    await col("Hecho").locator(".kcard", { hasText: "Enviar la propuesta" }).waitFor();
+    await page.clock.runFor(300);
+    let it = (await p.stored()).data.items.t1;
+    assert.deepEqual([it.status, it.done], ["done", true]);
+
+    await drag(page, card("Pagar la luz"), col("En curso").locator(".add-row"));
+    await col("En curso").locator(".kcard", { hasText: "Pagar la luz" }).waitFor();
+    await page.clock.runFor(300);
+    it = (await p.stored()).data.items.t5;
+    assert.deepEqual([it.status, it.done], ["doing", false]);
+    assert.equal(await col("En curso").locator(".add-row input").inputValue(), "", "the add field took no text from the drop");
+    assert.equal(await page.locator(".col.drop").count(), 0, "no column stays marked");
+    await p.close();
+  },
+
   "screenshots of Today, a list and a board in both themes": async ({ browser, baseUrl, artefacts }) => {
     for (const scheme of ["light", "dark"]) {
       const p = await openPanel(browser, baseUrl, seeded({ settings: { theme: scheme } }), { colorScheme: scheme });

@@ -33,7 +33,7 @@ describe("the date field", () => {
     expect([field("Otra").value, field("Otra").placeholder]).toEqual(["", "dd/mm/aaaa"]);
   });
 
-  it("writes a typed day once it is whole, keeps the stored one for what is not a day, and empties", () => {
+  it("writes a day with its full year as it is typed; shorter forms and an emptied field when it is left", () => {
     const seen = vi.fn();
     render(<Dated initial="2026-12-13" seen={seen} />);
     fireEvent.change(field("Fecha"), { target: { value: "1/3/202" } });
@@ -42,12 +42,38 @@ describe("the date field", () => {
     expect(seen).toHaveBeenLastCalledWith("2027-03-01");
     fireEvent.blur(field("Fecha"));
     expect(field("Fecha").value).toBe("01/03/2027");
-    fireEvent.change(field("Fecha"), { target: { value: "31/02/2027" } });
+    // Typed over: emptied on the way to the new day, which then comes in a short form.
+    for (const step of ["", "2", "20/1", "20/12"]) fireEvent.change(field("Fecha"), { target: { value: step } });
+    expect(seen).toHaveBeenCalledTimes(1);
+    fireEvent.keyDown(field("Fecha"), { key: "Enter" });
+    expect(seen).toHaveBeenLastCalledWith("2026-12-20");
+    expect(field("Fecha").value).toBe("20/12/2026");
+    fireEvent.change(field("Fecha"), { target: { value: "050127" } });
     fireEvent.blur(field("Fecha"));
-    expect(field("Fecha").value).toBe("01/03/2027");
+    expect(seen).toHaveBeenLastCalledWith("2027-01-05");
     fireEvent.change(field("Fecha"), { target: { value: "" } });
+    expect(seen).toHaveBeenCalledTimes(3);
+    fireEvent.blur(field("Fecha"));
     expect(seen).toHaveBeenLastCalledWith(null);
-    expect(seen).toHaveBeenCalledTimes(2);
+    expect(screen.queryByRole("alert")).toBeNull();
+  });
+
+  it("keeps the stored day for what it cannot read, shows it again and says why until the next typing", () => {
+    const seen = vi.fn();
+    render(<Dated initial="2026-12-13" seen={seen} />);
+    for (const text of ["31/02/2027", "mañana", "13/12/202"]) {
+      fireEvent.change(field("Fecha"), { target: { value: text } });
+      fireEvent.blur(field("Fecha"));
+      expect(field("Fecha").value).toBe("13/12/2026");
+      expect(field("Fecha").getAttribute("aria-invalid")).toBe("true");
+      expect(screen.getByRole("alert").textContent).toBe("No entendimos la fecha: escribila como 20/12/2026");
+    }
+    // Leaving again without typing does not take the reason away; typing does.
+    fireEvent.blur(field("Fecha"));
+    expect(screen.getByRole("alert")).toBeTruthy();
+    fireEvent.change(field("Fecha"), { target: { value: "1" } });
+    expect(screen.queryByRole("alert")).toBeNull();
+    expect(seen).not.toHaveBeenCalled();
   });
 
   it("opens a Spanish calendar on the chosen day, moves with the keys and chooses with Enter", () => {

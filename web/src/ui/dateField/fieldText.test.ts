@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { addMonths, dayName, dayText, monthTitle, monthWeeks, readDayText, readTimeText, timeText, UNREADABLE, weekEdge } from "./fieldText";
+import { addMonths, dayName, dayText, monthTitle, monthWeeks, namesFullYear, readDayText, readTimeText, timeText, UNREADABLE, weekEdge } from "./fieldText";
 
 describe("a stored day as it reads", () => {
   it.each([
@@ -13,20 +13,51 @@ describe("a stored day as it reads", () => {
 });
 
 describe("typed day text", () => {
+  // Read on 13/12/2026: a day and month alone mean the next time that day comes.
+  const TODAY = "2026-12-13";
   it.each([
     ["13/12/2026", "2026-12-13"],
     ["1/3/2026", "2026-03-01"],
     [" 01-03-2026 ", "2026-03-01"],
     ["1.3.2026", "2026-03-01"],
+    ["1 3 2026", "2026-03-01"],
+    ["20 / 12 / 2026", "2026-12-20"],
     ["29/02/2028", "2028-02-29"],
+    ["20/12/26", "2026-12-20"],
+    ["5-1-27", "2027-01-05"],
+    ["20122026", "2026-12-20"],
+    ["050127", "2027-01-05"],
+    ["20/12", "2026-12-20"],
+    ["13/12", "2026-12-13"],
+    ["12/12", "2027-12-12"],
+    ["1/3", "2027-03-01"],
+    ["2012", "2026-12-20"],
+    ["0101", "2027-01-01"],
+    ["29/02", "2028-02-29"],
     ["", null],
     ["   ", null],
     ["29/02/2026", UNREADABLE],
+    ["31/02", UNREADABLE],
     ["12/13/2026", UNREADABLE],
+    ["00/12/2026", UNREADABLE],
     ["2026-12-13", UNREADABLE],
-    ["13/12/26", UNREADABLE],
+    ["1/3/202", UNREADABLE],
+    ["201220", "2020-12-20"],
+    ["2012202", UNREADABLE],
+    ["20", UNREADABLE],
+    ["20/12/2026/1", UNREADABLE],
+    ["20,12", UNREADABLE],
     ["mañana", UNREADABLE],
-  ])("%j is %s", (text, want) => expect(readDayText(text)).toBe(want));
+  ])("%j is %s", (text, want) => expect(readDayText(text, TODAY)).toBe(want));
+
+  it.each([
+    ["1/3/2027", true],
+    ["20122026", true],
+    ["20/12/26", false],
+    ["20/12", false],
+    ["2012", false],
+    ["201220", false],
+  ])("%j names its year in full: %s", (text, want) => expect(namesFullYear(text)).toBe(want));
 });
 
 describe("typed time text", () => {

@@ -22,18 +22,45 @@ export function dayText(key: string | null): string {
   return `${d}/${m}/${y}`;
 }
 
+/** The shape a typed day is asked for in, when the field cannot read what was typed. */
+export const DAY_EXAMPLE = "20/12/2026";
+
+// Day, month and an optional year, split by "/", "-", "." or spaces (with spaces around a sign
+// allowed): "20/12", "20-12-26", "20 . 12 . 2026".
+const SPLIT_DAY = /^(\d{1,2})(?:\s*[/.-]\s*|\s+)(\d{1,2})(?:(?:\s*[/.-]\s*|\s+)(\d{2}|\d{4}))?$/;
+// The same without separators, as a keypad types it: ddmm, ddmmyy, ddmmyyyy.
+const RUN_DAY = /^(\d{2})(\d{2})(\d{2}|\d{4})?$/;
+
 /**
- * Typed day text read back: day/month/year ("1/3/2026", "01-03-2026", "1.3.2026") as its day
- * key; blank text is no day (null); anything else, or a day the calendar does not have
- * (31/02), is unreadable.
+ * Typed day text read back as es-AR writes a day: day first, then month, then an optional year
+ * of two digits (20xx) or four. A day and month alone mean the next time that day comes: this
+ * year's, or next year's when this year's is already past (today counts as this year). Blank text
+ * is no day (null); anything else, or a day the calendar does not have (31/02), is unreadable.
+ * `today` is the day key the year is judged from.
  */
-export function readDayText(text: string): string | null | typeof UNREADABLE {
+export function readDayText(text: string, today: string = dayKey()): string | null | typeof UNREADABLE {
   const t = text.trim();
   if (t === "") return null;
-  const m = /^(\d{1,2})[/.-](\d{1,2})[/.-](\d{4})$/.exec(t);
+  const m = SPLIT_DAY.exec(t) ?? RUN_DAY.exec(t);
   if (!m) return UNREADABLE;
-  const key = `${m[3]}-${pad2(Number(m[2]))}-${pad2(Number(m[1]))}`;
-  return isDayKey(key) ? key : UNREADABLE;
+  const [day, month] = [pad2(Number(m[1])), pad2(Number(m[2]))];
+  const typedYear = m[3];
+  if (typedYear !== undefined) {
+    const key = `${typedYear.length === 2 ? "20" + typedYear : typedYear}-${month}-${day}`;
+    return isDayKey(key) ? key : UNREADABLE;
+  }
+  // The next time that day comes: within four years even for 29/02 (eight across a century's end).
+  for (let year = Number(today.slice(0, 4)), last = year + 8; year <= last; year++) {
+    const key = `${year}-${month}-${day}`;
+    if (isDayKey(key) && key >= today) return key;
+  }
+  return UNREADABLE;
+}
+
+/** Whether typed day text names its year in full, so no later keystroke can still change what it reads. */
+export function namesFullYear(text: string): boolean {
+  const t = text.trim();
+  return /^\d{8}$/.test(t) || (/\d{4}$/.test(t) && !/^\d+$/.test(t));
 }
 
 /** Typed time text read back: "9:05", "09:05" or "0905" as "09:05"; blank is no time (""). */

@@ -154,6 +154,23 @@ describe("status board", () => {
     expect(document.querySelector(".col.drop, .kcard.dragging")).toBeNull();
   });
 
+  it("a column takes the drop on its cards and add field too, from the drag's first entering of them", () => {
+    board();
+    fireEvent.dragStart(screen.getByText("Leer").closest(".kcard")!, { dataTransfer: transfer() });
+    const onCard = screen.getByText("Correr").closest(".kcard")!;
+    const addField = col("En curso").querySelector(".add-row input")!;
+    for (const el of [onCard, screen.getByText("Correr"), addField]) {
+      for (const make of [createEvent.dragEnter, createEvent.dragOver]) {
+        const e = make(el, { dataTransfer: transfer() });
+        fireEvent(el, e);
+        expect(e.defaultPrevented).toBe(true);
+      }
+    }
+    fireEvent.drop(onCard, { dataTransfer: transfer() });
+    expect(useStore.getState().data.items.a.status).toBe("doing");
+    expect((addField as HTMLInputElement).value).toBe("");
+  });
+
   it("a drag from outside the board is never accepted; a drop on a card's own column still writes", () => {
     board();
     const outside = createEvent.dragOver(col("En curso"), { dataTransfer: transfer() });

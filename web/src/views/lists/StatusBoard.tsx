@@ -1,6 +1,10 @@
 // Board mode: a column per status with the list's cards, moved between columns by the browser's
 // own drag and drop. Only a card of this board can be dropped, and the drop writes the id the
-// board remembered at drag start (never the drag data, which any page could supply). The drag
+// board remembered at drag start (never the drag data, which any page could supply). A column
+// takes the drop wherever it is let go, its cards and add field included: it accepts both the
+// drag's entering of each of its elements and the moves over them, because WebKit answers the
+// first motion over a new element with the entering alone, and a hand that lets go right after
+// crossing onto a card would otherwise be refused. The drag
 // state lives here only while a drag is under way. A long column draws its cards as they are
 // scrolled to (LazyRun).
 import { memo, useCallback, useState } from "react";
@@ -89,6 +93,7 @@ export function StatusBoard({ list, noun, columns, open = null }: StatusBoardPro
         <div
           key={c.key}
           className={target === c.key ? "col drop" : "col"}
+          onDragEnter={over(c.key)}
           onDragOver={over(c.key)}
           onDragLeave={leave(c.key)}
           onDrop={drop(c.key)}

@@ -111,6 +111,17 @@ describe("welcome", () => {
     expect(state().stage).toBe("welcome");
   });
 
+  it.each([
+    ["where sign-in can run, on the sign-in button", true, true, "Continuar con Google"],
+    ["in a plain browser, on the local use", false, true, "Usar sin cuenta (solo este equipo)"],
+    ["in the program without a client, on the local use", true, false, "Usar sin cuenta (solo este equipo)"],
+  ])("opens with the keyboard %s", (_, shell, clientId, name) => {
+    host.shell = shell;
+    host.clientId = clientId;
+    render(<Onboarding />);
+    expect(document.activeElement).toBe(screen.getByRole("button", { name }));
+  });
+
   it("local use goes to the setup with the empty account and no sync", () => {
     host.shell = false;
     seedPageStore({ data: { ...emptyData(), lists: byId(makeList({ id: "l1" })) } });

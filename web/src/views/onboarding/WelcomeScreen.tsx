@@ -1,5 +1,8 @@
 // The first screen: Google sign-in, or local-only use when sign-in is not available here or an
-// attempt failed (its text shows until the button is pressed again).
+// attempt failed (its text shows until the button is pressed again). The screen opens with its
+// main button focused, as the wizard's steps do, so the first Enter moves on: sign-in where it can
+// work, else the local-only use that is then the only way forward.
+import { useLayoutEffect, useRef } from "react";
 import { isNativeShell } from "../../bridge";
 import { useStore } from "../../store";
 import { googleClientConfigured } from "../../sync/googleSession";
@@ -9,7 +12,15 @@ import { startSignIn } from "./signInFlow";
 
 export function WelcomeScreen() {
   const error = useStore((s) => s.authError);
-  const offerLocal = !googleClientConfigured || !isNativeShell || error !== null;
+  const signInHere = googleClientConfigured && isNativeShell;
+  const offerLocal = !signInHere || error !== null;
+  const google = useRef<HTMLButtonElement>(null);
+  const local = useRef<HTMLButtonElement>(null);
+
+  useLayoutEffect(() => {
+    (signInHere ? google : local).current?.focus({ preventScroll: true });
+  }, [signInHere]);
+
   return (
     <div className="wz anim" role="dialog" aria-label="Bienvenida a Vindle">
       <div className="wz-pad wz-center">
@@ -18,7 +29,7 @@ export function WelcomeScreen() {
           Hola, soy <em className="em">Vindle</em>
         </h1>
         <p className="lead">Notas, tareas y listas en un panel al costado de tu pantalla. Lo mismo en tu PC y en tu Mac.</p>
-        <button type="button" className="btn google" onClick={() => void startSignIn()}>
+        <button type="button" ref={google} className="btn google" onClick={() => void startSignIn()}>
           <GoogleLogo />
           Continuar con Google
         </button>
@@ -37,7 +48,7 @@ export function WelcomeScreen() {
           </ul>
         </details>
         {offerLocal && (
-          <button type="button" className="btn ghost sm" onClick={() => useStore.getState().chooseLocalOnly()}>
+          <button type="button" ref={local} className="btn ghost sm" onClick={() => useStore.getState().chooseLocalOnly()}>
             Usar sin cuenta (solo este equipo)
           </button>
         )}

@@ -53,22 +53,47 @@ describe("property rows", () => {
     expect(aviso.value).toBe("2");
   });
 
-  it("each control writes its field at once", () => {
+  it("each control writes its field at once; a typed amount or short date when it is left", () => {
     const { item } = open("economia", { amount: 12 });
-    fireEvent.change(screen.getByLabelText("Monto"), { target: { value: "" } });
+    const type = (name: string, value: string) => {
+      fireEvent.change(screen.getByLabelText(name), { target: { value } });
+      fireEvent.blur(screen.getByLabelText(name));
+    };
+    type("Monto", "");
     expect(item().amount).toBeNull();
-    fireEvent.change(screen.getByLabelText("Monto"), { target: { value: "1500.5" } });
-    expect(item().amount).toBe(1500.5);
+    fireEvent.change(screen.getByLabelText("Monto"), { target: { value: "12.500,50" } });
+    expect(item().amount).toBeNull();
+    fireEvent.blur(screen.getByLabelText("Monto"));
+    expect(item().amount).toBe(12500.5);
+    expect((screen.getByLabelText("Monto") as HTMLInputElement).value).toBe("12.500,50");
     fireEvent.click(screen.getByRole("radio", { name: "Ingreso" }));
     expect(item().kind).toBe("in");
     fireEvent.change(screen.getByRole("combobox", { name: "Categoría" }), { target: { value: "Salud" } });
     expect(item().cat).toBe("Salud");
     fireEvent.change(screen.getByLabelText("Fecha"), { target: { value: "09/03/2026" } });
     expect(item().due).toBe("2026-03-09");
-    fireEvent.change(screen.getByLabelText("Fecha"), { target: { value: "" } });
+    type("Fecha", "20/3");
+    expect(item().due).toBe("2026-03-20");
+    type("Fecha", "");
     expect(item().due).toBeNull();
     fireEvent.change(screen.getByLabelText("Título"), { target: { value: " Sueldo " } });
     expect(item().title).toBe(" Sueldo ");
+  });
+
+  it("keeps the stored amount for what it cannot read, and says why", () => {
+    const { item } = open("cobros", { amount: 12500.5 });
+    const amount = screen.getByLabelText("Monto") as HTMLInputElement;
+    expect(amount.value).toBe("12.500,50");
+    for (const text of ["abc", "1,2,3", "12.50.0", "-"]) {
+      fireEvent.change(amount, { target: { value: text } });
+      fireEvent.keyDown(amount, { key: "Enter" });
+      expect([item().amount, amount.value]).toEqual([12500.5, "12.500,50"]);
+      expect(screen.getByRole("alert").textContent).toBe("No entendimos el monto: escribilo como 12.500,50");
+    }
+    fireEvent.change(amount, { target: { value: "$ 12.501" } });
+    expect(screen.queryByRole("alert")).toBeNull();
+    fireEvent.blur(amount);
+    expect([item().amount, amount.value]).toEqual([12501, "12.501"]);
   });
 
   it("keeps the goal between 1 and 500", () => {

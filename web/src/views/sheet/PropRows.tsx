@@ -8,8 +8,9 @@ import { DateField } from "../../ui/dateField/DateField";
 import { TimeField } from "../../ui/dateField/TimeField";
 import { Segmented } from "../../ui/Segmented";
 import type { SegmentedOption } from "../../ui/Segmented";
-import { amountFromInput, goalFromInput, NUDGE_CHOICES, peopleFromInput, sheetRows } from "./sheetFields";
+import { goalFromInput, NUDGE_CHOICES, peopleFromInput, sheetRows } from "./sheetFields";
 import type { PropKey } from "./sheetFields";
+import { AmountField } from "./AmountField";
 import { PropRow, SelectField } from "./SheetControls";
 import { WeekStrip } from "./WeekStrip";
 
@@ -59,8 +60,7 @@ function row(key: PropKey, it: Item, list: List, update: Update): ReactNode {
     case "amount":
       return (
         <PropRow icon="wallet" label="Monto">
-          <input type="number" inputMode="decimal" placeholder="0" aria-label="Monto" value={it.amount ?? ""}
-            onChange={(e) => update({ amount: amountFromInput(e.target.value) })} />
+          <AmountField label="Monto" value={it.amount} onChange={(amount) => update({ amount })} />
         </PropRow>
       );
     case "client":

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { amountFromInput, goalFromInput, peopleFromInput } from "./sheetFields";
+import { goalFromInput, peopleFromInput } from "./sheetFields";
 
 describe("number fields of the sheet", () => {
   it.each([
@@ -12,15 +12,6 @@ describe("number fields of the sheet", () => {
     ["8", 8],
     ["2.5", 2.5],
   ])("the goal typed as %j is stored as %d", (text, want) => expect(goalFromInput(text)).toBe(want));
-
-  it.each([
-    ["", null],
-    ["  ", null],
-    ["1500.5", 1500.5],
-    ["-20", -20],
-    ["0", 0],
-    ["abc", null],
-  ])("an amount typed as %j is stored as %j", (text, want) => expect(amountFromInput(text)).toBe(want));
 
   it.each([
     ["", 0],

@@ -1,5 +1,6 @@
 // The item sheet's fixed knowledge: which property rows each list type shows, in which order, and
-// how the number fields turn typed text into stored values (never NaN, always in range).
+// how the number fields turn typed text into stored values (never NaN, always in range). The
+// money amount has a text field of its own (AmountField).
 import type { ListType } from "../../data/constants";
 
 export type PropKey =
@@ -53,12 +54,6 @@ export function goalFromInput(text: string): number {
   const n = Number(text);
   if (text.trim() === "" || !Number.isFinite(n) || n === 0) return GOAL_MIN;
   return Math.min(GOAL_MAX, Math.max(GOAL_MIN, n));
-}
-
-/** A money amount typed into its field: null when empty or not a number. */
-export function amountFromInput(text: string): number | null {
-  const n = Number(text);
-  return text.trim() === "" || !Number.isFinite(n) ? null : n;
 }
 
 /** A participant count typed into its field: a whole number of at least 0 (0 when empty). */
