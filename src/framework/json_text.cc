@@ -286,24 +286,8 @@ std::vector<std::pair<std::string, std::string_view>> object_members(std::string
   return members;
 }
 
-bool is_valid_utf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    // Eight ASCII bytes at a time: most text is mostly ASCII.
-    std::uint64_t word = 0;
-    if (i + sizeof word <= text.size()) {
-      std::memcpy(&word, text.data() + i, sizeof word);
-      if ((word & 0x8080808080808080ull) == 0) {
-        i += sizeof word;
-        continue;
-      }
-    }
-    const std::size_t length = utf8_char_at(text, i).length;
-    if (length == 0) return false;
-    i += length;
-  }
-  return true;
-}
+// simdjson's validator: the same rules as utf8_char_at, checked many bytes at a time.
+bool is_valid_utf8(std::string_view text) { return simdjson::validate_utf8(text.data(), text.size()); }
 
 std::string json_string_literal(std::string_view text) {
   if (!is_valid_utf8(text)) {
