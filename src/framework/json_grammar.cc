@@ -235,6 +235,8 @@ class Grammar final {
     if constexpr (kFind) escaped_ = false;
     ++at_;  // the opening quote
     while (at_ < text_.size()) {
+      while (at_ + 8 <= text_.size() && plain_ascii(text_.data() + at_)) at_ += 8;
+      if (at_ >= text_.size()) break;
       const auto c = static_cast<unsigned char>(text_[at_]);
       if (c == '"') {
         ++at_;
@@ -251,6 +253,18 @@ class Grammar final {
       }
     }
     return fail("expected '\"'");
+  }
+
+  // Whether the eight bytes at `p` are printable ASCII with no quote and no backslash: the bulk
+  // of a string, passed a word at a time.
+  static bool plain_ascii(const char* p) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    const auto has_zero = [&](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+    const std::uint64_t control = (w - kOnes * 0x20) & ~w & kHigh;  // a byte below 0x20
+    return ((w & kHigh) | control | has_zero(w ^ (kOnes * '"')) | has_zero(w ^ (kOnes * '\\'))) == 0;
   }
 
   // Any \uXXXX is grammatical, a lone surrogate included: what it means is the reader's affair.
