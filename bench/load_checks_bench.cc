@@ -28,15 +28,22 @@ using Clock = std::chrono::steady_clock;
 int runs = 31;
 volatile bool sink = false;
 
-double median_ms(const std::function<bool()>& work) {
-  std::vector<double> samples;
+// The medians of `works`, run in turn so that a busy moment of the machine falls on all alike.
+std::vector<double> medians_ms(const std::vector<std::function<bool()>>& works) {
+  std::vector<std::vector<double>> samples(works.size());
   for (int r = 0; r < runs; ++r) {
-    const Clock::time_point start = Clock::now();
-    sink = work();
-    samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    for (std::size_t w = 0; w < works.size(); ++w) {
+      const Clock::time_point start = Clock::now();
+      sink = works[w]();
+      samples[w].push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
   }
-  std::sort(samples.begin(), samples.end());
-  return samples[samples.size() / 2];
+  std::vector<double> out;
+  for (std::vector<double>& s : samples) {
+    std::sort(s.begin(), s.end());
+    out.push_back(s[s.size() / 2]);
+  }
+  return out;
 }
 
 std::string accent_heavy(std::size_t size) {
@@ -55,8 +62,10 @@ std::string stored_file(int items) {
 }
 
 void utf8(const char* what, const std::string& text) {
-  const double ours = median_ms([&] { return vindle::is_valid_utf8(text); });
-  const double simd = median_ms([&] { return simdjson::validate_utf8(text.data(), text.size()); });
+  const std::vector<double> m =
+      medians_ms({[&] { return vindle::is_valid_utf8(text); },
+                  [&] { return simdjson::validate_utf8(text.data(), text.size()); }});
+  const double ours = m[0], simd = m[1];
   std::printf("UTF-8, %-22s %6.1f MB: is_valid_utf8 %7.3f ms | simdjson validator %7.3f ms = %5.2fx "
               "(target <= 1.2x)\n",
               what, static_cast<double>(text.size()) / 1e6, ours, simd, ours / simd);
@@ -66,15 +75,17 @@ void findings(int items) {
   const std::string text = stored_file(items);
   const simdjson::padded_string padded(text);
   simdjson::dom::parser parser;
-  const double parse = median_ms([&] {
-    simdjson::dom::element root;
-    return parser.parse(padded).get(root) == simdjson::SUCCESS;
-  });
-  const double grammar = median_ms([&] { return vindle::check_json_grammar(text).ok(); });
-  const double pass = median_ms([&] {
-    vindle::JsonFindings found;
-    return vindle::check_json_grammar(text, found).ok() && !found.any();
-  });
+  const std::vector<double> m = medians_ms({
+      [&] {
+        simdjson::dom::element root;
+        return parser.parse(padded).get(root) == simdjson::SUCCESS;
+      },
+      [&] { return vindle::check_json_grammar(text).ok(); },
+      [&] {
+        vindle::JsonFindings found;
+        return vindle::check_json_grammar(text, found).ok() && !found.any();
+      }});
+  const double parse = m[0], grammar = m[1], pass = m[2];
   std::printf("findings, %6d items, %6.1f MB: simdjson parse %6.2f ms | grammar alone %6.2f ms | "
               "with findings %6.2f ms: the findings add %6.2f ms = %5.2fx the parse (target <= 1x); "
               "whole pass %5.2fx\n",

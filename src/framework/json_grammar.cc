@@ -48,7 +48,7 @@ class OpenObjectKeys final {
   bool repeats(std::string_view key) {
     Frame& frame = frames_[open_ - 1];
     if (!frame.off_shape) {
-      if (frame.following < frame.shape.size() && frame.shape[frame.following] == key) {
+      if (frame.following < frame.shape.size() && same_text(frame.shape[frame.following], key)) {
         ++frame.following;
         return false;
       }
@@ -66,6 +66,16 @@ class OpenObjectKeys final {
  private:
   static constexpr std::size_t kFirstSlots = 32;
   static constexpr std::size_t kShapeKeys = 64;
+  // Keys are a few bytes long: compared in place, without a call.
+  static bool same_text(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    if (a.size() > 16) return a == b;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
+
   // A slot holds the index of a key in Frame::keys, or kFree.
   using Slot = std::uint32_t;
   static constexpr Slot kFree = ~Slot{0};
