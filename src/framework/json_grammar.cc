@@ -1,14 +1,166 @@
-// One forward pass with an explicit stack of the open containers' closing brackets.
+// One forward pass with an explicit stack of the open containers' closing brackets. The findings
+// ride on it: the grammar already knows where each key and number starts and ends, so noting them
+// costs no second reading of the text.
 #include "framework/json_grammar.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <deque>
 #include <string>
+#include <vector>
+
+#include "framework/json_number.h"
+#include "framework/json_string.h"
 
 namespace vindle {
 namespace {
 
+// The keys of the open objects, innermost last. Records of one kind name the same keys in the
+// same order, so each depth remembers the keys of a recent object there (its shape, free of
+// repeats): while an object's keys follow that shape, each is compared with one key alone. An
+// object that leaves it has its keys in a small open-addressing table, where each key meets only
+// the few that share its hash. The tables and lists are kept small: an object of thousands of
+// records needs fresh memory for its keys, and here a page's first touch costs more than every
+// probe that uses it.
+class OpenObjectKeys final {
+ public:
+  void open() {
+    if (open_ == frames_.size()) frames_.emplace_back();
+    Frame& frame = frames_[open_++];
+    frame.keys.clear();
+    frame.following = 0;
+    frame.off_shape = false;
+  }
+
+  // An object that left the shape of its depth, and is no larger than a record, gives the next
+  // objects there theirs.
+  void close() {
+    Frame& frame = frames_[--open_];
+    if (!frame.off_shape || frame.keys.size() > kShapeKeys) return;
+    frame.shape.clear();
+    for (const Key& key : frame.keys) frame.shape.push_back(key.text());
+  }
+
+  std::size_t open_objects() const { return open_; }
+
+  // Adds a key (as it reads) to the innermost open object; true when that object has it already.
+  bool repeats(std::string_view key) {
+    Frame& frame = frames_[open_ - 1];
+    if (!frame.off_shape) {
+      if (frame.following < frame.shape.size() && same_text(frame.shape[frame.following], key)) {
+        ++frame.following;
+        return false;
+      }
+      frame.off_shape = true;
+      frame.slots.assign(kFirstSlots, kFree);
+      // The keys so far are the shape's first ones, distinct from each other.
+      for (std::size_t k = 0; k < frame.following; ++k) (void)add(frame, frame.shape[k]);
+    }
+    return add(frame, key);
+  }
+
+  // Keeps a key spelled with escapes, as it reads, for as long as the text is read.
+  std::string_view keep(std::string decoded) { return decoded_.emplace_back(std::move(decoded)); }
+
+ private:
+  static constexpr std::size_t kFirstSlots = 32;
+  static constexpr std::size_t kShapeKeys = 64;
+  // Keys are a few bytes long: compared in place, without a call.
+  static bool same_text(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    if (a.size() > 16) return a == b;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
+
+  // A slot holds the index of a key in Frame::keys, or kFree.
+  using Slot = std::uint32_t;
+  static constexpr Slot kFree = ~Slot{0};
+  struct Key {
+    std::uint32_t hash;
+    std::uint32_t size;
+    const char* data;
+    std::string_view text() const { return {data, size}; }
+  };
+  struct Frame {
+    std::vector<Key> keys;  // off the shape, in their order
+    std::vector<Slot> slots;
+    std::vector<std::string_view> shape;
+    std::size_t following = 0;  // keys that followed the shape
+    bool off_shape = false;
+  };
+
+  static bool add(Frame& frame, std::string_view key) {
+    const std::uint32_t hash = hash_of(key);
+    std::size_t mask = frame.slots.size() - 1;
+    for (std::size_t at = hash & mask; frame.slots[at] != kFree; at = (at + 1) & mask) {
+      const Key& other = frame.keys[frame.slots[at]];
+      if (other.hash == hash && other.text() == key) return true;
+    }
+    frame.keys.push_back(Key{hash, static_cast<std::uint32_t>(key.size()), key.data()});
+    if (frame.keys.size() * 2 > frame.slots.size()) {
+      frame.slots.assign(frame.slots.size() * 2, kFree);
+      mask = frame.slots.size() - 1;
+      for (std::uint32_t k = 0; k < frame.keys.size(); ++k) place(frame, k, mask);
+    } else {
+      place(frame, static_cast<std::uint32_t>(frame.keys.size() - 1), mask);
+    }
+    return false;
+  }
+
+  static void place(Frame& frame, std::uint32_t key, std::size_t mask) {
+    std::size_t at = frame.keys[key].hash & mask;
+    while (frame.slots[at] != kFree) at = (at + 1) & mask;
+    frame.slots[at] = key;
+  }
+
+  // A few loads whatever the key's length (the short ones overlap), and no call: keys are short,
+  // and their hash must not cost more than reading them.
+  static std::uint32_t hash_of(std::string_view key) {
+    const char* p = key.data();
+    const std::size_t n = key.size();
+    std::uint64_t a = 0, b = 0;
+    if (n >= 8) {
+      std::memcpy(&a, p, 8);
+      std::memcpy(&b, p + n - 8, 8);
+      for (std::size_t i = 8; i + 8 < n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        a = (a ^ word) * 0xFF51AFD7ED558CCDull;
+      }
+    } else if (n >= 4) {
+      std::uint32_t lo, hi;
+      std::memcpy(&lo, p, 4);
+      std::memcpy(&hi, p + n - 4, 4);
+      a = lo, b = hi;
+    } else if (n > 0) {
+      a = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) << 8 |
+          static_cast<unsigned char>(p[n - 1]) << 16;
+    }
+    // The table takes the low bits: every input bit must reach them (murmur3's finaliser).
+    std::uint64_t h = a ^ (b * 0x9E3779B97F4A7C15ull) ^ (n << 56);
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    return static_cast<std::uint32_t>(h);
+  }
+
+  std::vector<Frame> frames_;
+  std::size_t open_ = 0;
+  std::deque<std::string> decoded_;
+};
+
+// The grammar alone (kFind false), or with JsonFindings noted on the way.
+template <bool kFind>
 class Grammar final {
  public:
-  explicit Grammar(std::string_view text) : text_(text) {}
+  explicit Grammar(std::string_view text, JsonFindings* findings = nullptr)
+      : text_(text), findings_(findings) {}
 
   Status check() {
     skip_space();
@@ -34,6 +186,9 @@ class Grammar final {
       const char c = text_[at_];
       if (c != '{' && c != '[') break;
       closing_.push_back(c == '{' ? '}' : ']');
+      if constexpr (kFind) {
+        if (c == '{') keys_.open();
+      }
       ++at_;
       skip_space();
       if (at_ < text_.size() && text_[at_] == closing_.back()) return true;  // empty
@@ -57,6 +212,9 @@ class Grammar final {
       skip_space();
       if (closing_.empty()) return true;
       if (at_ < text_.size() && text_[at_] == closing_.back()) {
+        if constexpr (kFind) {
+          if (closing_.back() == '}') keys_.close();
+        }
         closing_.pop_back();
         ++at_;
         continue;
@@ -73,7 +231,9 @@ class Grammar final {
   // `"key" :` of an object member, leaving at_ on its value.
   bool member_head() {
     if (at_ >= text_.size() || text_[at_] != '"') return fail("expected a member name");
+    const std::size_t start = at_;
     if (!string()) return false;
+    if constexpr (kFind) note_key(text_.substr(start + 1, at_ - start - 2));
     skip_space();
     if (at_ >= text_.size() || text_[at_] != ':') return fail("expected ':'");
     ++at_;
@@ -82,8 +242,11 @@ class Grammar final {
   }
 
   bool string() {
+    if constexpr (kFind) escaped_ = false;
     ++at_;  // the opening quote
     while (at_ < text_.size()) {
+      while (at_ + 8 <= text_.size() && plain_ascii(text_.data() + at_)) at_ += 8;
+      if (at_ >= text_.size()) break;
       const auto c = static_cast<unsigned char>(text_[at_]);
       if (c == '"') {
         ++at_;
@@ -102,8 +265,21 @@ class Grammar final {
     return fail("expected '\"'");
   }
 
+  // Whether the eight bytes at `p` are printable ASCII with no quote and no backslash: the bulk
+  // of a string, passed a word at a time.
+  static bool plain_ascii(const char* p) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    const auto has_zero = [&](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+    const std::uint64_t control = (w - kOnes * 0x20) & ~w & kHigh;  // a byte below 0x20
+    return ((w & kHigh) | control | has_zero(w ^ (kOnes * '"')) | has_zero(w ^ (kOnes * '\\'))) == 0;
+  }
+
   // Any \uXXXX is grammatical, a lone surrogate included: what it means is the reader's affair.
   bool escape() {
+    if constexpr (kFind) escaped_ = true;
     ++at_;
     if (at_ >= text_.size()) return fail("expected an escape");
     const char c = text_[at_];
@@ -128,6 +304,29 @@ class Grammar final {
 
   // -? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)? of any length and magnitude.
   bool number() {
+    const std::size_t start = at_;
+    if (!number_grammar()) return false;
+    if constexpr (kFind) {
+      if (!findings_->inexact_number && !page_holds_number(text_.substr(start, at_ - start))) {
+        findings_->inexact_number = true;
+      }
+    }
+    return true;
+  }
+
+  // A key just read, between its quotes: compared with the others of its object as it reads.
+  void note_key(std::string_view key) {
+    if (escaped_) {
+      std::string decoded;
+      const bool lone = append_json_string_chars(key, LoneSurrogate::kKeepApart, decoded);
+      if (lone && keys_.open_objects() == 1) findings_->renamed_top_key = true;
+      if (findings_->repeated_key) return;
+      key = keys_.keep(std::move(decoded));
+    }
+    if (!findings_->repeated_key && keys_.repeats(key)) findings_->repeated_key = true;
+  }
+
+  bool number_grammar() {
     if (text_[at_] == '-') ++at_;
     if (at_ >= text_.size() || !is_digit(text_[at_])) return fail("expected a digit");
     if (text_[at_] == '0') {
@@ -184,6 +383,9 @@ class Grammar final {
   std::size_t at_ = 0;
   std::string closing_;  // the closing bracket of every open container, innermost last
   std::string reason_;
+  JsonFindings* findings_;
+  bool escaped_ = false;  // the last string read held an escape
+  OpenObjectKeys keys_;
 };
 
 }  // namespace
@@ -218,6 +420,13 @@ Utf8Char utf8_char_at(std::string_view text, std::size_t at) {
   return {cp, length};
 }
 
-Status check_json_grammar(std::string_view text) { return Grammar(text).check(); }
+Status check_json_grammar(std::string_view text) { return Grammar<false>(text).check(); }
+
+Status check_json_grammar(std::string_view text, JsonFindings& findings) {
+  JsonFindings found;
+  Status status = Grammar<true>(text, &found).check();
+  if (status.ok()) findings = found;
+  return status;
+}
 
 }  // namespace vindle

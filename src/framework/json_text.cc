@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <unordered_map>
 
 #include "framework/json_grammar.h"
+#include "framework/json_string.h"
 
 namespace vindle {
 namespace {
@@ -275,115 +275,19 @@ std::vector<std::pair<std::string, std::string_view>> object_members(std::string
   i = skip_space(object, i + 1);
   while (i < object.size() && object[i] == '"') {
     const std::size_t key_end = string_end(object, i);
-    const plain_json key = plain_json::parse(object.substr(i, key_end - i), nullptr, false);
+    std::string key;
+    append_json_string_chars(object.substr(i + 1, key_end - i - 2), LoneSurrogate::kReplace, key);
     i = skip_space(object, skip_space(object, key_end) + 1);  // past the ':'
     const std::size_t end = value_end(object, i);
-    members.emplace_back(key.is_string() ? key.get<std::string>() : std::string(),
-                         object.substr(i, end - i));
+    members.emplace_back(std::move(key), object.substr(i, end - i));
     i = skip_space(object, end);
     if (i < object.size() && object[i] == ',') i = skip_space(object, i + 1);
   }
   return members;
 }
 
-namespace {
-
-using HashedKey = std::pair<std::uint64_t, std::string_view>;
-
-// Whether two of `keys` are one text. Equal hashes are compared as texts; a record's few keys are
-// compared pair by pair, which is quicker than sorting so few.
-bool repeats(std::vector<HashedKey>& keys) {
-  constexpr std::size_t kFew = 32;
-  if (keys.size() <= kFew) {
-    for (std::size_t k = 1; k < keys.size(); ++k) {
-      for (std::size_t j = 0; j < k; ++j) {
-        if (keys[j].first == keys[k].first && keys[j].second == keys[k].second) return true;
-      }
-    }
-    return false;
-  }
-  std::sort(keys.begin(), keys.end(),
-            [](const HashedKey& a, const HashedKey& b) { return a.first < b.first; });
-  for (std::size_t k = 1; k < keys.size(); ++k) {
-    for (std::size_t j = k; j > 0 && keys[j - 1].first == keys[k].first; --j) {
-      if (keys[j - 1].second == keys[k].second) return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
-
-bool json_repeats_a_key(std::string_view json) {
-  // The keys of each open object, by a hash of their text (integers compare far faster than the
-  // texts) and as views into `json` or, for a key written with escapes, into `decoded`. The
-  // frames are kept for reuse: a document of records opens and closes thousands of objects.
-  struct Frame {
-    bool object = false;
-    std::vector<HashedKey> keys;
-  };
-  const auto hash = [](std::string_view key) {
-    std::uint64_t h = 14695981039346656037ull;  // FNV-1a
-    for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return h;
-  };
-  std::vector<Frame> frames;
-  std::size_t depth = 0;
-  std::deque<std::string> decoded;
-  bool key_next = false;
-  for (std::size_t i = 0; i < json.size();) {
-    const char c = json[i];
-    if (c == '"') {
-      const std::size_t end = string_end(json, i);
-      if (key_next && depth > 0) {
-        std::string_view key = json.substr(i + 1, end - i - 2);
-        if (key.find('\\') != std::string_view::npos) {
-          const plain_json read = plain_json::parse(json.substr(i, end - i), nullptr, false);
-          // A lone surrogate reads as no string: its text as written stands for it.
-          decoded.push_back(read.is_string() ? read.get<std::string>() : std::string(key));
-          key = decoded.back();
-        }
-        frames[depth - 1].keys.emplace_back(hash(key), key);
-        key_next = false;
-      }
-      i = end;
-      continue;
-    }
-    if (c == '{' || c == '[') {
-      if (frames.size() == depth) frames.emplace_back();
-      frames[depth].object = c == '{';
-      frames[depth].keys.clear();
-      ++depth;
-      key_next = c == '{';
-    } else if ((c == '}' || c == ']') && depth > 0) {
-      std::vector<HashedKey>& keys = frames[--depth].keys;
-      if (repeats(keys)) return true;
-    } else if (c == ',' && depth > 0) {
-      key_next = frames[depth - 1].object;
-    }
-    ++i;
-  }
-  return false;
-}
-
-bool is_valid_utf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    // Eight ASCII bytes at a time: most text is mostly ASCII.
-    std::uint64_t word = 0;
-    if (i + sizeof word <= text.size()) {
-      std::memcpy(&word, text.data() + i, sizeof word);
-      if ((word & 0x8080808080808080ull) == 0) {
-        i += sizeof word;
-        continue;
-      }
-    }
-    const std::size_t length = utf8_char_at(text, i).length;
-    if (length == 0) return false;
-    i += length;
-  }
-  return true;
-}
+// simdjson's validator: the same rules as utf8_char_at, checked many bytes at a time.
+bool is_valid_utf8(std::string_view text) { return simdjson::validate_utf8(text.data(), text.size()); }
 
 std::string json_string_literal(std::string_view text) {
   if (!is_valid_utf8(text)) {

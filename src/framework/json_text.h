@@ -57,13 +57,10 @@ void compact_json_in_place(std::string& json);
 // and carry the whole text at two. Bytes that are not UTF-8 become U+FFFD.
 void append_ascii_json(std::string_view json, std::string& out);
 
-// The members of a validated JSON object, in their order: the decoded key and the value's text
-// (a view into `object`). Nothing for any other kind of value.
+// The members of a validated JSON object, in their order: the decoded key (an escaped lone
+// surrogate in it read as U+FFFD) and the value's text (a view into `object`). Nothing for any
+// other kind of value.
 std::vector<std::pair<std::string, std::string_view>> object_members(std::string_view object);
-
-// Whether an object anywhere in validated `json`, at any depth, names one key twice. Keys are
-// compared as they read ("a" and "\u0061" are one key): a reader keeps only one of the values.
-bool json_repeats_a_key(std::string_view json);
 
 // `text` parsed into a tree in linear time: objects keep their members' order, and a repeated key
 // keeps its last value in the place of its first (as nlohmann's parser does).

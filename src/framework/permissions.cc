@@ -33,6 +33,7 @@ constexpr std::string_view kGranted[] = {
     "store.reload",
     "store.save",
     "store.copy_aside",
+    "store.keep_file",
     // updater
     "updater.check",
     "updater.download",

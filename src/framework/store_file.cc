@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "base/log.h"
+#include "framework/json_grammar.h"
 #include "framework/json_text.h"
 
 namespace vindle {
@@ -372,6 +373,10 @@ std::string_view aside_reason_name(AsideReason reason) {
       return "unreadable";
     case AsideReason::kRepeatedKey:
       return "repeated-key";
+    case AsideReason::kInexactNumber:
+      return "inexact-number";
+    case AsideReason::kRenamedKey:
+      return "renamed-key";
     case AsideReason::kChangedElsewhere:
       return "changed-elsewhere";
   }
@@ -407,7 +412,8 @@ Result<StoreFileContents> read_store_file(const fs::path& directory, std::string
     text.value().erase(0, kByteOrderMark.size());
   const std::string_view json = text.value();
   const std::size_t first = json.find_first_not_of(" \t\r\n");
-  const bool readable = validate_json(json).ok() && json[first] == '{';
+  JsonFindings unkept;
+  const bool readable = check_json_grammar(json, unkept).ok() && json[first] == '{';
   if (!readable) {
     Result<fs::path> aside = move_aside(file);
     if (!aside.ok()) return Out::failure(aside.error());
@@ -419,8 +425,6 @@ Result<StoreFileContents> read_store_file(const fs::path& directory, std::string
   // keeps that buffer: a fresh one of that size costs more in page faults than reading the file.
   std::string& whole = text.value();
   compact_json_in_place(whole);
-  // A page reads one value of a repeated key, so its first save would drop the others.
-  const bool repeated = json_repeats_a_key(whole);
   std::vector<std::pair<std::string, std::string_view>> members = object_members(whole);
   std::vector<StoreValue> values(members.size());
   std::size_t largest = 0;
@@ -450,17 +454,22 @@ Result<StoreFileContents> read_store_file(const fs::path& directory, std::string
       contents.entries.push_back({std::move(key), std::move(values[i])});
     }
   }
-  if (repeated) {
+  // What a page cannot keep as written, its first save would change: a repeated key loses all
+  // values but one, an inexact number its digits, a lone surrogate its name.
+  if (unkept.any()) {
+    const auto [reason, what] =
+        unkept.repeated_key     ? std::pair{AsideReason::kRepeatedKey, "repeats a key"}
+        : unkept.inexact_number ? std::pair{AsideReason::kInexactNumber, "holds a number a page cannot keep"}
+                                : std::pair{AsideReason::kRenamedKey, "names a key with a lone surrogate"};
     if (std::optional<fs::path> earlier = earlier_copy(file)) {
-      log_warning("settings store " + file.string() + " repeats a key; already kept as " +
+      log_warning("settings store " + file.string() + " " + what + "; already kept as " +
                   earlier->string());
       return contents;
     }
     Result<fs::path> copy = keep_aside(file, "copy");
     if (!copy.ok()) return Out::failure(copy.error());
-    log_warning("settings store " + file.string() + " repeats a key; kept as " +
-                copy.value().string());
-    contents.kept = KeptAside{copy.value(), AsideReason::kRepeatedKey};
+    log_warning("settings store " + file.string() + " " + what + "; kept as " + copy.value().string());
+    contents.kept = KeptAside{copy.value(), reason};
   }
   return contents;
 }

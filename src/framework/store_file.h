@@ -12,7 +12,8 @@
 //
 // Nothing the user had is lost without a copy. A file that does not hold a JSON object is never
 // overwritten: it is renamed aside ("NAME.corrupt-YYYYMMDDTHHMMSSZ", with a counter when that
-// exists). A file whose contents cannot all be kept (a key that repeats, at any depth), or that
+// exists). A file whose contents cannot all be kept (a key that repeats, at any depth, a number a
+// page reads as another value, a top-level key holding a lone surrogate), or that
 // another program changed since this one last read or wrote it, gets a copy beside it
 // ("NAME.copy-…") first. A copy is a second name for the file (a hard link) where the file system
 // has them, and a byte copy, flushed like a store file, where it has not. A file that is not a
@@ -68,6 +69,8 @@ struct FileStamp {
 enum class AsideReason {
   kUnreadable,        // it did not hold a JSON object: moved, and the store starts empty
   kRepeatedKey,       // a key repeats in it: copied, and read with each key's last value
+  kInexactNumber,     // a number in it that a page reads as another value: copied
+  kRenamedKey,        // a top-level key no UTF-8 text can name: copied, read with U+FFFD in it
   kChangedElsewhere,  // another program changed it: copied before a save wrote over it
 };
 std::string_view aside_reason_name(AsideReason reason);  // "unreadable", "repeated-key", …
@@ -86,7 +89,8 @@ struct StoreFileContents {
 
 // Reads `directory`/`name`. A missing file reads as no entries; a file that does not hold a JSON
 // object is moved aside (one line on standard error) and reads as no entries; a file that repeats
-// a key at any depth is copied aside and reads as its keys with their last values. A leading
+// a key at any depth is copied aside and reads as its keys with their last values, and so is one
+// with a number or a top-level key that cannot be kept as written (json_grammar.h's findings). A leading
 // UTF-8 byte order mark is skipped. An identical copy made earlier is not made again (nor
 // reported: the read that made it did). Fails when the file is not a regular file, or cannot be
 // read, moved or copied; the file is then left as it was.

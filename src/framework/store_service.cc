@@ -6,6 +6,7 @@
 #include "framework/app.h"
 #include "framework/args.h"
 #include "framework/json_text.h"
+#include "framework/kept_file.h"
 #include "framework/settings_store.h"
 #include "framework/store_file.h"
 
@@ -62,10 +63,11 @@ class StoreService final : public Service {
     if (store_) store_->finish();
   }
 
-  void call(App&, const Invocation& invocation, std::string_view op, Reply reply) override {
+  void call(App& app, const Invocation& invocation, std::string_view op, Reply reply) override {
     const Result<std::string> name = string_arg(invocation, "name");
     if (!name.ok()) return reply(failure(name.error()));
     const std::string& n = name.value();
+    if (op == "keep_file") return keep_file(app, invocation, n, std::move(reply));
     if (op == "load") return load(invocation, n, std::move(reply));
     if (op == "copy_aside") return copy_aside(n, std::move(reply));
     if (op == "clear" || op == "reset") return store_->clear(n, answer_null(std::move(reply)));
@@ -137,6 +139,22 @@ class StoreService final : public Service {
     Result<fs::path> copy = copy_store_file_aside(directory_, name);
     if (!copy.ok()) return reply(failure(copy.error()));
     reply(json(copy.value().string()));
+  }
+
+  // A file of megabytes written and flushed is the pool's work, not the main thread's.
+  void keep_file(App& app, const Invocation& invocation, const std::string& name, Reply reply) {
+    Result<std::string> text = string_arg(invocation, "text");
+    if (!text.ok()) return reply(failure(text.error()));
+    auto shared_reply = std::make_shared<Reply>(std::move(reply));
+    const bool queued = app.pool().spawn<Result<fs::path>>(
+        [directory = directory_, name, bytes = std::move(text.value())](std::stop_token) {
+          return write_kept_file(directory, name, bytes);
+        },
+        [shared_reply](Result<fs::path> kept) {
+          if (!kept.ok()) return (*shared_reply)(failure(kept.error()));
+          (*shared_reply)(json(kept.value().string()));
+        });
+    if (!queued) (*shared_reply)(failure("could not keep " + name + ": the program is closing"));
   }
 
   void set_text(const Invocation& invocation, const std::string& name, const std::string& key,

@@ -445,11 +445,11 @@ def titles_in(value, titles):
 
 
 def drive_originals(machine):
-    """The Drive originals kept beside the store: their paths and texts."""
+    """The Drive originals kept beside the store: their paths and bytes."""
     found = {}
     for name in os.listdir(machine.store_dir):
         if name.startswith("vindle-drive-") and name.endswith(".json"):
-            with open(os.path.join(machine.store_dir, name)) as f:
+            with open(os.path.join(machine.store_dir, name), "rb") as f:
                 found[os.path.join(machine.store_dir, name)] = f.read()
     return found
 
@@ -506,9 +506,10 @@ def check_unusable_drive_kept(machine, google2, data_text, titles, earlier):
     if len(originals) != 1:
         raise Failure(f"{len(originals)} Drive originals kept: {sorted(originals)}")
     path, kept = next(iter(originals.items()))
-    original = json.loads(kept)["drive"]
-    if original != json.loads(content):
-        raise Failure(f"the kept original differs from the downloaded document: {kept[:300]}")
+    # The download itself, byte for byte, so the user can put it back as it was.
+    if kept != content.encode():
+        raise Failure(f"the kept original is not the downloaded document as it came: {kept[:300]!r}")
+    original = json.loads(kept)
     machine.wait_text("Reparamos tus datos de Google Drive.")
     machine.wait_text(f"El archivo original quedó en {path}")
     edits_reach_drive(machine, google2)

@@ -185,6 +185,42 @@ TEST_F(AppTest, AStoreFileCopiedAsideOutlivesTheNextSave) {
   EXPECT_NE(invoke("main", "store.copy_aside", file).value(), copy.value());
 }
 
+// The original of a Drive document is the download itself: whatever a store file would change
+// (its layout, a repeated key, a lone surrogate, a number no double holds) stays as it came.
+TEST_F(AppTest, AKeptFileHoldsTheTextExactlyAndIsNeverWrittenOver) {
+  start();
+  const std::vector<std::string> texts = {
+      "{\"app\":\"vindle\",\"data\":{\"items\":{}}}",
+      " {\t\"a\" :1 ,\r\n  \"a\": 2}\n\n",
+      R"({"k\ud800":"\udc00","n":12345678901234567891,"m":[1e400,1.0,-0]})",
+      "{\"t\":\"ñandú 𝄞 \\u00f1\"}",
+      "no es JSON {",
+      "",
+  };
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(texts[i]);
+    const std::string name = "vindle-drive-" + std::to_string(i) + ".json";
+    const Result<json> kept = invoke("main", "store.keep_file", {{"name", name}, {"text", texts[i]}});
+    ASSERT_TRUE(kept.ok()) << kept.error();
+    const std::filesystem::path path = kept.value().get<std::string>();
+    EXPECT_EQ(path, temp_.path() / name);
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_EQ(bytes.str(), texts[i]);
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  }
+  EXPECT_THAT(invoke("main", "store.keep_file", {{"name", "vindle-drive-0.json"}, {"text", "{}"}}).error(),
+              ::testing::HasSubstr("could not keep vindle-drive-0.json"));
+  std::ifstream first(temp_.path() / "vindle-drive-0.json");
+  std::stringstream still;
+  still << first.rdbuf();
+  EXPECT_EQ(still.str(), texts[0]);
+  EXPECT_THAT(invoke("main", "store.keep_file", {{"name", "../x.json"}, {"text", "{}"}}).error(),
+              ::testing::HasSubstr("invalid store name"));
+}
+
 TEST_F(AppTest, StoreValuesTravelAsTextKeptAsGiven) {
   start();
   const json file = {{"name", "vindle.json"}};

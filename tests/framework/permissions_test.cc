@@ -32,6 +32,7 @@ constexpr Row kTable[] = {
     {"store.reload", true},
     {"store.save", true},
     {"store.copy_aside", true},
+    {"store.keep_file", true},
     {"store.keys", true},
     {"store.values", true},
     {"store.entries", true},

@@ -328,19 +328,31 @@ TEST_F(SettingsStoreTest, TheWriterGivesBackABufferFarLargerThanTheUsualValue) {
 }
 
 // Valid JSON that tree parsers refuse (a number past every double, an escaped lone surrogate):
-// the file is read as it stands, not moved aside.
+// the file is read as it stands, not moved aside. A page reads such a number as another value,
+// so that file is also copied beside it before anything saves.
 TEST_F(SettingsStoreTest, ValuesNoTreeCanHoldAreKeptAsText) {
-  const std::string state = R"({"n":1e400,"t":"\ud800 a\udc00","x":{"m":-1e-400}})";
-  write(dir_ / "vindle.json", "{\"state\": " + state + "}");
-  Answers answers;
-  SettingsStore store{dir_, answers.post()};
-  std::optional<Result<std::optional<KeptAside>>> loaded;
-  store.load("vindle.json", false, [&](auto r) { loaded.emplace(std::move(r)); });
-  answers.run_until([&] { return loaded.has_value(); });
-  ASSERT_TRUE(loaded->ok());
-  ASSERT_FALSE(loaded->value().has_value());
-  EXPECT_EQ(*store.get("vindle.json", "state").value(), state);
-  EXPECT_THAT(names_in(dir_), ElementsAre("vindle.json"));
+  for (const bool numbers : {false, true}) {
+    SCOPED_TRACE(numbers ? "numbers past every double" : "lone surrogates");
+    fs::remove_all(dir_);
+    const std::string state = numbers ? R"({"n":1e400,"x":{"m":-1e-400}})"
+                                      : R"({"t":"\ud800 a\udc00","x":{"k\udfff":1}})";
+    write(dir_ / "vindle.json", "{\"state\": " + state + "}");
+    Answers answers;
+    SettingsStore store{dir_, answers.post()};
+    std::optional<Result<std::optional<KeptAside>>> loaded;
+    store.load("vindle.json", false, [&](auto r) { loaded.emplace(std::move(r)); });
+    answers.run_until([&] { return loaded.has_value(); });
+    ASSERT_TRUE(loaded->ok());
+    EXPECT_EQ(*store.get("vindle.json", "state").value(), state);
+    if (numbers) {
+      ASSERT_TRUE(loaded->value().has_value());
+      EXPECT_EQ(loaded->value()->reason, AsideReason::kInexactNumber);
+      EXPECT_THAT(names_in(dir_), ElementsAre("vindle.json", ::testing::StartsWith("vindle.json.copy-")));
+    } else {
+      EXPECT_FALSE(loaded->value().has_value());
+      EXPECT_THAT(names_in(dir_), ElementsAre("vindle.json"));
+    }
+  }
 }
 
 // What another program does to the store file while this one runs (a sync client replaces it, a

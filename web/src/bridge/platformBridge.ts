@@ -349,6 +349,23 @@ export async function storeWriteFile(name: string, key: string, text: string): P
   return typeof file === "string" && file !== "" ? file : name;
 }
 
+/**
+ * Keeps `text` exactly as given in a new file of its own beside the settings store (`name`, a bare
+ * file name), never over one that exists; answers the file's full path (in a browser, the
+ * local-storage item's name).
+ */
+export async function storeKeepFile(name: string, text: string): Promise<string> {
+  const h = host;
+  if (!h) {
+    const item = `${LOCAL_PREFIX}${name}`;
+    localStorage.setItem(item, text);
+    return item;
+  }
+  const path = await h.invoke("store.keep_file", { name, text });
+  if (typeof path !== "string" || path === "") throw new Error("store.keep_file answered no path");
+  return path;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The page's own window, links, start at login and global shortcuts
 

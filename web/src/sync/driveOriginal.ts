@@ -1,7 +1,8 @@
 // The original of a Drive copy the page could not take as it stood, kept beside the local store
-// before the first upload writes over it: a file of its own in the data folder, whose one key
-// "drive" holds the downloaded text as it came (the store keeps a value's text as it is given).
-import { storeWriteFile } from "../bridge";
+// before the first upload writes over it: a file of its own in the data folder holding the
+// downloaded text exactly as it came, so the user can put it back as it was. Its name says what
+// it is; nothing wraps it.
+import { storeKeepFile } from "../bridge";
 
 let kept = 0;
 
@@ -13,5 +14,5 @@ export function driveOriginalName(at: Date): string {
 
 /** Keeps `text` (a Drive copy as downloaded) beside the store; answers the file's path. */
 export function keepDriveOriginal(text: string): Promise<string> {
-  return storeWriteFile(driveOriginalName(new Date()), "drive", text);
+  return storeKeepFile(driveOriginalName(new Date()), text);
 }
