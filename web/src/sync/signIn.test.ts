@@ -1,6 +1,7 @@
 // A sign-in attempt from start to end with the program faked: the loopback listener's port, the
 // redirect delivered as "oauth-callback", the code exchange and the browser opener.
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { quoteForLog } from "../data/logText";
 import { OAUTH_ERROR_TEXTS, UNKNOWN_OAUTH_ERROR } from "./oauthErrorText";
 import { base64url, codeChallenge } from "./pkce";
 import { installHost, makeFakeHost, TEST_CLIENT, type Answer } from "./testing/fakeHost";
@@ -163,6 +164,7 @@ describe("signIn", () => {
     ["toString", UNKNOWN_OAUTH_ERROR],
     ["__proto__", UNKNOWN_OAUTH_ERROR],
     ["x".repeat(5000), UNKNOWN_OAUTH_ERROR],
+    ["two\u0085lines\u2028and\u009b2J", UNKNOWN_OAUTH_ERROR],
   ])("shows only its own text for the error %s", async (error, text) => {
     const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
     const t = await setup();
@@ -172,7 +174,10 @@ describe("signIn", () => {
     await expect(attempt).rejects.toThrow(new Error(text));
     expect(t.fake.callsOf("oauth_exchange")).toHaveLength(0);
     if (text === UNKNOWN_OAUTH_ERROR) {
-      expect(String(warn.mock.calls[warn.mock.calls.length - 1])).toContain(JSON.stringify(error.slice(0, 200)));
+      // The value reaches the log as one line that cannot steer a terminal, at most 200 characters of it.
+      const logged = String(warn.mock.calls[warn.mock.calls.length - 1]);
+      expect(logged).toContain(quoteForLog(error.slice(0, 200)));
+      expect(logged).not.toMatch(/[\u0000-\u001f\u007f-\u009f\u2028\u2029]/);
     }
     warn.mockRestore();
   });
