@@ -5,6 +5,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "base/log_text.h"
+
 namespace vindle {
 namespace {
 

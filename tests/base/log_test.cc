@@ -1,5 +1,5 @@
 // One log call stays one line whatever text it carries.
-#include "base/log.h"
+#include "base/log_text.h"
 
 #include <gtest/gtest.h>
 
