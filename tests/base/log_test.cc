@@ -13,7 +13,7 @@ TEST(Log, EscapesEveryControlAndLineSeparatorCharacter) {
   for (const Row& row : {
            Row{"plain text, sesión €", "plain text, sesión €"},
            Row{"a\nb\rc\td", "a\\u000ab\\u000dc\\u0009d"},
-           Row{std::string_view("\0\x1b[31m\x1f", 6), "\\u0000\\u001b[31m\\u001f"},
+           Row{std::string_view("\0\x1b[31m\x1f", 7), "\\u0000\\u001b[31m\\u001f"},
            Row{"\x7f", "\\u007f"},
            Row{"a\xc2\x85z", "a\\u0085z"},      // next line
            Row{"\xc2\x9b" "2J", "\\u009b2J"},   // a terminal's command introducer
