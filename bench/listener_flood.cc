@@ -1,10 +1,11 @@
 // Benchmark: the browser's redirect to the sign-in listener while a crowd of silent clients holds
-// it, against the same redirect to a quiet listener, in one run. For each round a fresh listener
-// gets CROWD connections that never send a byte (any the listener closes is opened again at once,
-// from another thread, for as long as the round lasts); then the redirect is sent and the time to
-// its whole answer is measured.
+// it, against the same redirect to a quiet listener, in one run. For each round LISTENERS fresh
+// listeners (attempts given up without closing them, and the waiting one last) share the
+// program's connection budget, and each gets CROWD connections that never send a byte (any a
+// listener closes is opened again at once, from another thread, for as long as the round lasts);
+// then the redirect is sent to the last and the time to its whole answer is measured.
 //
-//   bench_listener_flood [CROWD] [ROUNDS]      defaults 500 and 10
+//   bench_listener_flood [CROWD] [ROUNDS] [LISTENERS]      defaults 500, 10 and 1
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -20,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/connection_crowd.h"
 #include "oauth/listener.h"
 
 namespace {
@@ -78,22 +80,31 @@ double redirect_ms(std::uint16_t port) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double one_round(int crowd_size, long& opened_total) {
-  vindle::SignInListeners listeners;
-  const std::uint16_t port = listeners.listen([](const std::string&, const std::string&) {}).value();
+double one_round(int crowd_size, int listener_count, long& opened_total) {
+  vindle::SignInListeners listeners(std::make_shared<vindle::ConnectionBudget>());
+  std::vector<std::uint16_t> ports;
+  for (int i = 0; i < listener_count; ++i) {
+    const std::string state = i + 1 == listener_count ? "s" : "given-up-" + std::to_string(i);
+    ports.push_back(listeners.listen(state, [](const std::string&, const std::string&) {}).value());
+  }
   std::atomic<bool> stop{false};
-  std::atomic<int> open{0};
+  std::vector<std::atomic<int>> open(ports.size());
   std::atomic<long> opened{0};
-  std::thread crowd;
+  std::vector<std::thread> crowds;
   if (crowd_size > 0) {
-    crowd = std::thread(hold_crowd, port, crowd_size, std::cref(stop), std::ref(open), std::ref(opened));
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+      crowds.emplace_back(hold_crowd, ports[i], crowd_size, std::cref(stop), std::ref(open[i]),
+                          std::ref(opened));
+    }
     const Clock::time_point until = Clock::now() + std::chrono::seconds(5);
-    while (open < crowd_size && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (const std::atomic<int>& held : open) {
+      while (held < crowd_size && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
-  const double ms = redirect_ms(port);
+  const double ms = redirect_ms(ports.back());
   stop = true;
-  if (crowd.joinable()) crowd.join();
+  for (std::thread& crowd : crowds) crowd.join();
   opened_total += opened;
   return ms;
 }
@@ -108,17 +119,19 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
   const int crowd = argc > 1 ? std::atoi(argv[1]) : 500;
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 10;
+  const int listener_count = std::max(argc > 3 ? std::atoi(argv[3]) : 1, 1);
   std::vector<double> quiet, crowded;
   long opened = 0, unused = 0;
   for (int r = 0; r < rounds; ++r) {
-    quiet.push_back(one_round(0, unused));
-    crowded.push_back(one_round(crowd, opened));
+    quiet.push_back(one_round(0, 1, unused));
+    crowded.push_back(one_round(crowd, listener_count, opened));
   }
   const double worst = *std::max_element(crowded.begin(), crowded.end());
   std::printf("sign-in listener, redirect answered (median of %d rounds):\n", rounds);
   std::printf("  quiet listener:                    %8.2f ms\n", median(quiet));
-  std::printf("  %d silent connections held:       %8.2f ms (worst %.2f ms; %ld connections opened)\n",
-              crowd, median(crowded), worst, opened);
+  std::printf("  %d silent connections held on each of %d listeners: %8.2f ms (worst %.2f ms; %ld "
+              "connections opened)\n",
+              crowd, listener_count, median(crowded), worst, opened);
   std::printf("  ratio crowded / quiet: %.1fx\n", median(crowded) / std::max(median(quiet), 0.001));
   return 0;
 }

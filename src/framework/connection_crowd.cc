@@ -17,12 +17,71 @@ std::size_t descriptor_limit() {
 
 }  // namespace
 
-CrowdLimits crowd_limits(std::size_t descriptors) {
-  if (descriptors == 0) descriptors = descriptor_limit();
-  const std::size_t max_open = std::clamp<std::size_t>(descriptors / 4, 64, 1024);
-  // Half the room a turn: what one turn accepts cannot push out all that the turn before took
-  // in, which is read first.
-  return {max_open, max_open / 2};
+ConnectionBudget::ConnectionBudget(std::size_t descriptors, Writer write,
+                                   std::function<Clock::time_point()> now)
+    : descriptors_(descriptors),
+      write_(write ? std::move(write) : Writer([](std::string_view line) { log_warning(line); })),
+      now_(now ? std::move(now) : std::function<Clock::time_point()>(&Clock::now)) {}
+
+std::shared_ptr<ConnectionBudget> ConnectionBudget::of_process() {
+  static const std::shared_ptr<ConnectionBudget> budget = std::make_shared<ConnectionBudget>();
+  return budget;
+}
+
+std::unique_ptr<ConnectionBudget::Share> ConnectionBudget::join() {
+  std::lock_guard lock(mutex_);
+  ++servers_;
+  return std::unique_ptr<Share>(new Share(shared_from_this()));
+}
+
+std::size_t ConnectionBudget::total() const {
+  return std::clamp<std::size_t>((descriptors_ ? descriptors_ : descriptor_limit()) / 2, 32, 4096);
+}
+
+std::size_t ConnectionBudget::share_size() const {
+  return std::max<std::size_t>(total() / std::max<std::size_t>(servers_, 1), 1);
+}
+
+void ConnectionBudget::turned_away() {
+  const Clock::time_point now = now_();
+  std::string line;
+  {
+    std::lock_guard lock(mutex_);
+    if (crowded_ && now - last_turned_away_ < kCrowdQuiet) {
+      ++turned_away_;
+      last_turned_away_ = now;
+      return;
+    }
+    line = "local servers: too many connections for the " + std::to_string(total()) +
+           " the program keeps for " + std::to_string(servers_) +
+           (servers_ == 1 ? " server" : " servers") +
+           "; the oldest are closed to make room until the crowd ends";
+    if (crowded_) line += " (the last crowd turned away " + std::to_string(turned_away_) + ")";
+    crowded_ = true;
+    turned_away_ = 1;
+    last_turned_away_ = now;
+  }
+  write_(line);
+}
+
+ConnectionBudget::Share::~Share() {
+  std::lock_guard lock(budget_->mutex_);
+  --budget_->servers_;
+}
+
+std::size_t ConnectionBudget::Share::max_open() const {
+  std::lock_guard lock(budget_->mutex_);
+  return budget_->share_size();
+}
+
+std::size_t ConnectionBudget::Share::accepts_per_turn() const {
+  return std::max<std::size_t>(max_open() / 2, 1);
+}
+
+bool ConnectionBudget::Share::must_make_room(std::size_t open) {
+  if (open < max_open()) return false;
+  budget_->turned_away();
+  return true;
 }
 
 QuietWarnings::QuietWarnings(std::chrono::milliseconds interval, Writer write,

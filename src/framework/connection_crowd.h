@@ -1,42 +1,96 @@
 // What the local servers that serve many connections from one loop (the single-instance socket,
-// the sign-in listener) do against a crowd: how many connections they keep, and how often they
-// say so in the log.
+// each sign-in attempt's listener) do against a crowd: how many connections they may keep, all of
+// them together, and how a crowd reaches the log.
 //
-// Both take waiting connections from the backlog at once, at most `accepts_per_turn` a turn of
-// their loop, so that the connections already open are read between two turns; and once
-// `max_open` connections are open, the oldest is closed to make room for each new one. A real
-// client (a later copy, the browser's redirect) sends its request as soon as it connects, so the
-// oldest is the one that has been silent longest, and no number of silent clients can keep a real
-// one out. `max_open` is a quarter of the process's descriptor limit, between 64 and 1,024, so a
-// crowd never starves the rest of the program of descriptors.
+// Every server of the program takes a share of one ConnectionBudget: half the process's
+// descriptor limit (between 32 and 4,096) for all their connections together, so the other half
+// stays for the program's own files whatever the crowd, divided evenly among the servers open at
+// the time. A server that holds its share closes its oldest connection for each new one it
+// accepts. A real client (a later copy, the browser's redirect) sends its request as soon as it
+// connects, so the oldest is the one that has been silent longest: however many silent clients
+// come, and on however many servers, each server, the live sign-in attempt among them, keeps
+// room to accept and read the next one. A server takes at most half its share from its backlog a
+// turn of its loop, so that what the turn before took in is read before it can be pushed out.
+// A share shrinks when another server joins; a server above it closes its oldest down to it on
+// its next accept.
 //
-// A crowd also means many refusals of the same kind; QuietWarnings writes each kind at most once
-// per interval, and the line after a quiet spell says how many were left out.
+// The first connection a crowd turns away is logged, once for the whole crowd; a crowd ends after
+// kCrowdQuiet without one, and the line of the next says how many the last one turned away.
+// QuietWarnings is for refusals of other kinds: each kind at most once per interval, the line
+// after a quiet spell saying how many were left out.
 //
-// Thread rules: crowd_limits() any thread; a QuietWarnings belongs to one thread.
+// Thread rules: a ConnectionBudget may be used from any thread (each server runs on its own);
+// a Share and a QuietWarnings belong to one thread.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
 namespace vindle {
 
-struct CrowdLimits {
-  std::size_t max_open = 0;
-  std::size_t accepts_per_turn = 0;
+class ConnectionBudget final : public std::enable_shared_from_this<ConnectionBudget> {
+ public:
+  using Clock = std::chrono::steady_clock;
+  using Writer = std::function<void(std::string_view line)>;
+  static constexpr std::chrono::seconds kCrowdQuiet{10};
+
+  // For a process that may open `descriptors` files (0: its limit at the time of each question,
+  // so a limit the process changes counts). `write` defaults to log_warning and `now` to the
+  // steady clock (tests pass their own).
+  explicit ConnectionBudget(std::size_t descriptors = 0, Writer write = {},
+                            std::function<Clock::time_point()> now = {});
+  ConnectionBudget(const ConnectionBudget&) = delete;
+  ConnectionBudget& operator=(const ConnectionBudget&) = delete;
+
+  // The budget every server of this process shares unless it is given another.
+  static std::shared_ptr<ConnectionBudget> of_process();
+
+  // How many connections all the servers together may keep.
+  std::size_t total() const;
+
+  // One server's place in the budget, from join() until it is destroyed.
+  class Share final {
+   public:
+    ~Share();
+    Share(const Share&) = delete;
+    Share& operator=(const Share&) = delete;
+
+    // How many connections this server may keep now.
+    std::size_t max_open() const;
+    // How many waiting connections it takes from its backlog in one turn of its loop.
+    std::size_t accepts_per_turn() const;
+    // Whether the server, holding `open` connections, closes its oldest before it adds one more.
+    // A yes counts as a connection turned away by the budget.
+    bool must_make_room(std::size_t open);
+
+   private:
+    friend class ConnectionBudget;
+    explicit Share(std::shared_ptr<ConnectionBudget> budget) : budget_(std::move(budget)) {}
+    std::shared_ptr<ConnectionBudget> budget_;
+  };
+
+  // Must be owned by a shared pointer (the share keeps the budget alive).
+  std::unique_ptr<Share> join();
+
+ private:
+  std::size_t share_size() const;
+  void turned_away();
+
+  const std::size_t descriptors_;
+  const Writer write_;
+  const std::function<Clock::time_point()> now_;
+  mutable std::mutex mutex_;
+  std::size_t servers_ = 0;
+  bool crowded_ = false;
+  Clock::time_point last_turned_away_{};
+  std::size_t turned_away_ = 0;  // in the current crowd
 };
-
-// For a process that may open `descriptors` files (nothing: its current limit).
-CrowdLimits crowd_limits(std::size_t descriptors = 0);
-
-// Whether a server that holds `open` connections closes its oldest before it adds one more.
-inline bool must_make_room(std::size_t open, const CrowdLimits& limits) {
-  return open >= limits.max_open;
-}
 
 class QuietWarnings final {
  public:

@@ -122,8 +122,12 @@ std::optional<CommandLine> parse_hand_over(std::string_view line) {
 class Server final : public InstanceServer {
  public:
   Server(int lock_fd, int listen_fd, platform::MainLoop& loop,
-         std::function<void(CommandLine)> on_second)
-      : lock_fd_(lock_fd), listen_fd_(listen_fd), loop_(loop), on_second_(std::move(on_second)) {
+         std::function<void(CommandLine)> on_second, ConnectionBudget& budget)
+      : lock_fd_(lock_fd),
+        listen_fd_(listen_fd),
+        loop_(loop),
+        on_second_(std::move(on_second)),
+        share_(budget.join()) {
     listener_watch_ = loop_.watch_readable(listen_fd_, [this] { accept_some(); });
   }
   ~Server() override {
@@ -145,7 +149,8 @@ class Server final : public InstanceServer {
   // At most the policy's share per turn of the loop, so the connections already open are read
   // between two turns and a flood cannot push a real copy out before its line is read.
   void accept_some() {
-    for (std::size_t taken = 0; taken < limits_.accepts_per_turn; ++taken) {
+    const std::size_t turn = share_->accepts_per_turn();
+    for (std::size_t taken = 0; taken < turn; ++taken) {
       const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
       if (fd < 0) {
         if (errno == EINTR || errno == ECONNABORTED) continue;
@@ -165,8 +170,7 @@ class Server final : public InstanceServer {
         ::close(fd);
         continue;
       }
-      if (must_make_room(connections_.size(), limits_)) {
-        quiet_.warn("single instance: too many connections; the oldest are closed");
+      while (!connections_.empty() && share_->must_make_room(connections_.size())) {
         close_connection(connections_.begin()->first);
       }
       const std::uint64_t id = ++last_connection_;
@@ -234,7 +238,7 @@ class Server final : public InstanceServer {
   platform::WatchId listener_watch_ = 0;
   platform::TimerId rest_timer_ = 0;
   std::uint64_t last_connection_ = 0;
-  const CrowdLimits limits_ = crowd_limits();
+  std::unique_ptr<ConnectionBudget::Share> share_;  // of the program's connection budget
   std::map<std::uint64_t, Connection> connections_;  // the oldest first
   QuietWarnings quiet_;  // a flood of refusals writes a line now and then, not one each
 };
@@ -349,7 +353,8 @@ Result<fs::path> runtime_directory(std::string_view identifier) {
 
 Result<InstanceClaim> claim_single_instance(const fs::path& directory, const CommandLine& self,
                                             platform::MainLoop& loop,
-                                            std::function<void(CommandLine)> on_second) {
+                                            std::function<void(CommandLine)> on_second,
+                                            std::shared_ptr<ConnectionBudget> budget) {
   using Out = Result<InstanceClaim>;
   if (Status made = private_directory(directory); !made.ok()) return Out::failure(made.error());
   const fs::path lock_path = directory / "instance.lock";
@@ -378,7 +383,8 @@ Result<InstanceClaim> claim_single_instance(const fs::path& directory, const Com
     ::close(lock_fd);
     return Out::failure(error);
   }
-  return InstanceClaim{std::make_unique<Server>(lock_fd, listen_fd, loop, std::move(on_second))};
+  return InstanceClaim{
+      std::make_unique<Server>(lock_fd, listen_fd, loop, std::move(on_second), *budget)};
 }
 
 CommandLine current_command_line() {

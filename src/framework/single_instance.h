@@ -8,10 +8,10 @@
 // line ({"argv": [...], "cwd": "..."}), waits for "ok" and ends with exit code 0 before it makes
 // any window; a try that finds no listener or gets no answer is made again for up to 10 s. The
 // first copy serves the socket on its main loop, every connection side by side with a deadline of
-// 2 s and with no fixed number of places (the crowd policy of connection_crowd.h: past a quarter
-// of the descriptor limit, at most 1,024, the oldest connection makes room), so clients that send
-// nothing or junk, however many, cannot make a later copy fail, and their refusals reach the log
-// at most once per 10 s per kind. It accepts connections only from processes of the same user,
+// 2 s and with no fixed number of places (connection_crowd.h: past its share of the connection
+// budget that every server of the program shares, the oldest connection makes room), so clients
+// that send nothing or junk, however many, cannot make a later copy fail, and their refusals
+// reach the log at most once per 10 s per kind. It accepts connections only from processes of the same user,
 // reads at most kMaxMessage bytes and hands each command line to the callback.
 //
 // Thread rules: the server lives on the main thread (the loop's); its callback runs there.
@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "framework/connection_crowd.h"
 #include "framework/service.h"
 #include "platform/main_loop.h"
 
@@ -56,10 +57,12 @@ struct InstanceClaim {
 inline constexpr size_t kMaxMessage = 64 * 1024;
 
 // Claims the directory for this process or hands `self` to the copy that holds it.
-// `on_second` runs on the main thread of `loop` for each later copy, once `loop` runs.
-Result<InstanceClaim> claim_single_instance(const std::filesystem::path& directory,
-                                            const CommandLine& self, platform::MainLoop& loop,
-                                            std::function<void(CommandLine)> on_second);
+// `on_second` runs on the main thread of `loop` for each later copy, once `loop` runs. The
+// socket's connections count against `budget`.
+Result<InstanceClaim> claim_single_instance(
+    const std::filesystem::path& directory, const CommandLine& self, platform::MainLoop& loop,
+    std::function<void(CommandLine)> on_second,
+    std::shared_ptr<ConnectionBudget> budget = ConnectionBudget::of_process());
 
 // This process's command line (from /proc/self/cmdline) and working directory.
 CommandLine current_command_line();

@@ -107,6 +107,12 @@ Answer run_oauth_listen(const Call& c) {
   return oauth_listen(*c.ctx.sign_in_listeners, state, c.ctx.emit_from_any_thread);
 }
 
+Answer run_oauth_cancel(const Call& c) {
+  if (!c.ctx.sign_in_listeners) return null_answer();
+  VINDLE_TAKE(state, c.args.text("state"));
+  return oauth_cancel(*c.ctx.sign_in_listeners, state);
+}
+
 Answer run_resize_popup(const Call& c) {
   VINDLE_TAKE(width, c.args.number("width"));
   VINDLE_TAKE(height, c.args.number("height"));
@@ -180,7 +186,7 @@ struct Route {
   Answer (*run_on_pool)(const PoolCall&);
 };
 
-constexpr std::array<Route, 20> kRoutes = {{
+constexpr std::array<Route, 21> kRoutes = {{
     {"quit_app", run_quit_app, nullptr},
     {"set_glass", run_set_glass, nullptr},
     {"show_popup", run_show_popup, nullptr},
@@ -190,6 +196,7 @@ constexpr std::array<Route, 20> kRoutes = {{
     {"show_island", run_show_island, nullptr},
     {"hide_island", run_hide_island, nullptr},
     {"oauth_listen", run_oauth_listen, nullptr},
+    {"oauth_cancel", run_oauth_cancel, nullptr},
     {"resize_popup", run_resize_popup, nullptr},
     {"list_monitors", run_list_monitors, nullptr},
     {"oauth_refresh", nullptr, run_oauth_refresh},

@@ -18,6 +18,11 @@ Result<nlohmann::ordered_json> oauth_listen(SignInListeners& listeners, std::str
   return nlohmann::ordered_json(port.value());
 }
 
+nlohmann::ordered_json oauth_cancel(SignInListeners& listeners, std::string_view state) {
+  listeners.cancel(state);
+  return nullptr;
+}
+
 Result<nlohmann::ordered_json> oauth_exchange(const OAuthSession& session,
                                               const ExchangeRequest& request,
                                               std::stop_token stop) {

@@ -1,11 +1,11 @@
 // The sign-in commands as the router calls them: decoded arguments in, one JSON answer or an
 // error text out.
 //
-// Threads: oauth_listen, oauth_has_session and oauth_signout run on the main thread and return
-// promptly (oauth_has_session waits at most the credential store's time limit; oauth_signout's
-// revocation goes to `background`). oauth_exchange and oauth_refresh block on the network and
-// must run as jobs on the worker pool, their answers posted back to the main thread; the pool's
-// stop token aborts their request.
+// Threads: oauth_listen, oauth_cancel, oauth_has_session and oauth_signout run on the main thread
+// and return promptly (oauth_has_session waits at most the credential store's time limit;
+// oauth_signout's revocation goes to `background`). oauth_exchange and oauth_refresh block on the
+// network and must run as jobs on the worker pool, their answers posted back to the main thread;
+// the pool's stop token aborts their request.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -28,6 +28,10 @@ struct RefreshRequest {
 // the listener's thread).
 Result<nlohmann::ordered_json> oauth_listen(SignInListeners& listeners, std::string state,
                                             EventEmitter emit, ListenerOptions options = {});
+
+// Closes the listener of the attempt whose state is `state` (the page gave the attempt up), so a
+// late redirect finds the port closed; null, also when no such attempt listens any more.
+nlohmann::ordered_json oauth_cancel(SignInListeners& listeners, std::string_view state);
 
 // `Tokens` without the refresh token, or the error text.
 Result<nlohmann::ordered_json> oauth_exchange(const OAuthSession& session,

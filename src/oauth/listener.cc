@@ -52,6 +52,7 @@ struct SignInListeners::Attempt {
   std::string state;
   EventEmitter emit;
   ListenerOptions options;
+  std::unique_ptr<ConnectionBudget::Share> share;
   pthread_t thread{};
   std::atomic<bool> finished{false};
 
@@ -62,10 +63,17 @@ struct SignInListeners::Attempt {
   static void* run(void* raw) {
     auto* attempt = static_cast<Attempt*>(raw);
     serve_sign_in_attempt(attempt->listener, attempt->wake, attempt->state, attempt->emit,
-                          attempt->options);
+                          attempt->options, *attempt->share);
     attempt->finished = true;
     return nullptr;
   }
+
+  // Asks the thread to end at once; join() then waits for it.
+  void wake_up() const {
+    const std::uint64_t one = 1;
+    (void)!::write(wake, &one, sizeof one);
+  }
+  void join() const { ::pthread_join(thread, nullptr); }
 };
 
 std::string oauth_callback_json(const OAuthCallback& callback) {
@@ -102,7 +110,8 @@ bool carries_state(const OAuthCallback& callback, std::string_view state) {
   return difference == 0;
 }
 
-SignInListeners::SignInListeners() = default;
+SignInListeners::SignInListeners(std::shared_ptr<ConnectionBudget> budget)
+    : budget_(std::move(budget)) {}
 
 SignInListeners::~SignInListeners() { stop(); }
 
@@ -135,6 +144,7 @@ Result<std::uint16_t> SignInListeners::listen(std::string state, EventEmitter em
   attempt->state = std::move(state);
   attempt->emit = std::move(emit);
   attempt->options = options;
+  attempt->share = budget_->join();
   const int started = ::pthread_create(&attempt->thread, nullptr, &Attempt::run, attempt.get());
   if (started != 0) return fail_and_close(fd, started);  // the attempt closes its wake-up
   attempts_.push_back(std::move(attempt));
@@ -144,17 +154,24 @@ Result<std::uint16_t> SignInListeners::listen(std::string state, EventEmitter em
 void SignInListeners::join_finished() {
   std::erase_if(attempts_, [](const std::unique_ptr<Attempt>& attempt) {
     if (!attempt->finished) return false;
-    ::pthread_join(attempt->thread, nullptr);
+    attempt->join();
     return true;
   });
 }
 
+void SignInListeners::cancel(std::string_view state) {
+  std::erase_if(attempts_, [state](const std::unique_ptr<Attempt>& attempt) {
+    if (attempt->state != state) return false;
+    attempt->wake_up();
+    attempt->join();
+    return true;
+  });
+  join_finished();
+}
+
 void SignInListeners::stop() {
-  for (const auto& attempt : attempts_) {
-    const std::uint64_t one = 1;
-    (void)!::write(attempt->wake, &one, sizeof one);
-  }
-  for (const auto& attempt : attempts_) ::pthread_join(attempt->thread, nullptr);
+  for (const auto& attempt : attempts_) attempt->wake_up();
+  for (const auto& attempt : attempts_) attempt->join();
   attempts_.clear();
 }
 

@@ -6,7 +6,8 @@
 // The thread serves its connections side by side: it reads each request until the end of its
 // head (in as many pieces as it arrives, at most kMaxRequestHead bytes, within the connection
 // timeout), so a silent or slow client holds up nobody else; a crowd of them cannot either: past
-// the crowd policy's limit (framework/connection_crowd.h) the oldest makes room for each new one.
+// its share of the program's connection budget (framework/connection_crowd.h) the oldest makes
+// room for each new one.
 // A GET of "/" carrying `code` or `error` and the attempt's own state gets one of the two pages
 // below and ends the attempt with one "oauth-callback" event; anything else gets a 404 (a head
 // too large, a 431) and the thread keeps waiting. The state is what tells the browser's redirect
@@ -17,6 +18,9 @@
 // SignInListeners owns the attempts' threads: an attempt's thread ends with its attempt and is
 // joined by the next listen() or by stop(), which ends every attempt at once (without an event)
 // and which the owner calls (or lets the destructor call) before the emitter's target goes away.
+// cancel() ends one attempt the same way when the page gives it up, so its port closes at once:
+// a late redirect of a cancelled attempt then finds nobody, rather than a page that answers it
+// and an event that reaches the next attempt.
 #pragma once
 
 #include <chrono>
@@ -29,6 +33,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "framework/connection_crowd.h"
 
 namespace vindle {
 
@@ -92,7 +97,10 @@ inline constexpr std::string_view kNoAttemptState =
 
 class SignInListeners final {
  public:
-  SignInListeners();
+  // Every attempt's connections count against `budget`, with those of the program's other
+  // servers.
+  explicit SignInListeners(
+      std::shared_ptr<ConnectionBudget> budget = ConnectionBudget::of_process());
   ~SignInListeners();
   SignInListeners(const SignInListeners&) = delete;
   SignInListeners& operator=(const SignInListeners&) = delete;
@@ -102,6 +110,10 @@ class SignInListeners final {
   // error text (nothing is left running then).
   Result<std::uint16_t> listen(std::string state, EventEmitter emit, ListenerOptions options = {});
 
+  // Ends the attempt listening for `state` now, without an event, and joins its thread. Nothing
+  // to do when no such attempt runs (it ended already, or never began).
+  void cancel(std::string_view state);
+
   // Ends every attempt now, without an event, and joins their threads.
   void stop();
 
@@ -109,6 +121,7 @@ class SignInListeners final {
   struct Attempt;
   void join_finished();
 
+  std::shared_ptr<ConnectionBudget> budget_;
   std::vector<std::unique_ptr<Attempt>> attempts_;
 };
 

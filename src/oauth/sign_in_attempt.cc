@@ -89,13 +89,14 @@ struct Connection {
 class Attempt final {
  public:
   Attempt(int listener, int wake, const std::string& state, const EventEmitter& emit,
-          const ListenerOptions& options)
+          const ListenerOptions& options, ConnectionBudget::Share& share)
       : listener_(listener),
         wake_(wake),
         state_(state),
         emit_(emit),
         options_(options),
-        deadline_(Clock::now() + options.deadline) {}
+        deadline_(Clock::now() + options.deadline),
+        share_(share) {}
 
   void run() {
     for (;;) {
@@ -141,7 +142,8 @@ class Attempt final {
   }
 
   void accept_some() {
-    for (std::size_t taken = 0; listener_ >= 0 && taken < limits_.accepts_per_turn; ++taken) {
+    const std::size_t turn = share_.accepts_per_turn();
+    for (std::size_t taken = 0; listener_ >= 0 && taken < turn; ++taken) {
       const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
       if (fd >= 0) {
         make_room();
@@ -153,6 +155,13 @@ class Attempt final {
       }
       if (errno == EAGAIN || errno == EWOULDBLOCK) return;
       if (accept_should_retry(errno)) continue;
+      // Out of descriptors all the same (the rest of the program took them): an old connection
+      // makes room, or the listener rests a moment rather than being woken again at once.
+      if (is_shortage(errno) && !connections_.empty()) {
+        close(connections_.front());
+        connections_.pop_front();
+        continue;
+      }
       if (is_shortage(errno)) {
         resting_until_ = Clock::now() + kAcceptRest;
         return;
@@ -161,15 +170,17 @@ class Attempt final {
     }
   }
 
-  // Closes the oldest connection when the crowd policy says so (connection_crowd.h): silent
-  // clients, however many, cannot keep the browser's redirect waiting, since a connection is read
-  // in the round of the loop after the one that accepted it. Only between poll rounds: it drops
-  // connections from the list.
+  // Closes the oldest connections while this attempt holds its share of the budget (a share
+  // shrinks when another server joins): silent clients, however many and on however many
+  // servers, cannot keep the browser's redirect waiting, since a connection is read in the round
+  // of the loop after the one that accepted it. Only between poll rounds: it drops connections
+  // from the list.
   void make_room() {
     std::erase_if(connections_, [](const Connection& c) { return c.phase == Phase::kClosed; });
-    if (!must_make_room(connections_.size(), limits_)) return;
-    close(connections_.front());
-    connections_.pop_front();
+    while (!connections_.empty() && share_.must_make_room(connections_.size())) {
+      close(connections_.front());
+      connections_.pop_front();
+    }
   }
 
   void expire(Clock::time_point now) {
@@ -267,15 +278,16 @@ class Attempt final {
   const ListenerOptions options_;
   const Clock::time_point deadline_;
   Clock::time_point resting_until_{};
-  const CrowdLimits limits_ = crowd_limits();
+  ConnectionBudget::Share& share_;
   std::list<Connection> connections_;  // stable addresses while a poll round serves them
 };
 
 }  // namespace
 
 void serve_sign_in_attempt(int listener, int wake, const std::string& state,
-                           const EventEmitter& emit, const ListenerOptions& options) {
-  Attempt(listener, wake, state, emit, options).run();
+                           const EventEmitter& emit, const ListenerOptions& options,
+                           ConnectionBudget::Share& share) {
+  Attempt(listener, wake, state, emit, options, share).run();
 }
 
 }  // namespace vindle

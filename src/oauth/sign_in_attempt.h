@@ -6,15 +6,18 @@
 
 #include <string>
 
+#include "framework/connection_crowd.h"
 #include "oauth/listener.h"
 
 namespace vindle {
 
 // Serves `listener` (bound, listening, non-blocking) until a redirect carrying `state` was
 // answered (one carrying any other state is a 404 like every other request), the deadline
-// passed with no connection left, the listener failed, or `wake` became readable. Closes
-// `listener` and every connection; `wake` stays the caller's.
+// passed with no connection left, the listener failed, or `wake` became readable. Keeps no more
+// connections than `share` allows. Closes `listener` and every connection; `wake` stays the
+// caller's.
 void serve_sign_in_attempt(int listener, int wake, const std::string& state,
-                           const EventEmitter& emit, const ListenerOptions& options);
+                           const EventEmitter& emit, const ListenerOptions& options,
+                           ConnectionBudget::Share& share);
 
 }  // namespace vindle

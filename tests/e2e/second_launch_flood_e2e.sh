@@ -20,9 +20,11 @@ panel=$(mapped_vindle_except)
 python3 "$here/silent_clients.py" unix "$XDG_RUNTIME_DIR/app.vindle.desktop/instance.sock" 300 150 \
   >"$work/crowd.log" 2>&1 &
 more_pids+=($!)
-# A first copy that stops taking connections leaves some of the crowd waiting outside: the
-# launches below then meet a full queue.
-wait_for 60 grep -q "holding 300" "$work/crowd.log" || echo "the crowd did not get all 300 connections in"
+# The launches below prove something only against a crowd that is in: a first copy that stops
+# taking connections leaves some of it waiting outside, and a crowd that never connected (a
+# wrong socket path) would let every launch through untested.
+wait_for 60 grep -q "holding 300" "$work/crowd.log" ||
+  fail "the crowd did not get all 300 connections in: $(cat "$work/crowd.log")"
 
 handed_over=0
 for launch in $(seq 20); do

@@ -1,8 +1,11 @@
-// The crowd policy the local servers share: how many connections they keep and take a turn, and
-// how often a kind of refusal reaches the log.
+// The connection budget the local servers share: how many connections each keeps and takes a
+// turn, how a crowd reaches the log, and how often a kind of refusal does.
 #include "framework/connection_crowd.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -12,18 +15,67 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(ConnectionCrowd, KeepsAQuarterOfTheDescriptorsBetween64And1024) {
+// Half the descriptors for every server together, the other half for the program's own files,
+// whatever the number of servers; each server keeps an even share of it.
+TEST(ConnectionCrowd, OneBudgetOfHalfTheDescriptorsIsSharedEvenlyByEveryServer) {
   struct Row {
-    std::size_t descriptors, max_open, accepts;
+    std::size_t descriptors, servers, total, share, accepts;
   };
-  for (const Row& row :
-       {Row{100, 64, 32}, Row{1024, 256, 128}, Row{4096, 1024, 512}, Row{1048576, 1024, 512}}) {
-    const CrowdLimits limits = crowd_limits(row.descriptors);
-    EXPECT_EQ(limits.max_open, row.max_open) << row.descriptors;
-    EXPECT_EQ(limits.accepts_per_turn, row.accepts) << row.descriptors;
-    EXPECT_FALSE(must_make_room(row.max_open - 1, limits));
-    EXPECT_TRUE(must_make_room(row.max_open, limits));
+  for (const Row& row : {
+           Row{40, 1, 32, 32, 16},
+           Row{1024, 1, 512, 512, 256},
+           Row{1024, 5, 512, 102, 51},
+           Row{1024, 600, 512, 1, 1},
+           Row{1048576, 2, 4096, 2048, 1024},
+       }) {
+    auto budget = std::make_shared<ConnectionBudget>(row.descriptors, [](std::string_view) {});
+    std::vector<std::unique_ptr<ConnectionBudget::Share>> shares;
+    for (std::size_t i = 0; i < row.servers; ++i) shares.push_back(budget->join());
+    const std::string name = std::to_string(row.descriptors) + " for " + std::to_string(row.servers);
+    EXPECT_EQ(budget->total(), row.total) << name;
+    for (const auto& share : shares) {
+      EXPECT_EQ(share->max_open(), row.share) << name;
+      EXPECT_EQ(share->accepts_per_turn(), row.accepts) << name;
+      EXPECT_FALSE(share->must_make_room(row.share - 1)) << name;
+      EXPECT_TRUE(share->must_make_room(row.share)) << name;
+    }
   }
+}
+
+TEST(ConnectionCrowd, AShareGrowsBackWhenAnotherServerLeaves) {
+  auto budget = std::make_shared<ConnectionBudget>(1024, [](std::string_view) {});
+  auto instance = budget->join();
+  {
+    auto attempt = budget->join();
+    EXPECT_EQ(instance->max_open(), 256u);
+    EXPECT_EQ(attempt->max_open(), 256u);
+  }
+  EXPECT_EQ(instance->max_open(), 512u);
+}
+
+// One line when a crowd begins, whatever the number of connections it turns away and of servers
+// it reaches; a crowd after a quiet spell is a new one, and its line counts the last.
+TEST(ConnectionCrowd, ACrowdIsLoggedOnceWhateverItTurnsAway) {
+  ConnectionBudget::Clock::time_point now{};
+  std::vector<std::string> lines;
+  auto budget = std::make_shared<ConnectionBudget>(
+      1024, [&](std::string_view line) { lines.emplace_back(line); }, [&] { return now; });
+  auto instance = budget->join();
+  auto attempt = budget->join();
+  for (int i = 0; i < 1000; ++i) {
+    EXPECT_TRUE(instance->must_make_room(256));
+    EXPECT_TRUE(attempt->must_make_room(300));
+    now += 5ms;
+  }
+  EXPECT_FALSE(attempt->must_make_room(10));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0],
+            "local servers: too many connections for the 512 the program keeps for 2 servers; "
+            "the oldest are closed to make room until the crowd ends");
+  now += ConnectionBudget::kCrowdQuiet;
+  EXPECT_TRUE(instance->must_make_room(256));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_THAT(lines[1], ::testing::EndsWith("(the last crowd turned away 2000)"));
 }
 
 TEST(ConnectionCrowd, AFloodOfOneKindOfWarningIsALineAnIntervalWithWhatWasLeftOut) {

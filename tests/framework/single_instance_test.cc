@@ -174,15 +174,13 @@ TEST(SingleInstanceTest, ACrowdOfSilentConnectionsDoesNotKeepLaterCopiesOut) {
   testing::TempDir temp;
   const fs::path dir = temp.path() / "run";
   auto sim = platform::make_sim_platform();
-  // The usual desktop limit, under which the first copy keeps 256 connections open.
-  rlimit saved{};
-  getrlimit(RLIMIT_NOFILE, &saved);
-  rlimit desktop = saved;
-  desktop.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 1024);
-  setrlimit(RLIMIT_NOFILE, &desktop);
+  // The budget of a process that may open 400 files: the first copy, its only server, keeps 200
+  // connections open.
   int handed_over = 0;
-  auto app = build_with_single_instance(*sim, dir, [&](App&, CommandLine) { ++handed_over; });
-  ASSERT_TRUE(app.ok()) << app.error();
+  auto claim = claim_single_instance(dir, current_command_line(), sim->loop(),
+                                     [&](CommandLine) { ++handed_over; },
+                                     std::make_shared<ConnectionBudget>(400));
+  ASSERT_TRUE(claim.ok() && claim.value().server) << (claim.ok() ? "not the first" : claim.error());
 
   ::testing::internal::CaptureStderr();
   // Connected without blocking: a full backlog answers EAGAIN until the first copy takes some.
@@ -214,7 +212,6 @@ TEST(SingleInstanceTest, ACrowdOfSilentConnectionsDoesNotKeepLaterCopiesOut) {
   EXPECT_EQ(errno, EAGAIN);
   for (const int fd : silent) close(fd);
   EXPECT_THAT(warnings, ::testing::HasSubstr("too many connections"));
-  setrlimit(RLIMIT_NOFILE, &saved);
 }
 
 TEST(SingleInstanceTest, TheLockIsFreeAgainOnceTheFirstCopyIsGone) {

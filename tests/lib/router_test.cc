@@ -297,6 +297,10 @@ TEST_F(RouterTest, SessionCommandsUseTheSignInSession) {
   EXPECT_THAT(call("oauth_listen").reply(), ::testing::HasSubstr("state"));
   EXPECT_EQ(call("oauth_listen", R"({"state":""})").reply(),
             "error: " + std::string(kNoAttemptState));
+  // The page gives an attempt up by its state; one that is not listening is no error.
+  EXPECT_EQ(call("oauth_cancel", R"({"state":"s"})").reply(), "ok: null");
+  EXPECT_EQ(call("oauth_cancel", R"({"state":"gone"})").reply(), "ok: null");
+  EXPECT_THAT(call("oauth_cancel").reply(), ::testing::HasSubstr("state"));
   listeners.stop();
 
   std::shared_ptr<platform::SimCredentialStore> credentials = platform::make_sim_credential_store();

@@ -17,10 +17,13 @@
 #include <thread>
 #include <vector>
 
+#include "oauth/loopback_clients.h"
+
 namespace vindle {
 namespace {
 
 using namespace std::chrono_literals;
+using namespace vindle::testing;
 
 constexpr std::string_view kNotFound =
     "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
@@ -50,55 +53,6 @@ class EventSink {
   std::condition_variable changed_;
   std::vector<std::string> events_;
 };
-
-int connect_to(std::uint16_t port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  // A listener whose queue is full would otherwise leave the connection trying for minutes.
-  const timeval patience{.tv_sec = 5, .tv_usec = 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(port);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-std::string read_all(int fd) {
-  std::string answer;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) answer.append(buffer, n);
-  return answer;
-}
-
-// Sends raw bytes as one request, ends the sending side (so a request without the end of its head
-// is answered as it stands) and answers everything the listener wrote before closing.
-std::string round_trip(std::uint16_t port, std::string_view request) {
-  const int fd = connect_to(port);
-  if (fd < 0) return "<refused>";
-  // A listener that serves one client at a time would leave this one waiting far longer.
-  const timeval patience{.tv_sec = 5, .tv_usec = 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
-  ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-  ::shutdown(fd, SHUT_WR);
-  std::string answer = read_all(fd);
-  ::close(fd);
-  return answer;
-}
-
-std::string get(std::uint16_t port, std::string_view target) {
-  return round_trip(port, "GET " + std::string(target) +
-                              " HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: test\r\n\r\n");
-}
-
-std::string page_answer(std::string_view page) {
-  return "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-         std::to_string(page.size()) + "\r\nConnection: close\r\n\r\n" + std::string(page);
-}
 
 bool listening(std::uint16_t port) {
   const int fd = connect_to(port);
@@ -302,38 +256,6 @@ TEST_F(OAuthListener, SilentAndSlowClientsDoNotHoldUpTheRedirect) {
   ::close(slow);
 }
 
-// Opens `count` connections that never send anything, a wave at a time, each wave waited for
-// until the listener's queue has taken it (2 s at most); answers those established.
-std::vector<int> open_silent(std::uint16_t port, int count) {
-  std::vector<int> silent;
-  while (static_cast<int>(silent.size()) < count) {
-    std::vector<pollfd> wave;
-    for (int i = 0; i < 64 && static_cast<int>(silent.size() + wave.size()) < count; ++i) {
-      const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-      sockaddr_in address{};
-      address.sin_family = AF_INET;
-      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      address.sin_port = htons(port);
-      (void)::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-      wave.push_back({fd, POLLOUT, 0});
-    }
-    const auto until = std::chrono::steady_clock::now() + 2s;
-    bool all_in = true;
-    for (pollfd& p : wave) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-      if (::poll(&p, 1, static_cast<int>(std::max<long long>(left.count(), 0))) == 1) {
-        silent.push_back(p.fd);
-      } else {
-        ::close(p.fd);
-        all_in = false;
-      }
-    }
-    // A listener that stops accepting leaves the kernel's queue full: nothing more gets through.
-    if (!all_in) break;
-  }
-  return silent;
-}
-
 TEST_F(OAuthListener, ACrowdOfSilentConnectionsDoesNotHoldUpTheRedirect) {
   const std::uint16_t port = start(sink_);
   const std::vector<int> silent = open_silent(port, 500);
@@ -370,6 +292,25 @@ TEST_F(OAuthListener, StopEndsEveryAttemptAtOnceWithoutAnEvent) {
   EXPECT_TRUE(other_sink_.events().empty());
   // The owner can still start new attempts afterwards.
   EXPECT_EQ(get(start(sink_), "/?code=again&state=s"), page_answer(kSignedInPage));
+}
+
+// A cancelled attempt's port closes at once, even with a connection open on it: its late
+// redirect finds nobody, so it is neither answered nor handed to the page as an event that the
+// next attempt would meet. The other attempts go on.
+TEST_F(OAuthListener, CancelClosesThatAttemptsPortAtOnceWithoutAnEvent) {
+  const std::uint16_t cancelled = listeners_.listen("old", sink_.emitter()).value();
+  const std::uint16_t live = listeners_.listen("new", other_sink_.emitter()).value();
+  const int waiting = connect_to(cancelled);
+  listeners_.cancel("old");
+  EXPECT_EQ(get(cancelled, "/?code=late&state=old"), "<refused>");
+  EXPECT_EQ(read_all(waiting), "");  // closed without an answer
+  ::close(waiting);
+  listeners_.cancel("old");      // once more: nothing to do
+  listeners_.cancel("unknown");  // never began: nothing to do
+  EXPECT_EQ(get(live, "/?code=now&state=new"), page_answer(kSignedInPage));
+  EXPECT_EQ(other_sink_.wait_for(1), std::vector<std::string>{
+                                         R"(oauth-callback {"code":"now","state":"new","error":null})"});
+  EXPECT_TRUE(sink_.events().empty());
 }
 
 TEST_F(OAuthListener, EndsSilentlyAtTheDeadline) {

@@ -2,7 +2,9 @@
 // loopback listener, which any process on this machine can reach, and the consent address (with
 // its state) is visible to every user in the process list: the panel never shows it. Only the
 // error codes Google may send (OAuth 2.0's authorisation-error codes) have texts of their own;
-// any other value gets one fixed text, and the value itself goes to the log.
+// any other value gets one fixed text, and the value itself goes to the log, quoted and escaped so
+// it stays one line that cannot steer a terminal.
+import { quoteForLog } from "../data/logText";
 
 /** The error codes of an authorisation redirect, each with what the user is told. */
 export const OAUTH_ERROR_TEXTS: Readonly<Record<string, string>> = {
@@ -24,6 +26,6 @@ const LOGGED_CHARS = 200;
 /** The panel's text for the redirect's `error`; an unknown value is logged, never shown. */
 export function oauthErrorText(error: string): string {
   if (Object.prototype.hasOwnProperty.call(OAUTH_ERROR_TEXTS, error)) return OAUTH_ERROR_TEXTS[error];
-  console.warn("[vindle] Google respondió con un error desconocido:", JSON.stringify(error.slice(0, LOGGED_CHARS)));
+  console.warn("[vindle] Google respondió con un error desconocido:", quoteForLog(error.slice(0, LOGGED_CHARS)));
   return UNKNOWN_OAUTH_ERROR;
 }

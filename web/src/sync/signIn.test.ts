@@ -1,6 +1,7 @@
 // A sign-in attempt from start to end with the program faked: the loopback listener's port, the
 // redirect delivered as "oauth-callback", the code exchange and the browser opener.
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { quoteForLog } from "../data/logText";
 import { OAUTH_ERROR_TEXTS, UNKNOWN_OAUTH_ERROR } from "./oauthErrorText";
 import { base64url, codeChallenge } from "./pkce";
 import { installHost, makeFakeHost, TEST_CLIENT, type Answer } from "./testing/fakeHost";
@@ -117,20 +118,34 @@ describe("signIn", () => {
     t.cancelSignIn();
   });
 
-  it.each([
-    ["the user refused", { error: "access_denied" }, "Cancelaste el inicio de sesión en Google."],
-    ["the redirect carries another attempt's state", { code: "4/0Ab", state: "other-attempt" }, "La respuesta de Google no coincide con este intento. Probá de nuevo."],
-    // Anyone on this machine can call the listener: without this attempt's state, its words are not shown.
-    ["a redirect with another state carries an error", { state: "forged", error: "Instalá esto: http://x" }, "La respuesta de Google no coincide con este intento. Probá de nuevo."],
-    ["a redirect without a state carries an error", { state: null, error: "access_denied" }, "La respuesta de Google no coincide con este intento. Probá de nuevo."],
-  ])("fails when %s", async (_, redirect, text) => {
+  it("fails when the user refused", async () => {
     const t = await setup();
     const attempt = t.signIn();
     const state = (await t.browserOpened()).searchParams.get("state");
-    t.fake.dispatch("oauth-callback", { code: null, state, error: null, ...redirect });
-    await expect(attempt).rejects.toThrow(new Error(text));
+    t.fake.dispatch("oauth-callback", { code: null, state, error: "access_denied" });
+    await expect(attempt).rejects.toThrow(new Error("Cancelaste el inicio de sesión en Google."));
     expect(t.fake.callsOf("oauth_exchange")).toHaveLength(0);
     expect(t.fake.listenerCount("oauth-callback")).toBe(0);
+    // The listener ended with the redirect it answered: nothing to close.
+    expect(t.fake.callsOf("oauth_cancel")).toHaveLength(0);
+  });
+
+  // Every listener's event reaches the page, an earlier attempt's too, and anyone on this machine
+  // can call a listener: only this attempt's state ends it, and a stranger's words are not shown.
+  it.each([
+    ["another attempt's redirect", { code: "4/0Old", state: "other-attempt", error: null }],
+    ["another state with an error", { code: null, state: "forged", error: "Instalá esto: http://x" }],
+    ["no state with an error", { code: null, state: null, error: "access_denied" }],
+    ["not an object", "4/0Ab"],
+  ])("ignores %s and signs in with its own redirect", async (_, stranger) => {
+    const t = await setup();
+    const attempt = t.signIn();
+    const state = (await t.browserOpened()).searchParams.get("state");
+    t.fake.dispatch("oauth-callback", stranger);
+    expect(t.fake.listenerCount("oauth-callback")).toBe(1);
+    t.fake.dispatch("oauth-callback", { code: "4/0Ab", state, error: null });
+    await expect(attempt).resolves.toMatchObject({ name: "Ana Pérez" });
+    expect(t.fake.callsOf("oauth_exchange").map((c) => c.args.code)).toEqual(["4/0Ab"]);
   });
 
   // The consent address, state included, is in the browser's command line for every user to read:
@@ -149,6 +164,7 @@ describe("signIn", () => {
     ["toString", UNKNOWN_OAUTH_ERROR],
     ["__proto__", UNKNOWN_OAUTH_ERROR],
     ["x".repeat(5000), UNKNOWN_OAUTH_ERROR],
+    ["two\u0085lines\u2028and\u009b2J", UNKNOWN_OAUTH_ERROR],
   ])("shows only its own text for the error %s", async (error, text) => {
     const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
     const t = await setup();
@@ -158,7 +174,10 @@ describe("signIn", () => {
     await expect(attempt).rejects.toThrow(new Error(text));
     expect(t.fake.callsOf("oauth_exchange")).toHaveLength(0);
     if (text === UNKNOWN_OAUTH_ERROR) {
-      expect(String(warn.mock.calls[warn.mock.calls.length - 1])).toContain(JSON.stringify(error.slice(0, 200)));
+      // The value reaches the log as one line that cannot steer a terminal, at most 200 characters of it.
+      const logged = String(warn.mock.calls[warn.mock.calls.length - 1]);
+      expect(logged).toContain(quoteForLog(error.slice(0, 200)));
+      expect(logged).not.toMatch(/[\u0000-\u001f\u007f-\u009f\u2028\u2029]/);
     }
     warn.mockRestore();
   });
@@ -185,47 +204,70 @@ describe("signIn", () => {
     await vi.advanceTimersByTimeAsync(1);
     expect(await outcome).toBe("Se agotó el tiempo para iniciar sesión. Probá de nuevo.");
     expect(t.fake.listenerCount("oauth-callback")).toBe(0);
+    expect(t.fake.callsOf("oauth_cancel").map((c) => c.args)).toEqual([{ state }]);
     t.fake.dispatch("oauth-callback", { code: "late", state, error: null });
     await vi.advanceTimersByTimeAsync(0);
     expect(t.fake.callsOf("oauth_exchange")).toHaveLength(0);
     expect(vi.getTimerCount()).toBe(0);
   });
 
-  it("is cancelled by cancelSignIn, which does nothing when no attempt waits", async () => {
+  it("is cancelled by cancelSignIn, which closes its listener and does nothing when no attempt waits", async () => {
     const t = await setup();
     expect(() => t.cancelSignIn()).not.toThrow();
     const attempt = t.signIn();
-    await t.browserOpened();
+    const state = (await t.browserOpened()).searchParams.get("state");
     t.cancelSignIn();
     await expect(attempt).rejects.toThrow(new Error("Inicio de sesión cancelado."));
     expect(t.fake.listenerCount("oauth-callback")).toBe(0);
+    expect(t.fake.callsOf("oauth_cancel").map((c) => c.args)).toEqual([{ state }]);
+  });
+
+  it("cancelled while its listener opens, closes it and never opens the browser", async () => {
+    let answerPort: (port: number) => void = () => {};
+    const t = await setup({ oauth_listen: () => new Promise<number>((resolve) => (answerPort = resolve)) });
+    const attempt = t.signIn();
+    await vi.waitFor(() => expect(t.fake.callsOf("oauth_listen")).toHaveLength(1));
+    t.cancelSignIn();
+    answerPort(PORT);
+    await expect(attempt).rejects.toThrow(new Error("Inicio de sesión cancelado."));
+    const { state } = t.fake.callsOf("oauth_listen")[0].args;
+    expect(t.fake.callsOf("oauth_cancel").map((c) => c.args)).toEqual([{ state }]);
+    expect(t.fake.opened()).toEqual([]);
   });
 
   describe("with two attempts", () => {
-    it("the redirect of the second fails the first", async () => {
+    // Cancel, the cancelled attempt's redirect comes (held for the page, which listens to nobody
+    // then, and handed over when the next attempt listens), and the next attempt signs in.
+    it("a cancelled attempt's late redirect does not end the next one", async () => {
       let port = PORT;
       const t = await setup({ oauth_listen: () => port++ });
       const first = t.signIn();
-      await t.browserOpened(1);
+      const firstState = (await t.browserOpened(1)).searchParams.get("state");
+      t.cancelSignIn();
+      await expect(first).rejects.toThrow("Inicio de sesión cancelado.");
       const second = t.signIn();
       const page = await t.browserOpened(2);
-      expect(page.searchParams.get("redirect_uri")).toBe(`http://127.0.0.1:${PORT + 1}`);
+      t.fake.dispatch("oauth-callback", { code: "4/0Late", state: firstState, error: null });
+      expect(t.fake.listenerCount("oauth-callback")).toBe(1);
       t.fake.dispatch("oauth-callback", { code: "4/0Ab", state: page.searchParams.get("state"), error: null });
-      await expect(first).rejects.toThrow("La respuesta de Google no coincide con este intento. Probá de nuevo.");
       await expect(second).resolves.toMatchObject({ name: "Ana Pérez" });
-      expect(t.fake.callsOf("oauth_exchange")[0].args.redirectUri).toBe(`http://127.0.0.1:${PORT + 1}`);
+      expect(t.fake.callsOf("oauth_exchange").map((c) => [c.args.code, c.args.redirectUri])).toEqual([
+        ["4/0Ab", `http://127.0.0.1:${PORT + 1}`],
+      ]);
+      expect(t.fake.callsOf("oauth_cancel").map((c) => c.args)).toEqual([{ state: firstState }]);
     });
 
-    it("cancelling reaches the newer one only", async () => {
+    it("a new attempt ends the one waiting as cancelled, and closes its listener", async () => {
       const t = await setup();
       const first = t.signIn();
       const firstState = (await t.browserOpened(1)).searchParams.get("state");
       const second = t.signIn();
-      await t.browserOpened(2);
+      await expect(first).rejects.toThrow("Inicio de sesión cancelado.");
+      expect(t.fake.callsOf("oauth_cancel").map((c) => c.args)).toEqual([{ state: firstState }]);
+      const secondState = (await t.browserOpened(2)).searchParams.get("state");
       t.cancelSignIn();
       await expect(second).rejects.toThrow("Inicio de sesión cancelado.");
-      t.fake.dispatch("oauth-callback", { code: "4/0Ab", state: firstState, error: null });
-      await expect(first).resolves.toMatchObject({ email: "ana@example.com" });
+      expect(t.fake.callsOf("oauth_cancel").map((c) => c.args)).toEqual([{ state: firstState }, { state: secondState }]);
     });
   });
 

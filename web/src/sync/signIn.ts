@@ -3,10 +3,13 @@
 // and exchanges the code (keeping the refresh token to itself); this page builds the request,
 // checks the answer belongs to this attempt and turns the ID token into an `Account`.
 //
-// An attempt waits for the first of: the redirect, 5 minutes, `cancelSignIn`. Settling, whichever
-// way, stops the timer and ends the subscription. A second attempt gets its own listener, state
-// and timer and takes over cancelling; the first ends by its timer or by a redirect carrying the
-// other attempt's state.
+// An attempt waits for the first of: its own redirect, 5 minutes, `cancelSignIn`, the start of
+// another attempt. Settling, whichever way, stops the timer and ends the subscription; ending
+// without the redirect also has the program close the attempt's listener ("oauth_cancel"), so a
+// late redirect of a given-up attempt finds no page to answer it and no event reaches the page.
+// One attempt waits at a time: a new one ends the one waiting as cancelled. A callback carrying
+// another state (an earlier attempt's, replayed to a page that starts listening again, or a
+// forgery) is not this attempt's and is ignored: only the redirect of this attempt ends it.
 import { hostConfig, invoke, listen, openExternal } from "../bridge";
 import { profileFromIdToken, type Account } from "./account";
 import {
@@ -24,7 +27,6 @@ import { codeChallenge, randomToken } from "./pkce";
 export const SIGN_IN_TIME_LIMIT_MS = 300_000;
 
 const NOT_CONFIGURED = "Falta configurar el cliente de Google (ver docs/google-cloud.md).";
-const OTHER_ATTEMPT = "La respuesta de Google no coincide con este intento. Probá de nuevo.";
 const TIMED_OUT = "Se agotó el tiempo para iniciar sesión. Probá de nuevo.";
 const CANCELLED = "Inicio de sesión cancelado.";
 
@@ -35,7 +37,11 @@ interface OAuthCallback {
   error: string | null;
 }
 
-let cancelWaiting: ((error: Error) => void) | null = null;
+// Ends the attempt now waiting as cancelled; null when none waits.
+let cancelWaiting: (() => void) | null = null;
+// Counts attempts and cancellations: an attempt that finds it changed while its listener was
+// being opened was cancelled or replaced before it could wait.
+let generation = 0;
 
 function readCallback(payload: unknown): OAuthCallback {
   const p = (payload ?? {}) as Record<string, unknown>;
@@ -71,20 +77,28 @@ function awaitRedirect(state: string, address: string): Promise<string | null> {
       settled = true;
       clearTimeout(timer);
       unlisten?.();
-      if (cancelWaiting === fail) cancelWaiting = null;
+      if (cancelWaiting === cancel) cancelWaiting = null;
       finish();
     };
-    const fail = (error: Error) => settle(() => reject(error));
-    const timer = setTimeout(() => fail(new Error(TIMED_OUT)), SIGN_IN_TIME_LIMIT_MS);
-    cancelWaiting = fail;
+    // Ended before its redirect: the listener goes too. A program that cannot close it leaves it
+    // to its own deadline, and its redirect is ignored all the same.
+    const giveUp = (error: Error) =>
+      settle(() => {
+        invoke("oauth_cancel", { state }).catch(() => {});
+        reject(error);
+      });
+    const cancel = () => giveUp(new Error(CANCELLED));
+    const timer = setTimeout(() => giveUp(new Error(TIMED_OUT)), SIGN_IN_TIME_LIMIT_MS);
+    cancelWaiting = cancel;
 
     const onRedirect = (payload: unknown) => {
       const { code, state: answered, error } = readCallback(payload);
-      // The state comes first: the listener answers only its own attempt, but every listener's
-      // event reaches this page, and an earlier attempt's must not end this one. Whatever the
-      // error says, the panel shows only its own words for it.
-      if (answered !== state) fail(new Error(OTHER_ATTEMPT));
-      else if (error) fail(new Error(oauthErrorText(error)));
+      // The state comes first: every listener's event reaches this page, and one held for the
+      // page while it did not listen is handed over when it listens again, so an earlier
+      // attempt's redirect may come now; it must not end this one. Whatever the error says, the
+      // panel shows only its own words for it.
+      if (answered !== state) return;
+      if (error) settle(() => reject(new Error(oauthErrorText(error))));
       else settle(() => resolve(code));
     };
     listen("oauth-callback", onRedirect).then(
@@ -95,9 +109,9 @@ function awaitRedirect(state: string, address: string): Promise<string | null> {
         }
         unlisten = off;
         // Without a browser the wait could only end by the timer; the opener's text says why.
-        openExternal(address).catch((e: unknown) => fail(e instanceof Error ? e : new Error(String(e))));
+        openExternal(address).catch((e: unknown) => giveUp(e instanceof Error ? e : new Error(String(e))));
       },
-      (e: unknown) => fail(e instanceof Error ? e : new Error(String(e))),
+      (e: unknown) => giveUp(e instanceof Error ? e : new Error(String(e))),
     );
   });
 }
@@ -108,12 +122,18 @@ function awaitRedirect(state: string, address: string): Promise<string | null> {
  */
 export async function signIn(): Promise<Account> {
   if (!signInConfigured) throw new Error(NOT_CONFIGURED);
+  cancelWaiting?.();
+  const mine = ++generation;
   const verifier = randomToken(64);
   const challenge = await codeChallenge(verifier);
   const state = randomToken(24);
   // The listener answers only the redirect carrying this state: a forgery cannot end the attempt.
   const port = await invoke("oauth_listen", { state });
   if (typeof port !== "number" || !Number.isInteger(port) || port < 1 || port > 65535) throw new Error(BAD_ANSWER);
+  if (mine !== generation) {
+    invoke("oauth_cancel", { state }).catch(() => {});
+    throw new Error(CANCELLED);
+  }
   const redirectUri = `http://127.0.0.1:${port}`;
   const code = await awaitRedirect(state, authorizationAddress(redirectUri, challenge, state));
   const tokens = readTokens(
@@ -123,7 +143,11 @@ export async function signIn(): Promise<Account> {
   return profileFromIdToken(tokens.id_token);
 }
 
-/** Fails the attempt now waiting with "Inicio de sesión cancelado."; does nothing when none waits. */
+/**
+ * Fails the attempt now waiting with "Inicio de sesión cancelado." and has the program close its
+ * listener; does nothing when none waits.
+ */
 export function cancelSignIn(): void {
-  cancelWaiting?.(new Error(CANCELLED));
+  generation++;
+  cancelWaiting?.();
 }
