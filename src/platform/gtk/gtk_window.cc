@@ -35,12 +35,6 @@ int32_t round_scaled(double logical, double scale) {
                                          double{std::numeric_limits<int32_t>::max()}));
 }
 
-// How long a window shown again stays covered when its page draws no frame: a page that hangs
-// still shows, a moment late.
-constexpr guint kFreshFrameWaitMs = 400;
-// How long the cover stays once the page has drawn, when the view is handed no new frame.
-constexpr guint kDrawnFrameWaitMs = 100;
-
 // Answers once the page has drawn a frame after the one in which it was asked (two animation
 // frames: the first runs as a frame is drawn, the second once it was handed on). A hidden page
 // runs none, so a window shown again gets its answer only after a frame of what the page holds now.
@@ -136,7 +130,13 @@ GtkWindowImpl::GtkWindowImpl(GtkDesktop& desktop, const WindowOptions& options,
             emit(event);
           },
           FocusSettle::kGrace,
-          [] { return static_cast<bool>(gdk_events_pending()); }) {
+          [] { return static_cast<bool>(gdk_events_pending()); }),
+      cover_(desktop.loop(),
+             WindowCover::Hooks{
+                 .ask_for_frame = [this] { ask_for_fresh_frame(); },
+                 .forget_frame = [this] { forget_fresh_frame(); },
+                 .redraw = [this] { gtk_widget_queue_draw(GTK_WIDGET(window_)); },
+             }) {
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window_, options_.title.c_str());
   gtk_window_set_decorated(window_, options_.decorations);
@@ -212,6 +212,7 @@ GtkWindowImpl::GtkWindowImpl(GtkDesktop& desktop, const WindowOptions& options,
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(&GtkWindowImpl::on_focus_out), this);
   g_signal_connect(window_, "map-event", G_CALLBACK(&GtkWindowImpl::on_map), this);
   g_signal_connect(window_, "unmap-event", G_CALLBACK(&GtkWindowImpl::on_unmap), this);
+  g_signal_connect(window_, "draw", G_CALLBACK(&GtkWindowImpl::on_draw_under), this);
   g_signal_connect_after(window_, "draw", G_CALLBACK(&GtkWindowImpl::on_draw_over), this);
   g_signal_connect_after(view_, "draw", G_CALLBACK(&GtkWindowImpl::on_view_draw), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(&GtkWindowImpl::on_configure), this);
@@ -223,11 +224,7 @@ GtkWindowImpl::GtkWindowImpl(GtkDesktop& desktop, const WindowOptions& options,
 }
 
 GtkWindowImpl::~GtkWindowImpl() {
-  if (frame_wait_) {
-    g_cancellable_cancel(frame_wait_);
-    g_object_unref(frame_wait_);
-  }
-  if (uncover_timeout_) g_source_remove(uncover_timeout_);
+  forget_fresh_frame();
   g_signal_handlers_disconnect_by_data(content_, this);
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(window_, this);
@@ -287,6 +284,14 @@ void GtkWindowImpl::place_initially() {
   gtk_window_move(window_, position.x, position.y);
   // Every window exists on the display from its creation on, mapped or not.
   gtk_widget_realize(GTK_WIDGET(window_));
+  // The X server fills a window just mapped with its background before the program draws
+  // anything, and GTK clears a window without one to black: on a busy machine that black shows
+  // for seconds before the view's first frame.
+  if (const std::optional<GdkRGBA> fill = own_fill()) {
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gdk_window_set_background_rgba(gtk_widget_get_window(GTK_WIDGET(window_)), &*fill);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+  }
   hold_size(size);
   last_position_ = position;
   last_size_ = size;
@@ -386,6 +391,29 @@ Status GtkWindowImpl::raise() {
   return ok_status();
 }
 
+Status GtkWindowImpl::set_drawn_areas(const std::vector<Rect>& areas) {
+  // The island's page asks again each second while a clock runs, mostly with the same areas.
+  if (areas == drawn_areas_) return ok_status();
+  drawn_areas_ = areas;
+  GtkWidget* widget = GTK_WIDGET(window_);
+  cairo_region_t* region = nullptr;
+  if (!areas.empty()) {
+    region = cairo_region_create();
+    for (const Rect& r : areas) {
+      const cairo_rectangle_int_t rect{r.x, r.y, r.width, r.height};
+      cairo_region_union_rectangle(region, &rect);
+    }
+  }
+  gtk_widget_input_shape_combine_region(widget, region);
+  // Without a compositor the margin would show as a block of the window's background over the
+  // windows below: the window is cut to what the page draws. With one, the margin is clear.
+  const bool blended =
+      options_.transparent && gdk_screen_is_composited(gtk_window_get_screen(window_));
+  gtk_widget_shape_combine_region(widget, blended ? nullptr : region);
+  if (region) cairo_region_destroy(region);
+  return ok_status();
+}
+
 Status GtkWindowImpl::unminimize() {
   gtk_window_deiconify(window_);
   return ok_status();
@@ -469,39 +497,29 @@ gboolean GtkWindowImpl::on_map(GtkWidget*, GdkEvent*, gpointer self_ptr) {
     self->focus_when_mapped_ = false;
     gtk_window_present(self->window_);
   }
-  if (self->covered_ && !self->frame_wait_) self->wait_for_fresh_frame();
+  self->cover_.mapped();
   return FALSE;
 }
 
 gboolean GtkWindowImpl::on_unmap(GtkWidget*, GdkEvent*, gpointer self_ptr) {
-  auto* self = static_cast<GtkWindowImpl*>(self_ptr);
-  self->uncover();
   // Whatever the page changes from now on, the view keeps its last frame until it is shown again.
-  self->covered_ = true;
+  static_cast<GtkWindowImpl*>(self_ptr)->cover_.unmapped();
   return FALSE;
 }
 
-void GtkWindowImpl::wait_for_fresh_frame() {
-  page_drew_ = false;
+void GtkWindowImpl::ask_for_fresh_frame() {
+  forget_fresh_frame();
   frame_wait_ = g_cancellable_new();
   webkit_web_view_call_async_javascript_function(view_, kFreshFrameScript, -1, nullptr,
                                                  kBridgeWorld, nullptr, frame_wait_,
                                                  &GtkWindowImpl::on_fresh_frame, this);
-  uncover_after(kFreshFrameWaitMs);
 }
 
-void GtkWindowImpl::uncover_after(guint ms) {
-  if (uncover_timeout_) g_source_remove(uncover_timeout_);
-  uncover_timeout_ = g_timeout_add(
-      ms,
-      [](gpointer self_ptr) -> gboolean {
-        auto* self = static_cast<GtkWindowImpl*>(self_ptr);
-        self->uncover_timeout_ = 0;
-        log_debug(self->label() + " shown again without a new frame from its page");
-        self->uncover();
-        return G_SOURCE_REMOVE;
-      },
-      this);
+void GtkWindowImpl::forget_fresh_frame() {
+  if (!frame_wait_) return;
+  g_cancellable_cancel(frame_wait_);
+  g_object_unref(frame_wait_);
+  frame_wait_ = nullptr;
 }
 
 void GtkWindowImpl::on_fresh_frame(GObject* view, GAsyncResult* result, gpointer self_ptr) {
@@ -514,37 +532,39 @@ void GtkWindowImpl::on_fresh_frame(GObject* view, GAsyncResult* result, gpointer
   // Cancelled: the window ended or was hidden again, and `self` may be gone.
   if (cancelled) return;
   auto* self = static_cast<GtkWindowImpl*>(self_ptr);
-  // The page's frame reaches the view a little after the page drew it: the view's next draw shows
-  // it. A page that changed nothing since it was hidden may hand over no new frame at all.
-  self->page_drew_ = true;
-  self->uncover_after(kDrawnFrameWaitMs);
+  g_clear_object(&self->frame_wait_);
+  self->cover_.page_drew();
 }
 
 gboolean GtkWindowImpl::on_view_draw(GtkWidget*, cairo_t*, gpointer self_ptr) {
-  auto* self = static_cast<GtkWindowImpl*>(self_ptr);
-  // Drawn under the cover: what shows from the next draw on.
-  if (self->covered_ && self->page_drew_) self->uncover();
+  static_cast<GtkWindowImpl*>(self_ptr)->cover_.view_drew();
   return FALSE;
 }
 
-void GtkWindowImpl::uncover() {
-  if (frame_wait_) {
-    g_cancellable_cancel(frame_wait_);
-    g_object_unref(frame_wait_);
-    frame_wait_ = nullptr;
+std::optional<GdkRGBA> GtkWindowImpl::own_fill() const {
+  if (!options_.background) return std::nullopt;
+  if (options_.transparent && gdk_screen_is_composited(gtk_window_get_screen(window_))) {
+    return std::nullopt;
   }
-  if (uncover_timeout_) {
-    g_source_remove(uncover_timeout_);
-    uncover_timeout_ = 0;
+  return rgba_of(*options_.background);
+}
+
+gboolean GtkWindowImpl::on_draw_under(GtkWidget*, cairo_t* cr, gpointer self_ptr) {
+  auto* self = static_cast<GtkWindowImpl*>(self_ptr);
+  // Under the view, which draws nothing until the page's first frame reaches it.
+  if (const std::optional<GdkRGBA> fill = self->own_fill()) {
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    gdk_cairo_set_source_rgba(cr, &*fill);
+    cairo_paint(cr);
+    cairo_restore(cr);
   }
-  if (!covered_) return;
-  covered_ = false;
-  gtk_widget_queue_draw(GTK_WIDGET(window_));
+  return FALSE;
 }
 
 gboolean GtkWindowImpl::on_draw_over(GtkWidget*, cairo_t* cr, gpointer self_ptr) {
   auto* self = static_cast<GtkWindowImpl*>(self_ptr);
-  if (!self->covered_) return FALSE;
+  if (!self->cover_.covered()) return FALSE;
   // The view's own background: the theme's surface, or clear where a compositor blends the window.
   GdkRGBA colour;
   webkit_web_view_get_background_color(self->view_, &colour);
