@@ -97,15 +97,10 @@ function useShellEvents() {
       if (live) off = u;
       else u();
     });
-    // The program's log keeps the width the page is laid out at: a window resized a moment ago
-    // may still be hit-tested at its old size, and the display tests wait for this line.
-    const laidOut = () => console.info(`[vindle] panel: laid out ${window.innerWidth} wide`);
-    if (isNativeShell) window.addEventListener("resize", laidOut);
     markReady();
     return () => {
       live = false;
       off?.();
-      window.removeEventListener("resize", laidOut);
     };
   }, []);
 }
