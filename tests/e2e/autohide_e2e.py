@@ -110,6 +110,8 @@ def main():
             wait_for(60, "the pointer at the edge to bring the panel out", lambda: out(panel))
             time.sleep(1)  # kept to look at
             shoot(artefacts, "e2e-autohide-edge-light.png")
+            # Across the panel and away, as a hand moves: the page hears the pointer enter and leave.
+            subprocess.run(["xdotool", "mousemove", "--sync", str(SCREEN[0] - 150), "700"], check=True)
             subprocess.run(["xdotool", "mousemove", "--sync", *map(str, OTHER)], check=True)
             must_slide_back(panel, "with the pointer taken away")
 
