@@ -98,11 +98,14 @@ def first_paint(run, binary, artefacts, screen, theme):
     seen = {POINT: [], CENTRE: []}  # the colours at each point in order, each once per stretch
     painted_at = None
     shot = False
-    until = time.monotonic() + 60
-    # Until the page has said it painted, and a moment more for its frame to reach the screen.
-    while painted_at is None or time.monotonic() < painted_at + 2:
+    until = time.monotonic() + 120
+    # Until the page has said it painted, and its panel has shown at the point read, unchanged for
+    # a second: its frame has reached the screen, however long a busy machine takes.
+    steady_since = None
+    while painted_at is None or steady_since is None or time.monotonic() < steady_since + 1:
         if time.monotonic() > until:
-            raise Failure(f"the panel did not paint within a minute; colours seen: {seen}")
+            raise Failure(f"the panel did not paint within two minutes; colours seen: {seen}")
+        before = seen[POINT][-1] if seen[POINT] else None
         for point, colours in seen.items():
             colour = screen.pixel(*point)
             if not colours or colours[-1] != colour:
@@ -112,6 +115,10 @@ def first_paint(run, binary, artefacts, screen, theme):
             shot = True
         if painted_at is None and "panel-painted" in program.log():
             painted_at = time.monotonic()
+        if seen[POINT][-1] == DESKTOP or seen[POINT][-1] != before:
+            steady_since = None
+        elif steady_since is None and painted_at is not None:
+            steady_since = time.monotonic()
         time.sleep(0.002)
     shown = {point: [c for c in colours if c != DESKTOP] for point, colours in seen.items()}
     if not shown[CENTRE] and not shown[POINT]:

@@ -17,6 +17,10 @@
 #include "platform/gtk/view_policies.h"
 #include "platform/navigation.h"
 
+// Last, and without the macro Xlib names like the program's own result type.
+#include <gdk/gdkx.h>
+#undef Status
+
 namespace vindle::platform::gtk {
 namespace {
 
@@ -44,6 +48,30 @@ constexpr char kFreshFrameScript[] =
 
 GdkRGBA rgba_of(Rgb colour) {
   return GdkRGBA{colour.r / 255.0, colour.g / 255.0, colour.b / 255.0, 1.0};
+}
+
+// An opaque colour as a pixel value of `visual` (a true-colour visual, as X gives today).
+unsigned long pixel_of(GdkVisual* visual, const GdkRGBA& colour) {
+  unsigned long pixel = 0;
+  const auto channel = [&](void (*details)(GdkVisual*, guint32*, gint*, gint*), double value) {
+    guint32 mask = 0;
+    gint shift = 0;
+    gint precision = 0;
+    details(visual, &mask, &shift, &precision);
+    const unsigned long top = (1ul << precision) - 1;
+    pixel |= (static_cast<unsigned long>(std::lround(value * top)) << shift) & mask;
+  };
+  channel(gdk_visual_get_red_pixel_details, colour.red);
+  channel(gdk_visual_get_green_pixel_details, colour.green);
+  channel(gdk_visual_get_blue_pixel_details, colour.blue);
+  // An alpha channel outside the three masks is opaque.
+  const unsigned long used = (1ul << gdk_visual_get_depth(visual)) - 1;
+  guint32 r = 0, g = 0, b = 0;
+  gint ignored = 0;
+  gdk_visual_get_red_pixel_details(visual, &r, &ignored, &ignored);
+  gdk_visual_get_green_pixel_details(visual, &g, &ignored, &ignored);
+  gdk_visual_get_blue_pixel_details(visual, &b, &ignored, &ignored);
+  return pixel | (used & ~static_cast<unsigned long>(r | g | b));
 }
 
 // Whether this program holds the keyboard through a popup of its own: the engine's open list of a
@@ -284,13 +312,18 @@ void GtkWindowImpl::place_initially() {
   gtk_window_move(window_, position.x, position.y);
   // Every window exists on the display from its creation on, mapped or not.
   gtk_widget_realize(GTK_WIDGET(window_));
-  // The X server fills a window just mapped with its background before the program draws
-  // anything, and GTK clears a window without one to black: on a busy machine that black shows
-  // for seconds before the view's first frame.
+  // The X server fills what a window shows anew (mapped, or grown) with the window's background
+  // before the program draws there, and GTK leaves a window without one black, and clears its own
+  // paints to black: on a busy machine that black shows for seconds before the view's frame.
   if (const std::optional<GdkRGBA> fill = own_fill()) {
+    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    gdk_window_set_background_rgba(gtk_widget_get_window(GTK_WIDGET(window_)), &*fill);
+    gdk_window_set_background_rgba(gdk, &*fill);
     G_GNUC_END_IGNORE_DEPRECATIONS
+    if (GDK_IS_X11_WINDOW(gdk)) {
+      XSetWindowBackground(GDK_WINDOW_XDISPLAY(gdk), GDK_WINDOW_XID(gdk),
+                           pixel_of(gdk_window_get_visual(gdk), *fill));
+    }
   }
   hold_size(size);
   last_position_ = position;
