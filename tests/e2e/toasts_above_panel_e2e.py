@@ -31,7 +31,6 @@ ENDS_IN_MS = 30000
 # with the Windows look's extra height, which the program takes under Linux.
 ISLAND_SIDE = 16
 ISLAND_BELOW = 28 + 8
-TABS = ("Notas", "Tareas", "Enfoque", "Ajustes")  # the top bar's tabs, "Hoy" being the one open
 
 
 def countdown_ended(program):
@@ -53,26 +52,31 @@ def points_of(box, step=4):
     return [(px, py) for py in range(y + 2, y + h - 1, step) for px in range(x + 2, x + w - 1, step)]
 
 
-def click_beside_notice(program, island, artefacts, shot):
-    """Clicks a tab of the top bar where only the island's margin lies over it, while the notice
-    shows, and waits for the tab's view to open."""
+# What the island's own page shows: never a control of the panel.
+ISLAND_CONTROLS = ("Abrir Vindle", "Descartar", "Listo")
+
+
+def panel_buttons(program):
+    """The panel's buttons with their boxes, read while no notice shows."""
+    return [(n["name"], n["box"]) for n in program.nodes()
+            if n["role"] == "push button" and n["box"] and n["box"][2] > 0 and n["name"] not in ISLAND_CONTROLS]
+
+
+def click_beside_notice(program, buttons, island, artefacts, shot):
+    """Clicks one of the panel's `buttons` where only the island's margin lies over it, while the
+    notice shows, and waits for the panel's page to change."""
     window = geometry(island)
-    target = None
-    for node in program.nodes():
-        if node["role"] == "push button" and node["name"] in TABS and node["box"]:
-            target = next(((node["name"], p) for p in points_of(node["box"]) if in_margin(p, window)), None)
-            if target:
-                break
+    target = next(((name, p) for name, box in buttons for p in points_of(box) if in_margin(p, window)), None)
     if target is None:
-        raise Failure(f"no tab of the top bar lies under the island's margin: nothing to check (island {window})")
+        raise Failure(f"no button of the panel lies under the island's margin: nothing to check (island {window})")
     name, point = target
     before = program.text()
     click_at(*point)
     still = geometry(island) == window
     try:
-        wait_for(60, f"the click on the tab {name!r} at {point} to open its view", lambda: program.text() != before)
+        wait_for(60, f"the click on {name!r} at {point} to reach the panel", lambda: program.text() != before)
     except Failure:
-        raise Failure(f"a click on the tab {name!r} at {point}, beside the notice (island {window}), did nothing") from None
+        raise Failure(f"a click on {name!r} at {point}, beside the notice (island {window}), did nothing") from None
     if not still:
         raise Failure("the notice went before the click: nothing was checked")
     shoot(artefacts, shot)
@@ -143,6 +147,13 @@ def top_placement(run, binary, artefacts, name="top", shot="e2e-toast-above-top-
     program, island, ends_in = start(run, name, binary, {"place": "top", "islandMode": "always", "theme": "light"}, {},
                                      shown_island)
     pill_height = geometry(island)[3]
+    buttons = None
+    if click_shot:
+        # The panel shown before the end, its buttons read while no notice covers them, so that
+        # the click lands while the notice shows.
+        subprocess.run(["xdotool", "key", "ctrl+alt+t"], check=True)
+        wait_for(60, "Ctrl+Alt+T to show the panel", shown_panel)
+        buttons = wait_for(60, "the panel's buttons", lambda: panel_buttons(program))
     program.wait_text("¡Té!", seconds=ends_in / 1000 + 60)
     panel = wait_for(60, "the panel shown at the countdown's end", shown_panel)
     wait_for(60, "the notice below the pill", lambda: geometry(island)[3] > pill_height)
@@ -151,7 +162,7 @@ def top_placement(run, binary, artefacts, name="top", shot="e2e-toast-above-top-
                       f"(island {geometry(island)}, panel {geometry(panel)})")
     must_be_above(island, panel, "the island with the notice")
     if click_shot:
-        click_beside_notice(program, island, artefacts, click_shot)
+        click_beside_notice(program, buttons, island, artefacts, click_shot)
     else:
         time.sleep(1.5)  # kept to look at, not checked: the panel paints a moment after it is mapped
         shoot(artefacts, shot)
