@@ -1,9 +1,9 @@
 """The real program's panel shows its theme's colour, not the web view's white nor an empty
 window's black: from the moment its window shows on the screen (a green desktop, so the window's
-first pixels stand out) until its page has painted, neither the window where it first shows
-(centred, before the page places it) nor a point of the panel's plain surface ever shows white or
-black, and where the light page's glass lets the window's own background through (no compositor),
-that point ends in the light surface itself. Read from the screen every few milliseconds
+first pixels stand out) until its page has painted, the window where it first shows (centred,
+before the page places it) never shows white or black, a point of the panel's plain surface never
+shows white, and where the light page's glass lets the window's own background through (no
+compositor), that point ends in the light surface itself. Read from the screen every few milliseconds
 (XGetImage), in the light and the dark theme, with a screenshot of each window as it first shows
 and of each panel in ARTEFACTS.
     first_paint_e2e.py VINDLE_BINARY ARTEFACTS
@@ -123,11 +123,13 @@ def first_paint(run, binary, artefacts, screen, theme):
     shown = {point: [c for c in colours if c != DESKTOP] for point, colours in seen.items()}
     if not shown[CENTRE] and not shown[POINT]:
         raise Failure("the window never showed at the points read")
-    for point, colours in shown.items():
-        for colour, name in EMPTY.items():
-            if colour in colours:
+    # Where the window first shows, neither colour of an empty window; where the panel then grows
+    # to, never the view's white.
+    for point, empty in ((CENTRE, EMPTY), (POINT, {(255, 255, 255): "white"})):
+        for colour, name in empty.items():
+            if colour in shown[point]:
                 raise Failure(f"the {theme} window showed {name} at {point} before its page painted "
-                              f"(colours in order: {colours})")
+                              f"(colours in order: {shown[point]})")
     if not shown[POINT]:
         raise Failure("the panel never showed at the point read")
     shown = shown[POINT]

@@ -18,17 +18,32 @@ export interface WindowFit<T> {
   size: (payload: T, box: Size) => Size;
   show: (payload: T, size: Size, drawn: DrawnArea[]) => void;
   hide: () => void;
-  /** What the content draws in, whole pixels outward; none: the whole window. */
+  /** What the content draws in, whole pixels; none: the whole window. */
   drawn?: (content: HTMLElement) => DrawnArea[];
 }
 
-/** The boxes of the elements under `root` that match `selector`, whole pixels outward. */
-export function drawnAreas(root: HTMLElement, selector: string): DrawnArea[] {
-  return Array.from(root.querySelectorAll(selector), (el) => {
-    const r = el.getBoundingClientRect();
-    const x = Math.floor(r.left);
-    const y = Math.floor(r.top);
-    return [x, y, Math.ceil(r.right) - x, Math.ceil(r.bottom) - y];
+/** Where an element's layout box lies in the page, whole pixels, whatever transform it runs. */
+function layoutPosition(el: HTMLElement): { x: number; y: number } {
+  let x = 0;
+  let y = 0;
+  for (let e: HTMLElement | null = el; e; e = e.offsetParent as HTMLElement | null) {
+    x += e.offsetLeft;
+    y += e.offsetTop;
+  }
+  return { x, y };
+}
+
+/**
+ * The layout boxes of the elements under `content` that match `selector`, in the window the
+ * content will sit in at `origin`: measured against the content, not the window the page is laid
+ * out in now, which may still have its old size, and without the transforms of an entry
+ * animation, which the window's next size does not follow.
+ */
+export function drawnAreas(content: HTMLElement, selector: string, origin: { x: number; y: number }): DrawnArea[] {
+  const c = layoutPosition(content);
+  return Array.from(content.querySelectorAll<HTMLElement>(selector), (el) => {
+    const p = layoutPosition(el);
+    return [p.x - c.x + origin.x, p.y - c.y + origin.y, el.offsetWidth, el.offsetHeight];
   });
 }
 

@@ -8,7 +8,7 @@ import { isNativeShell } from "../../bridge";
 import { CMD, EV } from "../../data/floatingMessages";
 import type { IslandModel } from "../../data/floatingMessages";
 import { readIslandModel } from "../../data/floatingPayloads";
-import { islandSize } from "../../data/floatingSize";
+import { ISLAND_SIDE, islandSize } from "../../data/floatingSize";
 import "../../styles/index.css";
 import { IslandPill } from "../../views/island/IslandPill";
 import { Mascot } from "../../views/mascot/Mascot";
@@ -50,7 +50,7 @@ export function IslandWindow() {
     show: (m, size, drawn) => invokeQuietly(CMD.showIsland, { ...size, monitor: m.monitor, drawn }),
     hide: () => invokeQuietly(CMD.hideIsland),
     // The pill and each notice below it: the margins and the gaps between lie over the panel.
-    drawn: (box) => drawnAreas(box, ".island-pill, .toast"),
+    drawn: (box) => drawnAreas(box, ".island-pill, .toast", { x: ISLAND_SIDE, y: 0 }),
   });
 
   if (!model || !model.show) return null;

@@ -33,7 +33,7 @@ export function ToastsWindow() {
     size: (_p, box) => paddedSize(box, TOASTS_PAD),
     show: (p, size, drawn) => invokeQuietly(CMD.showToasts, { ...size, pad: TOASTS_PAD, side: p.side, drawn }),
     hide: () => invokeQuietly(CMD.hideToasts),
-    drawn: (stack) => drawnAreas(stack, ".toast"),
+    drawn: (stack) => drawnAreas(stack, ".toast", { x: TOASTS_PAD, y: TOASTS_PAD }),
   });
 
   if (!payload || payload.toasts.length === 0) return null;
