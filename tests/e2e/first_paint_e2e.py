@@ -115,7 +115,8 @@ def first_paint(run, binary, artefacts, screen, theme):
             shot = True
         if painted_at is None and "panel-painted" in program.log():
             painted_at = time.monotonic()
-        if seen[POINT][-1] == DESKTOP or seen[POINT][-1] != before:
+        # A window just grown shows black where the toolkit has not drawn yet: not yet the panel.
+        if seen[POINT][-1] in (DESKTOP, (0, 0, 0)) or seen[POINT][-1] != before:
             steady_since = None
         elif steady_since is None and painted_at is not None:
             steady_since = time.monotonic()
