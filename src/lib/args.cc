@@ -30,6 +30,12 @@ Result<std::string> Args::text(std::string_view name) const { return take(name, 
 Result<PanelLayout> Args::panel_layout(std::string_view name) const {
   return take(name, &decode_panel_layout);
 }
+Result<DrawnAreas> Args::drawn_areas(std::string_view name) const {
+  if (payload_ != nullptr && payload_->find(std::string(name)) == payload_->end()) {
+    return DrawnAreas{};
+  }
+  return take(name, &decode_drawn_areas);
+}
 Result<PopupReq> Args::popup_req(std::string_view name) const {
   return take(name, &decode_popup_req);
 }

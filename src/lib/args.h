@@ -28,6 +28,8 @@ class Args final {
   Result<std::string> text(std::string_view name) const;
   Result<PanelLayout> panel_layout(std::string_view name) const;
   Result<PopupReq> popup_req(std::string_view name) const;
+  // An optional key: none when the call leaves it out.
+  Result<DrawnAreas> drawn_areas(std::string_view name) const;
 
  private:
   template <typename T>

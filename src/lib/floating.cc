@@ -23,6 +23,16 @@ Answer from(const Status& status) {
   return null_answer();
 }
 
+// What a floating window's page draws in, as the window takes it.
+std::vector<platform::Rect> physical_areas(const DrawnAreas& drawn, double scale) {
+  std::vector<platform::Rect> areas;
+  for (const std::array<double, 4>& a : drawn) {
+    areas.push_back({to_physical(a[0], scale), to_physical(a[1], scale), to_physical(a[2], scale),
+                     to_physical(a[3], scale)});
+  }
+  return areas;
+}
+
 // The ordinary show followed by the keyboard focus.
 Status show_and_focus(platform::Window& window) {
   if (Status s = window.show(); !s.ok()) return s;
@@ -102,7 +112,7 @@ Answer hide_popup(const CommandContext& ctx, PopupClose why) {
 }
 
 Answer show_island(const CommandContext& ctx, double width, double height,
-                   std::uint64_t monitor_index) {
+                   std::uint64_t monitor_index, const DrawnAreas& drawn) {
   platform::Window* island = find(ctx, "island");
   if (island == nullptr) return Error{kNoIsland};
   if (find(ctx, "main") == nullptr) return Error{kNoPanel};
@@ -116,6 +126,9 @@ Answer show_island(const CommandContext& ctx, double width, double height,
   }
   if (!monitor) return Error{kNoMonitor};
   const Bounds bounds = island_bounds(work_area_of(*monitor), monitor->scale_factor, width, height);
+  if (Status s = island->set_drawn_areas(physical_areas(drawn, monitor->scale_factor)); !s.ok()) {
+    return Error{s.error()};
+  }
   // The island's page asks again with every model it draws (each second while a clock runs);
   // an island already shown where it was asked to be is not placed and checked anew, only kept
   // above the panel.
@@ -137,7 +150,7 @@ Answer hide_island(const CommandContext& ctx) {
 }
 
 Answer show_toasts(const CommandContext& ctx, double width, double height, double pad,
-                   const std::string& side) {
+                   const std::string& side, const DrawnAreas& drawn) {
   platform::Window* toasts = find(ctx, "toasts");
   if (toasts == nullptr) return Error{kNoToasts};
   platform::Window* main = find(ctx, "main");
@@ -151,6 +164,9 @@ Answer show_toasts(const CommandContext& ctx, double width, double height, doubl
   const Area panel{position.value().x, position.value().y, size.value().width, size.value().height};
   const Bounds bounds = toasts_bounds(work_area_of(*monitor), monitor->scale_factor, width, height,
                                       pad, side == "right", panel);
+  if (Status s = toasts->set_drawn_areas(physical_areas(drawn, monitor->scale_factor)); !s.ok()) {
+    return Error{s.error()};
+  }
   if (Status s = place_window(ctx.platform, ctx.placements, *toasts, bounds); !s.ok()) {
     return Error{s.error()};
   }

@@ -23,12 +23,16 @@ Answer resize_popup(const CommandContext& ctx, double width, double height);
 enum class PopupClose { kRequested, kFocusLost };
 // Hides a visible popup and tells every page "popup-closed" with {"panelFocus": bool}: whether the
 // panel was given the keyboard back, which a popup closed from inside does unless it was the
-// update offer; the focus reaches the panel after the event. An already hidden popup stays quiet.
+// update offer; the focus reaches the panel after the event, and where the window manager does not
+// give it, the panel is told it lost the focus a moment later. An already hidden popup stays quiet.
 Answer hide_popup(const CommandContext& ctx, PopupClose why = PopupClose::kRequested);
-Answer show_island(const CommandContext& ctx, double width, double height, std::uint64_t monitor);
+// The island and the toasts window show, and take the pointer, only where their pages say they
+// draw (`drawn`; empty: the whole window): their transparent margins lie over the panel.
+Answer show_island(const CommandContext& ctx, double width, double height, std::uint64_t monitor,
+                   const DrawnAreas& drawn = {});
 Answer hide_island(const CommandContext& ctx);
 Answer show_toasts(const CommandContext& ctx, double width, double height, double pad,
-                   const std::string& side);
+                   const std::string& side, const DrawnAreas& drawn = {});
 Answer hide_toasts(const CommandContext& ctx);
 Answer show_quick_window(const CommandContext& ctx);
 Answer hide_quick_window(const CommandContext& ctx);

@@ -150,6 +150,18 @@ Result<PanelLayout> decode_panel_layout(const nlohmann::ordered_json& value) {
   return decode_record<PanelLayout>(value, "PanelLayout", kPanelLayoutFields);
 }
 
+Result<DrawnAreas> decode_drawn_areas(const nlohmann::ordered_json& value) {
+  if (!value.is_array()) return Error{invalid_type(value, "a sequence")};
+  DrawnAreas areas;
+  for (const json& each : value) {
+    if (each.is_null()) return Error{invalid_type(each, "an array of length 4")};
+    auto quad = decode_optional_quad(each);
+    if (!quad.ok()) return Error{quad.error()};
+    areas.push_back(*quad.value());
+  }
+  return areas;
+}
+
 Result<PopupReq> decode_popup_req(const nlohmann::ordered_json& value) {
   return decode_record<PopupReq>(value, "PopupReq", kPopupReqFields);
 }

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/result.h"
 
@@ -38,7 +39,12 @@ struct PopupReq {
   std::string side;                             // "right" opens a menu to the anchor's left
 };
 
+// The rectangles a floating window's page draws in: x, y, width, height each, logical pixels from
+// the window's top left corner (what the window shows and where it takes the pointer).
+using DrawnAreas = std::vector<std::array<double, 4>>;
+
 Result<PanelLayout> decode_panel_layout(const nlohmann::ordered_json& value);
+Result<DrawnAreas> decode_drawn_areas(const nlohmann::ordered_json& value);
 Result<PopupReq> decode_popup_req(const nlohmann::ordered_json& value);
 
 }  // namespace vindle

@@ -87,7 +87,8 @@ Answer run_show_toasts(const Call& c) {
   VINDLE_TAKE(height, c.args.number("height"));
   VINDLE_TAKE(pad, c.args.number("pad"));
   VINDLE_TAKE(side, c.args.text("side"));
-  return show_toasts(c.commands(), width, height, pad, side);
+  VINDLE_TAKE(drawn, c.args.drawn_areas("drawn"));
+  return show_toasts(c.commands(), width, height, pad, side, drawn);
 }
 
 Answer run_hide_toasts(const Call& c) { return hide_toasts(c.commands()); }
@@ -96,7 +97,8 @@ Answer run_show_island(const Call& c) {
   VINDLE_TAKE(width, c.args.number("width"));
   VINDLE_TAKE(height, c.args.number("height"));
   VINDLE_TAKE(monitor, c.args.index("monitor"));
-  return show_island(c.commands(), width, height, monitor);
+  VINDLE_TAKE(drawn, c.args.drawn_areas("drawn"));
+  return show_island(c.commands(), width, height, monitor, drawn);
 }
 
 Answer run_hide_island(const Call& c) { return hide_island(c.commands()); }

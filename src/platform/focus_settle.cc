@@ -1,5 +1,7 @@
 #include "platform/focus_settle.h"
 
+#include <algorithm>
+
 namespace vindle::platform {
 
 FocusSettle::FocusSettle(MainLoop& loop, Report report, std::chrono::milliseconds grace,
@@ -22,10 +24,14 @@ void FocusSettle::focus_in() {
 
 void FocusSettle::focus_out() {
   if (!focused_ || pending_loss_ != 0) return;
-  arm(kMaxWaits);
+  arm(grace_, kMaxWaits);
 }
 
-void FocusSettle::focus_given() { cancel_pending_loss(); }
+void FocusSettle::focus_given() {
+  if (focused_ && pending_loss_ == 0) return;
+  cancel_pending_loss();
+  arm(std::max(grace_, kGivenGainWait), kMaxWaits);
+}
 
 void FocusSettle::window_hidden() {
   cancel_pending_loss();
@@ -34,11 +40,11 @@ void FocusSettle::window_hidden() {
   report_(false);
 }
 
-void FocusSettle::arm(int waits_left) {
-  pending_loss_ = loop_.start_timer(grace_, [this, waits_left] {
+void FocusSettle::arm(std::chrono::milliseconds delay, int waits_left) {
+  pending_loss_ = loop_.start_timer(delay, [this, waits_left] {
     pending_loss_ = 0;
     if (waits_left > 0 && waiting_ && waiting_()) {
-      arm(waits_left - 1);
+      arm(grace_, waits_left - 1);
       return;
     }
     focused_ = false;

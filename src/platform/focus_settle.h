@@ -7,9 +7,11 @@
 // period and the window system has no events left waiting: on a busy machine the gain that undoes
 // the loss may already be queued when the grace period ends, and it is heard first. A gain within
 // that time cancels the pending loss, and nothing is reported since the window never lost the
-// focus as far as the program is concerned. So does the program giving the window the focus
-// itself: the gain is on its way, and a loss reported in between would arrive after whatever the
-// program said next.
+// focus as far as the program is concerned. When the program asks for the focus itself, the gain
+// is on its way: a pending loss waits for it longer, and is dropped only when the gain comes. A
+// window manager may refuse the request, and then the window has not got the focus whatever the
+// program told others: once the wait ends without a gain the loss is reported, again if it was
+// reported before the request, so that what acted on the request hears that the focus never came.
 //
 // Thread rules: main thread only. The pending loss is a timer of `loop` owned by this object: the
 // destructor cancels it, so `report` never runs after the object is gone.
@@ -29,6 +31,9 @@ class FocusSettle final {
   // How many more grace periods a loss waits while events keep coming: a display that is never
   // quiet still hears the loss.
   static constexpr int kMaxWaits = 20;
+  // How long a gain the program asked for may take before the window counts as without the focus:
+  // a window manager on a busy machine answers within it, and a refused request is heard in time.
+  static constexpr std::chrono::milliseconds kGivenGainWait{3000};
 
   // `report(true)` when the window gained the focus, `report(false)` when it lost it for good.
   using Report = std::function<void(bool focused)>;
@@ -44,7 +49,8 @@ class FocusSettle final {
   // What the window system said.
   void focus_in();
   void focus_out();
-  // The program gave the window the focus: a loss still pending is dropped.
+  // The program asked the window system to give the window the focus: a gain is awaited, and
+  // without it the loss is reported once the wait ends. A window that holds the focus awaits none.
   void focus_given();
   // The program hid the window: a window that had the focus has lost it for certain, and the loss
   // is reported now. Left to the grace period, it could reach the program after the window was
@@ -56,7 +62,7 @@ class FocusSettle final {
 
  private:
   void cancel_pending_loss();
-  void arm(int waits_left);
+  void arm(std::chrono::milliseconds delay, int waits_left);
 
   MainLoop& loop_;
   Report report_;

@@ -109,6 +109,11 @@ class Window {
   // Puts a shown window above the others (with a window manager: above the others of its layer,
   // so it stays below a window kept on top when it is not). A hidden window stays as it is.
   virtual Status raise() = 0;
+  // Where the page draws, in physical pixels from the window's top left corner: only there does
+  // the window take the pointer and, where no compositor blends it with what lies below, only
+  // there does it show, so a transparent margin neither covers nor blocks the windows under it.
+  // Empty: the whole window. Kept until the next call, whatever size the window takes.
+  virtual Status set_drawn_areas(const std::vector<Rect>& areas) = 0;
 
   virtual Result<bool> is_visible() const = 0;
   virtual Result<bool> is_focused() const = 0;

@@ -38,10 +38,10 @@ start_with_countdown() {
 }
 
 # expect_shown_at_end END_MS WHAT COMMAND...: COMMAND (is the panel mapped?) stays false until
-# 1 s before END_MS and turns true within 15 s after it. Prints how late the panel came. On a quiet
-# machine it comes within about half a second; a loaded one takes seconds to lay out and map a
-# window. The bound still tells a show at the end from one at the ticker's next routine wake,
-# which while a clock runs may be 30 s away.
+# 1 s before END_MS and turns true after it, and the panel's log says the countdown was noticed at
+# the wake set for its end, not at the ticker's routine wake (every 30 s while a clock runs) nor at
+# a start after the end. Prints how late the panel came: a loaded machine takes seconds to lay out
+# and map a window, which is no fault of the timing, so the lateness is reported, not bounded.
 expect_shown_at_end() {
   local end=$1 what=$2 shown_at= late
   shift 2
@@ -49,13 +49,16 @@ expect_shown_at_end() {
     "$@" && fail "the panel was shown $(( end - $(now_ms) )) ms before the countdown's end"
     sleep 0.2
   done
-  until [ $(( $(now_ms) - end )) -gt 20000 ]; do
+  until [ $(( $(now_ms) - end )) -gt 120000 ]; do
     if "$@"; then shown_at=$(now_ms); break; fi
     sleep 0.02
   done
-  [ -n "$shown_at" ] || fail "the panel did not show itself within 20 s of the countdown's end"
+  [ -n "$shown_at" ] || fail "the panel did not show itself within 2 minutes of the countdown's end"
   late=$(( shown_at - end ))
   echo "[lateness] countdown in $what: the panel mapped $late ms after the timer's end"
   [ "$late" -ge 0 ] || fail "the panel was shown before the countdown ended ($late ms)"
-  [ "$late" -le 15000 ] || fail "the panel came $late ms after the countdown's end"
+  wait_for 30 grep -q "CONSOLE INFO \[vindle\] ticker: a countdown ended, noticed " "$work/log" ||
+    fail "the panel did not log the countdown's end"
+  grep -q "CONSOLE INFO \[vindle\] ticker: a countdown ended, noticed at the wake set for its end$" "$work/log" ||
+    fail "the countdown was not noticed at the wake set for its end: $(grep -o 'ticker: .*' "$work/log")"
 }

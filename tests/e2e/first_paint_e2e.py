@@ -1,9 +1,11 @@
-"""The real program's panel shows its theme's colour, not the web view's white: from the moment its
-window shows on the screen (a green desktop, so the window's first pixels stand out) until its
-page has painted, a point of the panel's plain surface never shows white, and where the light
-page's glass lets the window's own background through (no compositor), that point ends in the
-light surface itself. Read from the screen every few milliseconds (XGetImage), in the light and
-the dark theme, with a screenshot of each panel in ARTEFACTS.
+"""The real program's panel shows its theme's colour, not the web view's white nor an empty
+window's black: from the moment its window shows on the screen (a green desktop, so the window's
+first pixels stand out) until its page has painted, the window where it first shows (centred,
+before the page places it) never shows white or black, a point of the panel's plain surface never
+shows white, and where the light page's glass lets the window's own background through (no
+compositor), that point ends in the light surface itself. Read from the screen every few milliseconds
+(XGetImage), in the light and the dark theme, with a screenshot of each window as it first shows
+and of each panel in ARTEFACTS.
     first_paint_e2e.py VINDLE_BINARY ARTEFACTS
 """
 
@@ -22,6 +24,11 @@ DESKTOP = (0, 255, 0)
 # A point of the navigation column's empty stretch in a panel docked at the right edge: its plain
 # surface whatever the page shows.
 POINT = (SCREEN[0] - 100, SCREEN[1] - 400)
+# The middle of the window as it first shows, centred on the screen at its first size, before the
+# page asks for its place.
+CENTRE = (SCREEN[0] // 2, SCREEN[1] // 2)
+# What an empty window shows: the web view's white, or black where nothing drew at all.
+EMPTY = {(255, 255, 255): "white", (0, 0, 0): "black"}
 # The surface the light page's glass, of the same tone, gives over the window's background; the
 # dark page paints its own there.
 SURFACES = {"light": (250, 249, 253), "dark": None}
@@ -84,27 +91,49 @@ def first_paint(run, binary, artefacts, screen, theme):
     program = run.add(Program(theme, run.work, binary))
     subprocess.run([sys.executable, os.path.join(HERE, "seed_state.py"), program.store_path,
                     json.dumps({"theme": theme, "side": "right", "mode": "docked"})], check=True)
-    if screen.pixel(*POINT) != DESKTOP:
-        raise Failure(f"the desktop at {POINT} is not bare before the program starts")
+    for point in (POINT, CENTRE):
+        if screen.pixel(*point) != DESKTOP:
+            raise Failure(f"the desktop at {point} is not bare before the program starts")
     program.start_program()
-    seen = []  # the colours at POINT in order, each once per stretch
+    seen = {POINT: [], CENTRE: []}  # the colours at each point in order, each once per stretch
     painted_at = None
-    until = time.monotonic() + 60
-    # Until the page has said it painted, and a moment more for its frame to reach the screen.
-    while painted_at is None or time.monotonic() < painted_at + 2:
+    shot = False
+    until = time.monotonic() + 120
+    # Until the page has said it painted, and its panel has shown at the point read, unchanged for
+    # a second: its frame has reached the screen, however long a busy machine takes.
+    steady_since = None
+    while painted_at is None or steady_since is None or time.monotonic() < steady_since + 1:
         if time.monotonic() > until:
-            raise Failure(f"the panel did not paint within a minute; colours seen: {seen}")
-        colour = screen.pixel(*POINT)
-        if not seen or seen[-1] != colour:
-            seen.append(colour)
+            raise Failure(f"the panel did not paint within two minutes; colours seen: {seen}")
+        before = seen[POINT][-1] if seen[POINT] else None
+        for point, colours in seen.items():
+            colour = screen.pixel(*point)
+            if not colours or colours[-1] != colour:
+                colours.append(colour)
+        if not shot and any(c[-1] != DESKTOP for c in seen.values()):
+            shoot(artefacts, f"e2e-first-paint-{theme}-map.png")  # the window as it first shows
+            shot = True
         if painted_at is None and "panel-painted" in program.log():
             painted_at = time.monotonic()
+        # A window just grown shows black where the toolkit has not drawn yet: not yet the panel.
+        if seen[POINT][-1] in (DESKTOP, (0, 0, 0)) or seen[POINT][-1] != before:
+            steady_since = None
+        elif steady_since is None and painted_at is not None:
+            steady_since = time.monotonic()
         time.sleep(0.002)
-    shown = [c for c in seen if c != DESKTOP]
-    if not shown:
+    shown = {point: [c for c in colours if c != DESKTOP] for point, colours in seen.items()}
+    if not shown[CENTRE] and not shown[POINT]:
+        raise Failure("the window never showed at the points read")
+    # Where the window first shows, neither colour of an empty window; where the panel then grows
+    # to, never the view's white.
+    for point, empty in ((CENTRE, EMPTY), (POINT, {(255, 255, 255): "white"})):
+        for colour, name in empty.items():
+            if colour in shown[point]:
+                raise Failure(f"the {theme} window showed {name} at {point} before its page painted "
+                              f"(colours in order: {shown[point]})")
+    if not shown[POINT]:
         raise Failure("the panel never showed at the point read")
-    if (255, 255, 255) in shown:
-        raise Failure(f"the {theme} panel showed white before its page painted (colours in order: {shown})")
+    shown = shown[POINT]
     if SURFACES[theme] and not near(shown[-1], SURFACES[theme]):
         raise Failure(f"the {theme} panel's plain surface is {shown[-1]}, not {SURFACES[theme]} "
                       f"(colours in order: {shown})")
@@ -130,7 +159,7 @@ def main():
     binary, artefacts = sys.argv[1], sys.argv[2]
     with Run("first-paint", artefacts) as run:
         screen = green_desktop()
-        wait_for(5, "the desktop painted green", lambda: screen.pixel(*POINT) == DESKTOP)
+        wait_for(5, "the desktop painted green", lambda: screen.pixel(*POINT) == screen.pixel(*CENTRE) == DESKTOP)
         run.steps([(f"the {theme} panel comes up in its colour", lambda t=theme: first_paint(run, binary, artefacts,
                                                                                             screen, t))
                    for theme in ("dark", "light")])

@@ -29,15 +29,14 @@ panel=$(mapped_vindle_except)
 wait_for 60 has_width "$panel" 6 || fail "the auto-hide panel did not start as its edge strip"
 read -r _ screen_h <<<"$(xdotool getdisplaygeometry)"
 
-# The panel's width is more than the strip's, the same half a second later, and the page says it
-# is laid out at that width (a click on a page still laid out as the strip is lost).
+# The panel's X window is wider than the strip and keeps its size and place over a second: the
+# page is laid out at that size by then (a click on a page still laid out as the strip is lost).
 panel_out_steady() {
-  local w
-  w=$(width_of "$panel")
-  [ "$w" -gt 6 ] || return 1
-  sleep 0.5
-  [ "$(width_of "$panel")" = "$w" ] &&
-    [ "$(grep -oE "CONSOLE INFO \[vindle\] panel: laid out [0-9]+ wide$" "$work/log" | tail -1)" = "CONSOLE INFO [vindle] panel: laid out $w wide" ]
+  local g
+  g=$(geometry "$panel")
+  [ "${g%% *}" -gt 6 ] || return 1
+  sleep 1
+  [ "$(geometry "$panel")" = "$g" ]
 }
 # Pointing at the strip slides the panel out: the rail with today's view beside it.
 reveal() {

@@ -5,6 +5,9 @@ one (openbox):
    the stacking order when the panel is shown again (Ctrl+Alt+T twice).
 2. A panel folded to its rail at the right edge: a countdown's notice shows in the toasts window,
    which stays above the panel when the panel is shown again.
+3. Where the island and the toasts window draw no notice they neither show nor take the pointer: a
+   click with the real pointer on a tab of the top panel's navigation row beside the notice, and on
+   the rail's "Ajustes" under the toasts window's margin, works while the notice shows.
 Screenshots in the light and the dark theme are kept in ARTEFACTS.
     toasts_above_panel_e2e.py VINDLE_BINARY ARTEFACTS
 """
@@ -15,7 +18,7 @@ import subprocess
 import sys
 import time
 
-from program_harness import Failure, Program, Run, shoot, wait_for
+from program_harness import Failure, Program, Run, click_at, shoot, wait_for
 from program_harness import start as start_process
 from x11_windows import above, geometry, shown_island, shown_panel, shown_titled
 
@@ -24,10 +27,80 @@ TOASTS = "Avisos de Vindle"
 # Long enough for the program to be up before the countdown ends; a start slower than that (a
 # busy machine) starts the program again with a longer countdown.
 ENDS_IN_MS = 30000
+# The island's margins around what it draws (web/src/data/floatingSize.ts): at each side, and below
+# with the Windows look's extra height, which the program takes under Linux.
+ISLAND_SIDE = 16
+ISLAND_BELOW = 28 + 8
 
 
 def countdown_ended(program):
     return program.showing("¡Té!") or shown_titled(TOASTS)
+
+
+def in_margin(point, window):
+    """Whether `point` lies in the island window `window` (x, y, width, height) but outside the box
+    its page draws in."""
+    x, y = point
+    wx, wy, ww, wh = window
+    inside = wx <= x < wx + ww and wy <= y < wy + wh
+    drawn = wx + ISLAND_SIDE <= x < wx + ww - ISLAND_SIDE and y < wy + wh - ISLAND_BELOW
+    return inside and not drawn
+
+
+def points_of(box, step=4):
+    x, y, w, h = box
+    return [(px, py) for py in range(y + 2, y + h - 1, step) for px in range(x + 2, x + w - 1, step)]
+
+
+# What the island's own page shows: never a control of the panel.
+ISLAND_CONTROLS = ("Abrir Vindle", "Descartar", "Listo")
+
+
+def panel_buttons(program):
+    """The panel's buttons with their boxes, read while no notice shows."""
+    return [(n["name"], n["box"]) for n in program.nodes()
+            if n["role"] == "push button" and n["box"] and n["box"][2] > 0 and n["name"] not in ISLAND_CONTROLS]
+
+
+def click_beside_notice(program, buttons, island, artefacts, shot):
+    """Clicks one of the panel's `buttons` where only the island's margin lies over it, while the
+    notice shows, and waits for the panel's page to change."""
+    window = geometry(island)
+    target = next(((name, p) for name, box in buttons for p in points_of(box) if in_margin(p, window)), None)
+    if target is None:
+        raise Failure(f"no button of the panel lies under the island's margin: nothing to check (island {window})")
+    name, point = target
+    before = program.text()
+    click_at(*point)
+    still = geometry(island) == window
+    try:
+        wait_for(60, f"the click on {name!r} at {point} to reach the panel", lambda: program.text() != before)
+    except Failure:
+        raise Failure(f"a click on {name!r} at {point}, beside the notice (island {window}), did nothing") from None
+    if not still:
+        raise Failure("the notice went before the click: nothing was checked")
+    shoot(artefacts, shot)
+
+
+def click_under_toasts_margin(program, panel, toasts, artefacts):
+    """Clicks the rail's "Ajustes" where the toasts window's margin lies over it, while the notice
+    shows, and waits for the settings to open beside the rail."""
+    window = geometry(toasts)
+    wx, wy, ww, wh = window
+    node = wait_for(60, "the rail's Ajustes", lambda: program.control("Ajustes", within=geometry(panel)))
+    point = next((p for p in points_of(node["box"]) if wx <= p[0] < wx + ww and wy <= p[1] < wy + wh), None)
+    if point is None:
+        raise Failure(f"the toasts window {window} lies over no part of Ajustes {node['box']}: nothing to check")
+    rail = geometry(panel)[2]
+    click_at(*point)
+    still = shown_titled(TOASTS) != []
+    try:
+        wait_for(60, "the settings to open beside the rail", lambda: geometry(panel)[2] > rail)
+    except Failure:
+        raise Failure(f"a click on Ajustes at {point}, under the toasts window {window}, did nothing") from None
+    if not still:
+        raise Failure("the notice went before the click: nothing was checked")
+    shoot(artefacts, "e2e-toast-input-rail-dark.png")
 
 
 def start(run, name, binary, settings, state, ready):
@@ -70,10 +143,17 @@ def must_be_above(upper, lower, what):
         raise Failure(f"{what} lies under the panel") from None
 
 
-def top_placement(run, binary, artefacts, name="top", shot="e2e-toast-above-top-panel-light.png"):
+def top_placement(run, binary, artefacts, name="top", shot="e2e-toast-above-top-panel-light.png", click_shot=None):
     program, island, ends_in = start(run, name, binary, {"place": "top", "islandMode": "always", "theme": "light"}, {},
                                      shown_island)
     pill_height = geometry(island)[3]
+    buttons = None
+    if click_shot:
+        # The panel shown before the end, its buttons read while no notice covers them, so that
+        # the click lands while the notice shows.
+        subprocess.run(["xdotool", "key", "ctrl+alt+t"], check=True)
+        wait_for(60, "Ctrl+Alt+T to show the panel", shown_panel)
+        buttons = wait_for(60, "the panel's buttons", lambda: panel_buttons(program))
     program.wait_text("¡Té!", seconds=ends_in / 1000 + 60)
     panel = wait_for(60, "the panel shown at the countdown's end", shown_panel)
     wait_for(60, "the notice below the pill", lambda: geometry(island)[3] > pill_height)
@@ -81,20 +161,26 @@ def top_placement(run, binary, artefacts, name="top", shot="e2e-toast-above-top-
         raise Failure(f"the notice does not reach over the panel: nothing to check "
                       f"(island {geometry(island)}, panel {geometry(panel)})")
     must_be_above(island, panel, "the island with the notice")
-    time.sleep(1.5)  # kept to look at, not checked: the panel paints a moment after it is mapped
-    shoot(artefacts, shot)
+    if click_shot:
+        click_beside_notice(program, buttons, island, artefacts, click_shot)
+    else:
+        time.sleep(1.5)  # kept to look at, not checked: the panel paints a moment after it is mapped
+        shoot(artefacts, shot)
     must_be_above(island, toggle_panel(), "the island, after the panel was shown again,")
     program.program.terminate()
     program.ended(60)
 
 
-def rail(run, binary, artefacts):
-    program, panel, ends_in = start(run, "rail", binary, {"side": "right", "mode": "docked", "theme": "dark"},
+def rail(run, binary, artefacts, name="rail", click=False):
+    program, panel, ends_in = start(run, name, binary, {"side": "right", "mode": "docked", "theme": "dark"},
                                     {"collapsed": True}, shown_panel)
     toasts = wait_for(ends_in / 1000 + 60, "the notice in the toasts window", lambda: next(iter(shown_titled(TOASTS)), None))
     must_be_above(toasts, panel, "the toasts window")
-    must_be_above(toasts, toggle_panel(), "the toasts window, after the panel was shown again,")
-    shoot(artefacts, "e2e-toast-above-rail-dark.png")
+    if click:
+        click_under_toasts_margin(program, panel, toasts, artefacts)
+    else:
+        must_be_above(toasts, toggle_panel(), "the toasts window, after the panel was shown again,")
+        shoot(artefacts, "e2e-toast-above-rail-dark.png")
     program.program.terminate()
     program.ended(60)
 
@@ -112,7 +198,11 @@ def main():
     with Run("toasts-above", artefacts) as run:
         run.steps([
             ("the top placement's notice hangs over the panel", lambda: top_placement(run, binary, artefacts)),
+            ("a click beside the top placement's notice reaches the panel",
+             lambda: top_placement(run, binary, artefacts, "top-click", click_shot="e2e-toast-input-top-light.png")),
             ("the toasts window stays above the rail", lambda: rail(run, binary, artefacts)),
+            ("a click under the toasts window's margin reaches the rail",
+             lambda: rail(run, binary, artefacts, "rail-click", click=True)),
             ("under a window manager too", lambda: with_window_manager(run, binary, artefacts)),
         ])
 

@@ -214,18 +214,20 @@ TEST_F(FloatingTest, IslandOnTheChosenMonitorWithoutTakingFocus) {
   // Out of range: the primary monitor (scale 1.5).
   ASSERT_TRUE(show_island(ctx_, 392, 76, 3).ok());
   EXPECT_EQ(rect("island"), (Rect{986, 0, 588, 114}));
-  EXPECT_THAT(take_calls(), ElementsAre("island.set_position -1156,0", "island.set_size 392x76",
-                                        "island.set_position -1156,0", "island.show_inactive",
-                                        "island.raise", "island.set_position 986,0",
-                                        "island.set_size 588x114", "island.set_position 986,0",
-                                        "island.show_inactive", "island.raise"));
-  // Asked again for the same place while shown: only kept above. Hidden, or asked elsewhere: placed.
-  ASSERT_TRUE(show_island(ctx_, 392, 76, 3).ok());
-  EXPECT_THAT(take_calls(), ElementsAre("island.raise"));
+  EXPECT_THAT(take_calls(),
+              ElementsAre("island.set_drawn_areas", "island.set_position -1156,0",
+                          "island.set_size 392x76", "island.set_position -1156,0",
+                          "island.show_inactive", "island.raise", "island.set_drawn_areas",
+                          "island.set_position 986,0", "island.set_size 588x114",
+                          "island.set_position 986,0", "island.show_inactive", "island.raise"));
+  // Asked again for the same place while shown: only kept above, and drawn where the page says
+  // now. Hidden, or asked elsewhere: placed.
+  ASSERT_TRUE(show_island(ctx_, 392, 76, 3, {{16, 0, 360, 40}}).ok());
+  EXPECT_THAT(take_calls(), ElementsAre("island.set_drawn_areas 24,0,540x60", "island.raise"));
   ASSERT_TRUE(show_island(ctx_, 392, 80, 3).ok());
-  EXPECT_THAT(take_calls(), ElementsAre("island.set_position 986,0", "island.set_size 588x120",
-                                        "island.set_position 986,0", "island.show_inactive",
-                                        "island.raise"));
+  EXPECT_THAT(take_calls(), ElementsAre("island.set_drawn_areas", "island.set_position 986,0",
+                                        "island.set_size 588x120", "island.set_position 986,0",
+                                        "island.show_inactive", "island.raise"));
   ASSERT_TRUE(hide_island(ctx_).ok());
   EXPECT_FALSE(visible("island"));
   ASSERT_TRUE(show_island(ctx_, 392, 80, 3).ok());
@@ -256,10 +258,13 @@ TEST_F(FloatingTest, ToastsStandBesideThePanel) {
   EXPECT_TRUE(focused("main"));
   take_calls();
   // Already shown: placed again and raised, not shown again. "left" would lie off screen: clamped.
-  ASSERT_TRUE(show_toasts(ctx_, 384, 160, 22, "left").ok());
+  // It shows and takes the pointer only on its two notices, at the monitor's scale.
+  ASSERT_TRUE(show_toasts(ctx_, 384, 160, 22, "left", {{22, 22, 340, 116}, {22, 130, 340, 8}}).ok());
   EXPECT_EQ(rect("toasts"), (Rect{2017, 1157, 576, 240}));
-  EXPECT_THAT(take_calls(), ElementsAre("toasts.set_position 2017,1157", "toasts.set_size 576x240",
-                                        "toasts.set_position 2017,1157", "toasts.raise"));
+  EXPECT_THAT(take_calls(),
+              ElementsAre("toasts.set_drawn_areas 33,33,510x174 33,195,510x12",
+                          "toasts.set_position 2017,1157", "toasts.set_size 576x240",
+                          "toasts.set_position 2017,1157", "toasts.raise"));
   ASSERT_TRUE(hide_toasts(ctx_).ok());
   EXPECT_FALSE(visible("toasts"));
 }

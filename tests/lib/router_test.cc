@@ -131,6 +131,13 @@ TEST_F(RouterTest, RejectsBadArgumentsWithTheirWholeText) {
       {"show_toasts", R"({"width":300,"height":160,"pad":22})",
        "error: invalid args `side` for command `show_toasts`: command show_toasts missing "
        "required key side"},
+      // The drawn areas may be left out; given, each is four numbers.
+      {"show_toasts", R"({"width":300,"height":160,"pad":22,"side":"right","drawn":[[22,22,340]]})",
+       "error: invalid args `drawn` for command `show_toasts`: invalid length 3, expected an "
+       "array of length 4"},
+      {"show_island", R"({"width":392,"height":76,"monitor":0,"drawn":{"x":16}})",
+       "error: invalid args `drawn` for command `show_island`: invalid type: map, expected a "
+       "sequence"},
       {"show_toasts", R"([300,160,22,"right"])",
        "error: invalid args `width` for command `show_toasts`: command show_toasts missing "
        "required key width"},

@@ -102,21 +102,48 @@ TEST_F(FocusSettleTest, ALossWaitsForTheEventsAlreadyQueued) {
   EXPECT_EQ(seen, "+-");
 }
 
-// The program giving the window the focus drops a loss still pending: the gain is on its way.
-TEST_F(FocusSettleTest, AFocusGivenDropsThePendingLoss) {
+// The program asking for the focus: a pending loss waits for the gain, which drops it; a window
+// manager that never gives the focus leaves the window without it, and the loss is told once the
+// wait ends, again when it was told before the request (the popup closed and handed the focus
+// back, and the panel must hear that it did not get it).
+TEST_F(FocusSettleTest, AFocusGivenWaitsForTheGain) {
+  struct Case {
+    const char* name;
+    bool lost_before_request;  // the loss was told before the program asked for the focus
+    bool gain_comes;
+    const char* reported;
+  };
+  const Case cases[] = {
+      {"pending loss, then the gain", false, true, "+"},
+      {"pending loss, no gain", false, false, "+-"},
+      {"told loss, then the gain", true, true, "+-+"},
+      {"told loss, no gain", true, false, "+--"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string seen;
+    FocusSettle focus(sim_->loop(), [&](bool focused) { seen += focused ? "+" : "-"; });
+    focus.focus_in();
+    focus.focus_out();
+    if (c.lost_before_request) sim_->advance(milliseconds{1000});
+    focus.focus_given();
+    // The loss waits well past the grace period for the gain the program asked for.
+    sim_->advance(FocusSettle::kGrace * 2);
+    EXPECT_EQ(seen, c.lost_before_request ? "+-" : "+");
+    if (c.gain_comes) focus.focus_in();
+    sim_->advance(FocusSettle::kGivenGainWait);
+    EXPECT_EQ(seen, c.reported);
+    EXPECT_EQ(focus.focused(), c.gain_comes);
+  }
+}
+
+// A window that holds the focus awaits no gain: X sends none, and nothing is reported.
+TEST_F(FocusSettleTest, AFocusGivenToAFocusedWindowChangesNothing) {
   focus_->focus_in();
-  focus_->focus_out();
   focus_->focus_given();
-  sim_->advance(milliseconds{1000});
+  sim_->advance(FocusSettle::kGivenGainWait * 2);
   EXPECT_EQ(reported_, "+");
   EXPECT_TRUE(focus_->focused());
-  // A loss already reported stays reported; the gain comes with the window system's word.
-  focus_->focus_out();
-  sim_->advance(milliseconds{1000});
-  focus_->focus_given();
-  EXPECT_EQ(reported_, "+-");
-  focus_->focus_in();
-  EXPECT_EQ(reported_, "+-+");
 }
 
 TEST_F(FocusSettleTest, APendingLossEndsWithItsOwner) {

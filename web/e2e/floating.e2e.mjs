@@ -2,7 +2,10 @@
 // quick capture also in a plain browser): each shows what the panel's event brings, sizes its
 // window with its command and answers with its events. Screenshots go to artefacts/.
 import assert from "node:assert/strict";
-import { measure, withWindow } from "./floatingHost.mjs";
+import { drawnBoxes, measure, withWindow } from "./floatingHost.mjs";
+
+const ISLAND_MARGIN = { side: 16, top: 0, below: 28 + 8 };
+const TOASTS_MARGIN = { side: 22, top: 22, below: 22 };
 
 const TOASTS = [
   { id: "t1", title: "«Compras» está en la papelera", body: "La podés restaurar desde Ajustes › Datos.", actions: ["Deshacer", "Ver papelera"] },
@@ -24,7 +27,10 @@ export const tests = {
       await win.send("island-update", island({ tone: "40, 30, 60" }));
       const shown = await win.invoked("show_island");
       const box = await measure(page, ".iw-box");
-      assert.deepEqual(shown, { width: Math.ceil(box.width) + 32, height: Math.ceil(box.height) + 28 + 8, monitor: 1 });
+      const size = { width: Math.ceil(box.width) + 32, height: Math.ceil(box.height) + 28 + 8 };
+      // The window shows and takes the pointer only on the pill: its margins lie over the panel.
+      const drawn = await drawnBoxes(page, ".iw-box", ".island-pill", { x: 16, y: 0 }, size, ISLAND_MARGIN);
+      assert.deepEqual(shown, { ...size, monitor: 1, drawn });
       const look = await page.evaluate(() => {
         const r = document.documentElement;
         return [r.dataset.mode, r.dataset.still, r.style.getPropertyValue("--glass-a"), r.style.getPropertyValue("--g-tone")];
@@ -56,7 +62,10 @@ export const tests = {
         const size = await win.invoked("show_island");
         await page.locator(".iw-toasts .toast").nth(1).waitFor();
         const box = await measure(page, ".iw-box");
-        assert.deepEqual(size, { width: Math.ceil(box.width) + 32, height: Math.ceil(box.height) + 36, monitor: 1 });
+        const window = { width: Math.ceil(box.width) + 32, height: Math.ceil(box.height) + 36 };
+        const drawn = await drawnBoxes(page, ".iw-box", ".island-pill, .toast", { x: 16, y: 0 }, window, ISLAND_MARGIN);
+        assert.equal(drawn.length, 3, "the pill and each toast");
+        assert.deepEqual(size, { ...window, monitor: 1, drawn });
         assert.equal(box.width, 380, "the toasts under the pill are 380 wide");
         assert.equal(await page.locator(".iw-toasts .toast .vdl.m-aviso").count(), 2, "each toast leads with the mascot's warning face");
         const buttons = page.locator(".iw-toasts .toast").first().locator(".ta button");
@@ -91,7 +100,10 @@ export const tests = {
         await win.send("toasts-update", { dark, side: "left", toasts: TOASTS });
         const args = await win.invoked("show_toasts");
         const stack = await measure(page, ".tw-root > .toasts");
-        assert.deepEqual(args, { width: 340 + 44, height: Math.ceil(stack.height) + 44, pad: 22, side: "left" });
+        const size = { width: 340 + 44, height: Math.ceil(stack.height) + 44 };
+        const drawn = await drawnBoxes(page, ".tw-root > .toasts", ".toast", { x: 22, y: 22 }, size, TOASTS_MARGIN);
+        assert.equal(drawn.length, 2, "each toast, the gap between them left out");
+        assert.deepEqual(args, { ...size, pad: 22, side: "left", drawn });
         assert.equal(await page.evaluate(() => document.documentElement.dataset.mode), dark ? "dark" : "light");
         assert.equal(await page.locator(".toast img").count(), 2, "each toast leads with the program's icon");
         await win.shoot(artefacts, `toasts-window-${dark ? "dark" : "light"}.png`, args);

@@ -130,6 +130,29 @@ export function measure(page, selector) {
   });
 }
 
+/**
+ * The boxes of the elements that match `selector` under the content `content`, as [x, y, width,
+ * height] in whole pixels, as the screen shows them once still, in a window that holds the content at `origin`: what a page
+ * says it draws in. Each box must lie inside the window's `size`, clear of its margin `pad`.
+ */
+export async function drawnBoxes(page, content, selector, origin, size, pad) {
+  // Once the entry animations have ended, the boxes on the screen are the layout's.
+  await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== "running"));
+  const boxes = await page.locator(content).first().evaluate((c, [sel, o]) => {
+    const cr = c.getBoundingClientRect();
+    return Array.from(c.querySelectorAll(sel), (el) => {
+      const r = el.getBoundingClientRect();
+      return [Math.round(r.left - cr.left + o.x), Math.round(r.top - cr.top + o.y), Math.round(r.width), Math.round(r.height)];
+    });
+  }, [selector, origin]);
+  for (const [x, y, w, h] of boxes) {
+    if (x < pad.side || y < pad.top || x + w > size.width - pad.side || y + h > size.height - pad.below) {
+      throw new Error(`the drawn box ${[x, y, w, h]} reaches into the window's margin (${JSON.stringify(size)})`);
+    }
+  }
+  return boxes;
+}
+
 /** Runs `fn` with an open window and always closes it. */
 export async function withWindow(browser, baseUrl, w, options, fn) {
   const win = await openWindow(browser, baseUrl, w, options);

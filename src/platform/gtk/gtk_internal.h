@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/focus_settle.h"
+#include "platform/window_cover.h"
 #include "platform/platform.h"
 #include "platform/scale_table.h"
 
@@ -75,6 +76,7 @@ class GtkWindowImpl final : public Window {
   Status set_focus() override;
   Status unminimize() override;
   Status raise() override;
+  Status set_drawn_areas(const std::vector<Rect>& areas) override;
   Result<bool> is_visible() const override;
   Result<bool> is_focused() const override;
   Status set_always_on_top(bool on) override;
@@ -94,6 +96,7 @@ class GtkWindowImpl final : public Window {
   static gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_map(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_unmap(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_draw_under(GtkWidget*, cairo_t* cr, gpointer self);
   static gboolean on_draw_over(GtkWidget*, cairo_t* cr, gpointer self);
   static void on_fresh_frame(GObject* view, GAsyncResult* result, gpointer self);
   static gboolean on_view_draw(GtkWidget*, cairo_t*, gpointer self);
@@ -114,12 +117,12 @@ class GtkWindowImpl final : public Window {
   // the program's own position.
   void hold_size(Size size);
   void set_icon(const WindowIcon& icon);
-  // While unmapped the view draws nothing, so at its next map it would show the frame it drew
-  // before: the window covers it in its own background until the page has drawn a frame since,
-  // or kFreshFrameWaitMs have passed.
-  void wait_for_fresh_frame();
-  void uncover();
-  void uncover_after(guint ms);
+  // The colour the window itself shows where its view has drawn nothing yet: the view's
+  // background, unless a compositor blends the window with what lies below.
+  std::optional<GdkRGBA> own_fill() const;
+  // Asks the page for a frame drawn from now on; the answer goes to cover_.
+  void ask_for_fresh_frame();
+  void forget_fresh_frame();
 
   GtkDesktop& desktop_;
   WindowOptions options_;
@@ -134,10 +137,12 @@ class GtkWindowImpl final : public Window {
   bool focus_when_mapped_ = false;
   Point last_position_{};
   Size last_size_{};
-  bool covered_ = false;
   GCancellable* frame_wait_ = nullptr;
-  guint uncover_timeout_ = 0;
-  bool page_drew_ = false;  // the page drew a frame since the map
+  // While unmapped the view draws nothing, so at its next map it would show the frame it drew
+  // before: the window covers it in its own background until the view holds a newer one. Ends
+  // before the desktop's loop, as focus_ does.
+  WindowCover cover_;
+  std::vector<Rect> drawn_areas_;  // as last set: empty, the whole window
 };
 
 class GtkDesktop final : public Desktop {

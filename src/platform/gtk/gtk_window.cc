@@ -17,6 +17,10 @@
 #include "platform/gtk/view_policies.h"
 #include "platform/navigation.h"
 
+// Last, and without the macro Xlib names like the program's own result type.
+#include <gdk/gdkx.h>
+#undef Status
+
 namespace vindle::platform::gtk {
 namespace {
 
@@ -35,12 +39,6 @@ int32_t round_scaled(double logical, double scale) {
                                          double{std::numeric_limits<int32_t>::max()}));
 }
 
-// How long a window shown again stays covered when its page draws no frame: a page that hangs
-// still shows, a moment late.
-constexpr guint kFreshFrameWaitMs = 400;
-// How long the cover stays once the page has drawn, when the view is handed no new frame.
-constexpr guint kDrawnFrameWaitMs = 100;
-
 // Answers once the page has drawn a frame after the one in which it was asked (two animation
 // frames: the first runs as a frame is drawn, the second once it was handed on). A hidden page
 // runs none, so a window shown again gets its answer only after a frame of what the page holds now.
@@ -50,6 +48,30 @@ constexpr char kFreshFrameScript[] =
 
 GdkRGBA rgba_of(Rgb colour) {
   return GdkRGBA{colour.r / 255.0, colour.g / 255.0, colour.b / 255.0, 1.0};
+}
+
+// An opaque colour as a pixel value of `visual` (a true-colour visual, as X gives today).
+unsigned long pixel_of(GdkVisual* visual, const GdkRGBA& colour) {
+  unsigned long pixel = 0;
+  const auto channel = [&](void (*details)(GdkVisual*, guint32*, gint*, gint*), double value) {
+    guint32 mask = 0;
+    gint shift = 0;
+    gint precision = 0;
+    details(visual, &mask, &shift, &precision);
+    const unsigned long top = (1ul << precision) - 1;
+    pixel |= (static_cast<unsigned long>(std::lround(value * top)) << shift) & mask;
+  };
+  channel(gdk_visual_get_red_pixel_details, colour.red);
+  channel(gdk_visual_get_green_pixel_details, colour.green);
+  channel(gdk_visual_get_blue_pixel_details, colour.blue);
+  // An alpha channel outside the three masks is opaque.
+  const unsigned long used = (1ul << gdk_visual_get_depth(visual)) - 1;
+  guint32 r = 0, g = 0, b = 0;
+  gint ignored = 0;
+  gdk_visual_get_red_pixel_details(visual, &r, &ignored, &ignored);
+  gdk_visual_get_green_pixel_details(visual, &g, &ignored, &ignored);
+  gdk_visual_get_blue_pixel_details(visual, &b, &ignored, &ignored);
+  return pixel | (used & ~static_cast<unsigned long>(r | g | b));
 }
 
 // Whether this program holds the keyboard through a popup of its own: the engine's open list of a
@@ -136,7 +158,13 @@ GtkWindowImpl::GtkWindowImpl(GtkDesktop& desktop, const WindowOptions& options,
             emit(event);
           },
           FocusSettle::kGrace,
-          [] { return static_cast<bool>(gdk_events_pending()); }) {
+          [] { return static_cast<bool>(gdk_events_pending()); }),
+      cover_(desktop.loop(),
+             WindowCover::Hooks{
+                 .ask_for_frame = [this] { ask_for_fresh_frame(); },
+                 .forget_frame = [this] { forget_fresh_frame(); },
+                 .redraw = [this] { gtk_widget_queue_draw(GTK_WIDGET(window_)); },
+             }) {
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window_, options_.title.c_str());
   gtk_window_set_decorated(window_, options_.decorations);
@@ -212,6 +240,7 @@ GtkWindowImpl::GtkWindowImpl(GtkDesktop& desktop, const WindowOptions& options,
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(&GtkWindowImpl::on_focus_out), this);
   g_signal_connect(window_, "map-event", G_CALLBACK(&GtkWindowImpl::on_map), this);
   g_signal_connect(window_, "unmap-event", G_CALLBACK(&GtkWindowImpl::on_unmap), this);
+  g_signal_connect(window_, "draw", G_CALLBACK(&GtkWindowImpl::on_draw_under), this);
   g_signal_connect_after(window_, "draw", G_CALLBACK(&GtkWindowImpl::on_draw_over), this);
   g_signal_connect_after(view_, "draw", G_CALLBACK(&GtkWindowImpl::on_view_draw), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(&GtkWindowImpl::on_configure), this);
@@ -223,11 +252,7 @@ GtkWindowImpl::GtkWindowImpl(GtkDesktop& desktop, const WindowOptions& options,
 }
 
 GtkWindowImpl::~GtkWindowImpl() {
-  if (frame_wait_) {
-    g_cancellable_cancel(frame_wait_);
-    g_object_unref(frame_wait_);
-  }
-  if (uncover_timeout_) g_source_remove(uncover_timeout_);
+  forget_fresh_frame();
   g_signal_handlers_disconnect_by_data(content_, this);
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(window_, this);
@@ -287,6 +312,19 @@ void GtkWindowImpl::place_initially() {
   gtk_window_move(window_, position.x, position.y);
   // Every window exists on the display from its creation on, mapped or not.
   gtk_widget_realize(GTK_WIDGET(window_));
+  // The X server fills what a window shows anew (mapped, or grown) with the window's background
+  // before the program draws there, and GTK leaves a window without one black, and clears its own
+  // paints to black: on a busy machine that black shows for seconds before the view's frame.
+  if (const std::optional<GdkRGBA> fill = own_fill()) {
+    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gdk_window_set_background_rgba(gdk, &*fill);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    if (GDK_IS_X11_WINDOW(gdk)) {
+      XSetWindowBackground(GDK_WINDOW_XDISPLAY(gdk), GDK_WINDOW_XID(gdk),
+                           pixel_of(gdk_window_get_visual(gdk), *fill));
+    }
+  }
   hold_size(size);
   last_position_ = position;
   last_size_ = size;
@@ -386,6 +424,29 @@ Status GtkWindowImpl::raise() {
   return ok_status();
 }
 
+Status GtkWindowImpl::set_drawn_areas(const std::vector<Rect>& areas) {
+  // The island's page asks again each second while a clock runs, mostly with the same areas.
+  if (areas == drawn_areas_) return ok_status();
+  drawn_areas_ = areas;
+  GtkWidget* widget = GTK_WIDGET(window_);
+  cairo_region_t* region = nullptr;
+  if (!areas.empty()) {
+    region = cairo_region_create();
+    for (const Rect& r : areas) {
+      const cairo_rectangle_int_t rect{r.x, r.y, r.width, r.height};
+      cairo_region_union_rectangle(region, &rect);
+    }
+  }
+  gtk_widget_input_shape_combine_region(widget, region);
+  // Without a compositor the margin would show as a block of the window's background over the
+  // windows below: the window is cut to what the page draws. With one, the margin is clear.
+  const bool blended =
+      options_.transparent && gdk_screen_is_composited(gtk_window_get_screen(window_));
+  gtk_widget_shape_combine_region(widget, blended ? nullptr : region);
+  if (region) cairo_region_destroy(region);
+  return ok_status();
+}
+
 Status GtkWindowImpl::unminimize() {
   gtk_window_deiconify(window_);
   return ok_status();
@@ -469,39 +530,29 @@ gboolean GtkWindowImpl::on_map(GtkWidget*, GdkEvent*, gpointer self_ptr) {
     self->focus_when_mapped_ = false;
     gtk_window_present(self->window_);
   }
-  if (self->covered_ && !self->frame_wait_) self->wait_for_fresh_frame();
+  self->cover_.mapped();
   return FALSE;
 }
 
 gboolean GtkWindowImpl::on_unmap(GtkWidget*, GdkEvent*, gpointer self_ptr) {
-  auto* self = static_cast<GtkWindowImpl*>(self_ptr);
-  self->uncover();
   // Whatever the page changes from now on, the view keeps its last frame until it is shown again.
-  self->covered_ = true;
+  static_cast<GtkWindowImpl*>(self_ptr)->cover_.unmapped();
   return FALSE;
 }
 
-void GtkWindowImpl::wait_for_fresh_frame() {
-  page_drew_ = false;
+void GtkWindowImpl::ask_for_fresh_frame() {
+  forget_fresh_frame();
   frame_wait_ = g_cancellable_new();
   webkit_web_view_call_async_javascript_function(view_, kFreshFrameScript, -1, nullptr,
                                                  kBridgeWorld, nullptr, frame_wait_,
                                                  &GtkWindowImpl::on_fresh_frame, this);
-  uncover_after(kFreshFrameWaitMs);
 }
 
-void GtkWindowImpl::uncover_after(guint ms) {
-  if (uncover_timeout_) g_source_remove(uncover_timeout_);
-  uncover_timeout_ = g_timeout_add(
-      ms,
-      [](gpointer self_ptr) -> gboolean {
-        auto* self = static_cast<GtkWindowImpl*>(self_ptr);
-        self->uncover_timeout_ = 0;
-        log_debug(self->label() + " shown again without a new frame from its page");
-        self->uncover();
-        return G_SOURCE_REMOVE;
-      },
-      this);
+void GtkWindowImpl::forget_fresh_frame() {
+  if (!frame_wait_) return;
+  g_cancellable_cancel(frame_wait_);
+  g_object_unref(frame_wait_);
+  frame_wait_ = nullptr;
 }
 
 void GtkWindowImpl::on_fresh_frame(GObject* view, GAsyncResult* result, gpointer self_ptr) {
@@ -514,37 +565,39 @@ void GtkWindowImpl::on_fresh_frame(GObject* view, GAsyncResult* result, gpointer
   // Cancelled: the window ended or was hidden again, and `self` may be gone.
   if (cancelled) return;
   auto* self = static_cast<GtkWindowImpl*>(self_ptr);
-  // The page's frame reaches the view a little after the page drew it: the view's next draw shows
-  // it. A page that changed nothing since it was hidden may hand over no new frame at all.
-  self->page_drew_ = true;
-  self->uncover_after(kDrawnFrameWaitMs);
+  g_clear_object(&self->frame_wait_);
+  self->cover_.page_drew();
 }
 
 gboolean GtkWindowImpl::on_view_draw(GtkWidget*, cairo_t*, gpointer self_ptr) {
-  auto* self = static_cast<GtkWindowImpl*>(self_ptr);
-  // Drawn under the cover: what shows from the next draw on.
-  if (self->covered_ && self->page_drew_) self->uncover();
+  static_cast<GtkWindowImpl*>(self_ptr)->cover_.view_drew();
   return FALSE;
 }
 
-void GtkWindowImpl::uncover() {
-  if (frame_wait_) {
-    g_cancellable_cancel(frame_wait_);
-    g_object_unref(frame_wait_);
-    frame_wait_ = nullptr;
+std::optional<GdkRGBA> GtkWindowImpl::own_fill() const {
+  if (!options_.background) return std::nullopt;
+  if (options_.transparent && gdk_screen_is_composited(gtk_window_get_screen(window_))) {
+    return std::nullopt;
   }
-  if (uncover_timeout_) {
-    g_source_remove(uncover_timeout_);
-    uncover_timeout_ = 0;
+  return rgba_of(*options_.background);
+}
+
+gboolean GtkWindowImpl::on_draw_under(GtkWidget*, cairo_t* cr, gpointer self_ptr) {
+  auto* self = static_cast<GtkWindowImpl*>(self_ptr);
+  // Under the view, which draws nothing until the page's first frame reaches it.
+  if (const std::optional<GdkRGBA> fill = self->own_fill()) {
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    gdk_cairo_set_source_rgba(cr, &*fill);
+    cairo_paint(cr);
+    cairo_restore(cr);
   }
-  if (!covered_) return;
-  covered_ = false;
-  gtk_widget_queue_draw(GTK_WIDGET(window_));
+  return FALSE;
 }
 
 gboolean GtkWindowImpl::on_draw_over(GtkWidget*, cairo_t* cr, gpointer self_ptr) {
   auto* self = static_cast<GtkWindowImpl*>(self_ptr);
-  if (!self->covered_) return FALSE;
+  if (!self->cover_.covered()) return FALSE;
   // The view's own background: the theme's surface, or clear where a compositor blends the window.
   GdkRGBA colour;
   webkit_web_view_get_background_color(self->view_, &colour);

@@ -73,6 +73,9 @@ class FaultWindow final : public Window {
     return check<Unit>("unminimize", [&] { return inner_.unminimize(); });
   }
   Status raise() override { return check<Unit>("raise", [&] { return inner_.raise(); }); }
+  Status set_drawn_areas(const std::vector<Rect>& areas) override {
+    return check<Unit>("set_drawn_areas", [&] { return inner_.set_drawn_areas(areas); });
+  }
   Result<bool> is_visible() const override {
     return check<bool>("is_visible", [&] { return inner_.is_visible(); });
   }

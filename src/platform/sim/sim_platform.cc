@@ -67,6 +67,7 @@ class SimWindow final : public Window {
   Status set_focus() override;
   Status unminimize() override;
   Status raise() override;
+  Status set_drawn_areas(const std::vector<Rect>& areas) override;
   Result<bool> is_visible() const override { return visible_; }
   Result<bool> is_focused() const override { return focused_; }
   Status set_always_on_top(bool on) override;
@@ -567,6 +568,16 @@ Status SimWindow::set_focus() {
 Status SimWindow::raise() {
   log("raise");
   if (visible_) sim_.to_top(this);
+  return ok_status();
+}
+
+Status SimWindow::set_drawn_areas(const std::vector<Rect>& areas) {
+  std::string line = "set_drawn_areas";
+  for (const Rect& r : areas) {
+    line += " " + std::to_string(r.x) + "," + std::to_string(r.y) + "," +
+            std::to_string(r.width) + "x" + std::to_string(r.height);
+  }
+  log(line);
   return ok_status();
 }
 

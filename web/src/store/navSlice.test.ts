@@ -104,7 +104,7 @@ describe("the panel on screen", () => {
   it.each([
     ["shortcut, floating, shown", "floating", false, "shortcut", { hidden: true, quiet: false, revealed: false }],
     ["shortcut, autohide, hidden", "autohide", true, "shortcut", { hidden: false, quiet: false, revealed: true }],
-    ["shortcut, autohide, shown", "autohide", false, "shortcut", { hidden: true, quiet: false, revealed: false }],
+    ["shortcut, autohide, slid in to the strip", "autohide", false, "shortcut", { hidden: false, quiet: false, revealed: true }],
     ["tray, shown", "floating", false, "tray", { hidden: true, quiet: true, revealed: true }],
   ] as const)("%s", (_name, mode, hidden, from, want) => {
     const t = withState({ hidden, quiet: true, revealed: false });

@@ -184,6 +184,12 @@ export const navSlice: Slice<NavSlice> = (set, get) => {
 
     toggleFromShortcut: () => {
       const s = get();
+      // An auto-hide panel slid in to its edge strip is out of sight though shown: the shortcut
+      // brings it out, as it would a hidden one, instead of taking the strip away too.
+      if (s.settings.mode === "autohide" && !isTop() && !s.hidden && !s.revealed) {
+        set({ quiet: false, revealed: true });
+        return;
+      }
       set({ hidden: !s.hidden, quiet: false, revealed: s.settings.mode === "autohide" ? s.hidden : s.revealed });
     },
 

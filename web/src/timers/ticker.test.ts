@@ -218,6 +218,30 @@ describe("when the ticker wakes", () => {
     stop();
   });
 
+  // The log tells why an ended countdown showed the panel when it did.
+  it.each([
+    ["ended before the start", -M, 0, "at the ticker's start"],
+    ["woken for its end", 10 * M, 10 * M, "at the wake set for its end"],
+    // The machine slept past the end: the page's timer did not count the time asleep.
+    ["noticed after a sleep", 2 * M, -1, "at the routine wake"],
+  ])("a countdown %s is logged with the wake that noticed it", (_name, endsIn, advance, wake) => {
+    const e = makeEngine();
+    const info = vi.spyOn(console, "info").mockImplementation(() => undefined);
+    e.seed({ timers: [timer({ id: "t", endAt: NOW + endsIn })] });
+    const stop = startFocusTicker(e.env);
+    if (advance >= 0) {
+      vi.advanceTimersByTime(advance);
+    } else {
+      vi.advanceTimersByTime(MAX_TICK_WAIT_MS - 1);
+      vi.setSystemTime(Date.now() + endsIn);
+      vi.advanceTimersByTime(1);
+    }
+    expect(e.s().timers[0].done).toBe(true);
+    expect(info.mock.calls.map((c) => String(c[0]))).toContain(`[vindle] ticker: a countdown ended, noticed ${wake}`);
+    stop();
+    info.mockRestore();
+  });
+
   it("follows clocks started, paused and resumed after it started", () => {
     const { e, env } = counted();
     const stop = startFocusTicker(env);

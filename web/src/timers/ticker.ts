@@ -21,7 +21,16 @@ export const MAX_TICK_WAIT_MS = 30_000;
 const BLOCK_END_MOOD_MS = 4000;
 const NOTICE_MOOD_MS = 3000;
 
-export function runTick(env: EngineEnv): void {
+/** Why the ticker ran: at its start, woken for an end it was set for, or at its routine wake. */
+export type TickWake = "start" | "end" | "routine";
+
+const WAKE_TEXT: Record<TickWake, string> = {
+  start: "at the ticker's start",
+  end: "at the wake set for its end",
+  routine: "at the routine wake",
+};
+
+export function runTick(env: EngineEnv, wake: TickWake = "start"): void {
   const { store } = env;
   const now = env.now();
   const s = store.getState();
@@ -49,6 +58,9 @@ export function runTick(env: EngineEnv): void {
   }
 
   if (o.due.length > 0) {
+    // A person reading the log sees why the panel came out when it did: a countdown noticed at a
+    // routine wake came late (the machine slept, or the wake for its end was lost).
+    console.info(`[vindle] ticker: ${o.due.length === 1 ? "a countdown" : `${o.due.length} countdowns`} ended, noticed ${WAKE_TEXT[wake]}`);
     s.finishTimers(o.due.map((t) => t.id));
     s.flashMood("aviso", NOTICE_MOOD_MS);
     if (sound) env.chime("aviso");
@@ -76,10 +88,12 @@ export function startFocusTicker(env: EngineEnv = pageEngineEnv): () => void {
     timer = null;
     armedFor = due;
     if (due === null) return;
-    const wait = Math.min(Math.max(0, due - env.now()), MAX_TICK_WAIT_MS);
+    const left = due - env.now();
+    const wait = Math.min(Math.max(0, left), MAX_TICK_WAIT_MS);
+    const wake: TickWake = left <= MAX_TICK_WAIT_MS ? "end" : "routine";
     timer = setTimeout(() => {
       timer = null;
-      runTick(env);
+      runTick(env, wake);
       arm();
     }, wait);
   };

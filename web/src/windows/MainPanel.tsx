@@ -18,7 +18,7 @@ import { TopBar } from "../views/nav/TopBar";
 import { Onboarding } from "../views/onboarding/Onboarding";
 import { Overlays } from "../views/overlays/Overlays";
 import { DetailRouter } from "../views/panel/DetailRouter";
-import { autohideLeave, onPanelFocus, pointerBack } from "../views/panel/focusRules";
+import { autohideLeave, onPanelFocus, outWithoutPointer, pointerBack } from "../views/panel/focusRules";
 import { topPanelPointer } from "../views/panel/islandBridge";
 import { AUTOHIDE_LEAVE_MS, panelSizes, windowRequest } from "../views/panel/layout";
 import { useLoad, usePanelPainted, useSaving } from "../views/panel/persistence";
@@ -97,37 +97,54 @@ function useShellEvents() {
       if (live) off = u;
       else u();
     });
-    // The program's log keeps the width the page is laid out at: a window resized a moment ago
-    // may still be hit-tested at its old size, and the display tests wait for this line.
-    const laidOut = () => console.info(`[vindle] panel: laid out ${window.innerWidth} wide`);
-    if (isNativeShell) window.addEventListener("resize", laidOut);
     markReady();
     return () => {
       live = false;
       off?.();
-      window.removeEventListener("resize", laidOut);
     };
   }, []);
 }
 
 function useAutohideTimer() {
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
-  useEffect(() => () => {
+  const inside = useRef(false);
+  const revealed = useStore((s) => s.revealed);
+  const noticesShown = useStore((s) => s.toasts.length > 0);
+  const stop = () => {
     if (timer.current) clearTimeout(timer.current);
-  }, []);
-  return {
-    onPointerEnter: () => {
-      if (timer.current) clearTimeout(timer.current);
+    timer.current = null;
+  };
+  const start = () => {
+    stop();
+    timer.current = setTimeout(() => {
       timer.current = null;
-      pointerBack();
+      const s = useStore.getState();
+      if (s.settings.mode === "autohide" && s.settings.place !== "top") autohideLeave(useStore, document.activeElement);
+    }, AUTOHIDE_LEAVE_MS);
+  };
+  useEffect(() => stop, []);
+  // Out with the pointer elsewhere (a reminder brought it): it goes once its notices are read, as
+  // if the pointer had just left it.
+  useEffect(() => {
+    if (!revealed) inside.current = false;
+    if (inside.current || noticesShown || !outWithoutPointer(useStore)) return;
+    start();
+  }, [revealed, noticesShown]);
+  return {
+    /** The pointer at the strip brings the panel out under it. */
+    pointedIn: () => {
+      inside.current = true;
     },
-    onPointerLeave: () => {
-      if (timer.current) clearTimeout(timer.current);
-      timer.current = setTimeout(() => {
-        timer.current = null;
-        const s = useStore.getState();
-        if (s.settings.mode === "autohide" && s.settings.place !== "top") autohideLeave(useStore, document.activeElement);
-      }, AUTOHIDE_LEAVE_MS);
+    handlers: {
+      onPointerEnter: () => {
+        inside.current = true;
+        stop();
+        pointerBack();
+      },
+      onPointerLeave: () => {
+        inside.current = false;
+        start();
+      },
     },
   };
 }
@@ -160,7 +177,10 @@ function SidePanel() {
   const leave = useAutohideTimer();
 
   if (sizes.strip) {
-    const reveal = () => useStore.getState().revealPanel();
+    const reveal = () => {
+      leave.pointedIn();
+      useStore.getState().revealPanel();
+    };
     return (
       <div className="edge-strip" role="button" aria-label="Mostrar Vindle" onPointerEnter={reveal} onClick={reveal}>
         <i />
@@ -170,7 +190,7 @@ function SidePanel() {
   const cls = ["panel", `side-${side}`, mode === "docked" && "docked"].filter(Boolean).join(" ");
   const style = { "--navw": `${sizes.navWidth}px`, "--panel-w": `${sizes.panelWidth}px` } as CSSProperties;
   return (
-    <div className={cls} style={style} {...leave}>
+    <div className={cls} style={style} {...leave.handlers}>
       <nav id="nav" aria-label="Navegación de Vindle">
         {collapsed ? <CollapsedRail /> : <SideNav />}
       </nav>

@@ -1,10 +1,10 @@
 // @vitest-environment jsdom
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { defaultSettings } from "../../store";
 import type { AppStore, Modal, Settings } from "../../store";
 import { makeStore } from "../../store/testing";
 import { popupState } from "../../ui/popupOpeners";
-import { autohideLeave, onPanelFocus } from "./focusRules";
+import { autohideLeave, forgetHeld, onPanelFocus, outWithoutPointer, toggleFromShortcut } from "./focusRules";
 
 function storeWith(over: Partial<AppStore>, settings: Partial<Settings> = {}) {
   const t = makeStore();
@@ -18,6 +18,7 @@ const modal: Modal = { type: "logout" };
 
 afterEach(() => {
   popupState.isOpen = () => false;
+  forgetHeld();
 });
 
 describe("losing the focus", () => {
@@ -74,5 +75,35 @@ describe("the autohide leave timer firing", () => {
     const store = storeWith(over, { mode: "autohide" });
     autohideLeave(store, active);
     expect(store.getState().revealed).toBe(staysOut);
+  });
+});
+
+describe("an auto-hide panel brought out without the pointer", () => {
+  it.each([
+    // fields → after the shortcut: fields, the focus asked for, out without the pointer (the leave timer's business)
+    ["slid in to its strip: out, with the focus", { hidden: false, revealed: false }, { hidden: false, revealed: true }, true, false],
+    ["hidden: shown and out, focused as it is shown", { hidden: true, revealed: false }, { hidden: false, revealed: true }, false, true],
+    ["out: hidden", { hidden: false, revealed: true }, { hidden: true, revealed: false }, false, false],
+  ] as const)("the shortcut on a panel %s", (_name, over, want, focused, leftToTimer) => {
+    const store = storeWith(over, { mode: "autohide" });
+    const focus = vi.fn(() => Promise.resolve());
+    toggleFromShortcut(store, focus);
+    expect(store.getState()).toMatchObject(want);
+    expect(focus).toHaveBeenCalledTimes(focused ? 1 : 0);
+    expect(outWithoutPointer(store)).toBe(leftToTimer);
+  });
+
+  it("a reminder's panel is left to the leave timer, and the shortcut's only until it slides back", () => {
+    const store = storeWith({ hidden: false, revealed: false }, { mode: "autohide" });
+    store.getState().showPanel({ reveal: true });
+    expect(outWithoutPointer(store)).toBe(true);
+    store.getState().slideBack({ popupOpen: false, typing: false });
+    toggleFromShortcut(store, () => Promise.resolve());
+    expect(outWithoutPointer(store)).toBe(false);
+    onPanelFocus(store, false);
+    expect(store.getState().revealed).toBe(false);
+    expect(outWithoutPointer(store)).toBe(false);
+    store.getState().showPanel({ reveal: true });
+    expect(outWithoutPointer(store)).toBe(true);
   });
 });

@@ -9,14 +9,42 @@
 // back, unless the focus or the pointer came back to it meanwhile. So the outcome does not depend
 // on whether the leave timer or the focus loss came before or after the popup closed.
 //
+// An auto-hide panel brought out by something other than the pointer is not left by the pointer,
+// so nothing would slide it back: brought out by the shortcut it takes the focus and slides back
+// when it loses it; brought out by a reminder it slides back, once its notices are gone, as if
+// the pointer had left it (MainPanel arms the leave timer).
+//
 // Module state of the panel page, reset by `forgetHeld`.
 import type { ReadonlyStore } from "../../store";
+import { panelSizes } from "./layout";
 import { popupState } from "../../ui/popupOpeners";
 
+/** The shortcut brought the auto-hide panel out of its strip, and it has not slid back since. */
+let outByKeyboard = false;
 /** A loss of the focus came while the popup was open, and no gain since. */
 let heldBlur = false;
 /** The leave timer fired while the popup was open, and the pointer has not come back since. */
 let heldLeave = false;
+
+/**
+ * The toggle shortcut. On an auto-hide panel slid in to its strip it brings the panel out and asks
+ * for the focus (`focus`, inside the program's shell), which the panel keeps until it loses it.
+ */
+export function toggleFromShortcut(store: ReadonlyStore, focus: (() => Promise<unknown>) | null): void {
+  const before = store.getState();
+  const fromStrip = !before.hidden && panelSizes(before, focus !== null).strip;
+  before.toggleFromShortcut();
+  if (!fromStrip) return;
+  outByKeyboard = true;
+  focus?.().catch((e: unknown) => console.error("[vindle] panel: no focus for the panel brought out", e));
+}
+
+/** Whether the panel is out without the pointer having brought it: not by the shortcut. */
+export function outWithoutPointer(store: ReadonlyStore): boolean {
+  const s = store.getState();
+  if (!s.revealed) outByKeyboard = false;
+  return s.revealed && !outByKeyboard;
+}
 
 export function onPanelFocus(store: ReadonlyStore, focused: boolean): void {
   if (focused) {
@@ -73,5 +101,5 @@ export function popupReleased(store: ReadonlyStore, panelFocus: boolean, active:
 }
 
 export function forgetHeld(): void {
-  heldBlur = heldLeave = false;
+  heldBlur = heldLeave = outByKeyboard = false;
 }

@@ -1,7 +1,9 @@
 // The panel root's inputs other than pointing: keys pressed in the panel, the two system-wide
 // shortcuts and the tray. Called once from the panel root.
 import { useEffect } from "react";
+import { isNativeShell, showMain } from "../../bridge";
 import { useStore } from "../../store";
+import { toggleFromShortcut } from "./focusRules";
 import { globalShortcutMap, registerGlobalShortcuts, shortcutFailureToast } from "./globalShortcuts";
 import { handlePanelKey } from "./keys";
 import { listenAll } from "./panelEvents";
@@ -25,7 +27,7 @@ export function usePanelInput(loaded: boolean): void {
   useEffect(() => {
     if (!loaded || stage !== "app") return;
     const map = globalShortcutMap(toggle, quick, {
-      toggle: () => useStore.getState().toggleFromShortcut(),
+      toggle: () => toggleFromShortcut(useStore, isNativeShell ? showMain : null),
       quick: () => void openQuickCapture(),
     });
     void registerGlobalShortcuts(map).then((failed) => {

@@ -8,13 +8,13 @@ import { isNativeShell } from "../../bridge";
 import { CMD, EV } from "../../data/floatingMessages";
 import type { IslandModel } from "../../data/floatingMessages";
 import { readIslandModel } from "../../data/floatingPayloads";
-import { islandSize } from "../../data/floatingSize";
+import { ISLAND_SIDE, islandSize } from "../../data/floatingSize";
 import "../../styles/index.css";
 import { IslandPill } from "../../views/island/IslandPill";
 import { Mascot } from "../../views/mascot/Mascot";
 import { ToastStack } from "../../views/toasts/ToastStack";
 import { emitQuietly, invokeQuietly, setRootMode, useHostEvents } from "../floating/useHostEvents";
-import { useFittedWindow } from "../floating/useFittedWindow";
+import { drawnAreas, useFittedWindow } from "../floating/useFittedWindow";
 
 /** Copies the panel's look from a model onto this page's root element. */
 function applyLook(m: IslandModel): void {
@@ -47,8 +47,10 @@ export function IslandWindow() {
   useFittedWindow(box, isNativeShell ? model : null, {
     visible: (m) => m.show,
     size: (m, rect) => islandSize(rect, m.os),
-    show: (m, size) => invokeQuietly(CMD.showIsland, { ...size, monitor: m.monitor }),
+    show: (m, size, drawn) => invokeQuietly(CMD.showIsland, { ...size, monitor: m.monitor, drawn }),
     hide: () => invokeQuietly(CMD.hideIsland),
+    // The pill and each notice below it: the margins and the gaps between lie over the panel.
+    drawn: (box) => drawnAreas(box, ".island-pill, .toast", { x: ISLAND_SIDE, y: 0 }),
   });
 
   if (!model || !model.show) return null;

@@ -10,7 +10,7 @@ import "../../styles/index.css";
 import { APP_ICON } from "../../views/icons/icons";
 import { ToastStack } from "../../views/toasts/ToastStack";
 import { emitQuietly, invokeQuietly, setRootMode, useHostEvents } from "../floating/useHostEvents";
-import { useFittedWindow } from "../floating/useFittedWindow";
+import { drawnAreas, useFittedWindow } from "../floating/useFittedWindow";
 
 export function ToastsWindow() {
   const [payload, setPayload] = useState<ToastsPayload | null>(null);
@@ -31,8 +31,9 @@ export function ToastsWindow() {
   useFittedWindow(stack, payload, {
     visible: (p) => p.toasts.length > 0,
     size: (_p, box) => paddedSize(box, TOASTS_PAD),
-    show: (p, size) => invokeQuietly(CMD.showToasts, { ...size, pad: TOASTS_PAD, side: p.side }),
+    show: (p, size, drawn) => invokeQuietly(CMD.showToasts, { ...size, pad: TOASTS_PAD, side: p.side, drawn }),
     hide: () => invokeQuietly(CMD.hideToasts),
+    drawn: (stack) => drawnAreas(stack, ".toast", { x: TOASTS_PAD, y: TOASTS_PAD }),
   });
 
   if (!payload || payload.toasts.length === 0) return null;
