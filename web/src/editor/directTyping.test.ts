@@ -39,6 +39,8 @@ const PRESSES: [what: string, init: KeyboardEventInit & { modifierAltGraph?: boo
   ["AltGr reported as Ctrl+Alt with the AltGraph modifier", { key: "€", charCode: 0x20ac, ctrlKey: true, altKey: true, modifierAltGraph: true }, "€"],
   ["a character beyond U+FFFF", { key: "😀", charCode: 0x1f600 }, "😀"],
   ["a character beyond U+FFFF reported by its code alone", { key: "Unidentified", charCode: 0x1f600 }, "😀"],
+  ["a character beyond U+FFFF whose code reports its first half", { key: "😀", charCode: 0xd83d }, "😀"],
+  ["a letter composed on the key of another", { key: "a", charCode: 0xe1 }, "á"],
   ["Alt and a letter", { key: "f", charCode: 102, altKey: true }, ""],
   ["Alt, Shift and a letter", { key: "F", charCode: 70, altKey: true, shiftKey: true }, ""],
   ["Ctrl+Alt and a letter", { key: "z", charCode: 122, ctrlKey: true, altKey: true }, ""],

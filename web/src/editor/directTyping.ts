@@ -30,10 +30,16 @@ export function keyPressRole(event: KeyPress): KeyPressRole {
   return { type: text };
 }
 
-/** The one character the press carries (`key` holds it whole; `charCode` is its older report), or null. */
+/**
+ * The one character the press carries, or null. WebKit reports it whole in `charCode`, and `key`
+ * names the key (a composed "á" comes on the key "a"); a browser that reports only the first half
+ * of a character beyond U+FFFF there has it whole in `key`.
+ */
 function pressedText(event: KeyPress): string | null {
-  if ([...event.key].length === 1) return event.key;
-  return event.charCode ? String.fromCodePoint(event.charCode) : null;
+  const code = event.charCode;
+  if (!code) return null;
+  const firstHalf = code >= 0xd800 && code <= 0xdbff;
+  return firstHalf && event.key.charCodeAt(0) === code ? event.key : String.fromCodePoint(code);
 }
 
 function typeDirectly(view: EditorView, event: KeyboardEvent): boolean {
