@@ -20,5 +20,10 @@ export default defineConfig({
     // Dates are local: tests run in a fixed zone. `npm test` runs the suite twice, once in a zone
     // with daylight saving, by setting TZ itself.
     env: { TZ: process.env.TZ ?? "America/Argentina/Buenos_Aires" },
+    // A limit is a hang detector, not a speed check: the suites run beside other builds and tests
+    // on a shared machine, where a case that takes 0.2 s alone can take many seconds.
+    testTimeout: 120_000,
+    hookTimeout: 120_000,
+    setupFiles: ["src/testing/asyncWaits.ts"],
   },
 });

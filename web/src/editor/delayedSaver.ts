@@ -35,7 +35,8 @@ export class DelayedSaver {
 
   /** An edit: the text is written once the field has been quiet for 400 ms. */
   changed(source: TextSource): void {
-    this.onSaving(true);
+    // Told once per waiting edit: a keystroke is not a render of the editor's owner.
+    if (!this.pending) this.onSaving(true);
     this.cancel();
     this.timer = setTimeout(() => {
       this.timer = null;

@@ -23,11 +23,54 @@ function load(html: string): Editor {
 function press(editor: Editor, text: string, init: KeyboardEventInit = {}): boolean {
   let taken = false;
   for (const ch of text) {
-    const event = new KeyboardEvent("keypress", { charCode: ch.charCodeAt(0), key: ch, bubbles: true, cancelable: true, ...init });
+    const event = new KeyboardEvent("keypress", { charCode: ch.codePointAt(0), key: ch, bubbles: true, cancelable: true, ...init });
     taken = !editor.view.dom.dispatchEvent(event);
   }
   return taken;
 }
+
+// Key presses as WebKit reports them on the keypress, and the text a field of the program (its
+// own editing) types for each: the same must land in a note.
+const PRESSES: [what: string, init: KeyboardEventInit & { modifierAltGraph?: boolean }, typed: string][] = [
+  ["a letter", { key: "a", charCode: 97 }, "a"],
+  ["Shift and a letter", { key: "A", charCode: 65, shiftKey: true }, "A"],
+  ["an accented letter of the layout", { key: "ñ", charCode: 0xf1 }, "ñ"],
+  ["AltGr reported as the AltGraph modifier", { key: "@", charCode: 64, modifierAltGraph: true }, "@"],
+  ["AltGr reported as Ctrl+Alt with the AltGraph modifier", { key: "€", charCode: 0x20ac, ctrlKey: true, altKey: true, modifierAltGraph: true }, "€"],
+  ["a character beyond U+FFFF", { key: "😀", charCode: 0x1f600 }, "😀"],
+  ["a character beyond U+FFFF reported by its code alone", { key: "Unidentified", charCode: 0x1f600 }, "😀"],
+  ["a character beyond U+FFFF whose code reports its first half", { key: "😀", charCode: 0xd83d }, "😀"],
+  ["a letter composed on the key of another", { key: "a", charCode: 0xe1 }, "á"],
+  ["Alt and a letter", { key: "f", charCode: 102, altKey: true }, ""],
+  ["Alt, Shift and a letter", { key: "F", charCode: 70, altKey: true, shiftKey: true }, ""],
+  ["Ctrl+Alt and a letter", { key: "z", charCode: 122, ctrlKey: true, altKey: true }, ""],
+  ["Ctrl and a letter", { key: "b", charCode: 98, ctrlKey: true }, ""],
+  ["Command and a letter", { key: "b", charCode: 98, metaKey: true }, ""],
+  ["Escape's control character", { key: "Escape", charCode: 27 }, ""],
+  ["Delete's control character", { key: "\u007f", charCode: 127 }, ""],
+  ["a C1 control character", { key: "\u0085", charCode: 0x85 }, ""],
+  ["a key an input method composes", { key: "á", charCode: 0xe1, isComposing: true }, ""],
+];
+
+describe("a key press in a note types what a text field would", () => {
+  it.each(PRESSES)("%s", (_, init, typed) => {
+    const e = load("<p>Hola</p>");
+    e.commands.setTextSelection(5);
+    const event = new KeyboardEvent("keypress", { bubbles: true, cancelable: true, ...init });
+    e.view.dom.dispatchEvent(event);
+    expect(e.getText()).toBe(`Hola${typed}`);
+  });
+
+  it("types nothing for a shortcut or a control character over a selected block, where the editor would type its letter", () => {
+    const e = load("<p>Hola</p><hr><p>chau</p>");
+    for (const init of [{ key: "f", charCode: 102, altKey: true }, { key: "z", charCode: 122, ctrlKey: true, altKey: true }, { key: "Escape", charCode: 27 }]) {
+      e.commands.setNodeSelection(6);
+      expect(e.state.selection.toJSON().type).toBe("node");
+      e.view.dom.dispatchEvent(new KeyboardEvent("keypress", { bubbles: true, cancelable: true, ...init }));
+      expect(e.getHTML(), JSON.stringify(init)).toBe("<p>Hola</p><hr><p>chau</p>");
+    }
+  });
+});
 
 describe("typing in a note", () => {
   it("puts each character at the caret, replacing a selection and keeping the marks in force", () => {
@@ -59,14 +102,13 @@ describe("typing in a note", () => {
     expect(e.getHTML()).toBe("<p>Hola</p>");
   });
 
-  it("leaves Enter, shortcuts and text an input method composes to the usual way", () => {
+  it("leaves Enter, Tab and text an input method composes to the usual way", () => {
     const e = load("<p>Hola</p>");
     e.commands.setTextSelection(5);
     expect(press(e, "!")).toBe(true);
     const usual: [string, KeyboardEventInit][] = [
-      ["\r", {}],
-      ["b", { ctrlKey: true }],
-      ["b", { metaKey: true }],
+      ["\r", { key: "Enter" }],
+      ["\t", { key: "Tab" }],
       ["a", { isComposing: true }],
     ];
     for (const [key, init] of usual) expect(press(e, key, init), JSON.stringify([key, init])).toBe(false);

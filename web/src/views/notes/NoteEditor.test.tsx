@@ -16,16 +16,15 @@ async function open(listId: string | null = "l1") {
   const notes = byId(makeNote({ id: "n1", title: "Plan", html: "<p>Hola</p>", listId }));
   seedPageStore({ data: { folders: {}, lists, items: {}, notes }, view: "note:n1" });
   const view = render(<NoteEditor id="n1" />);
-  await screen.findByLabelText("Título de la nota", {}, { timeout: 15_000 });
+  await screen.findByLabelText("Título de la nota");
   // On a busy machine the body's editing surface is attached a moment after the title shows.
-  await waitFor(() => expect(view.container.querySelector(".ProseMirror")).not.toBeNull(), { timeout: 15_000 });
+  await waitFor(() => expect(view.container.querySelector(".ProseMirror")).not.toBeNull());
   return { ...view, note: () => useStore.getState().data.notes.n1 };
 }
 
 const chip = (c: HTMLElement) => c.querySelector(".note-meta .chip")!.textContent;
 
-// The first test waits for the editor's code, which a busy machine may take seconds to load.
-describe("the note view", { timeout: 30_000 }, () => {
+describe("the note view", () => {
   it("shows the stored note with its list, and an offer to link one when the list is gone", async () => {
     const { container } = await open("l1");
     expect((screen.getByLabelText("Título de la nota") as HTMLInputElement).value).toBe("Plan");
