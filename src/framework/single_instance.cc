@@ -271,9 +271,9 @@ std::string hand_over_text(const json& argv, const std::string& cwd) {
 }
 
 // The hand-over of `self` as one line the running copy takes: at most kMaxMessage bytes before
-// its newline. Arguments past that are left out, the last first: the running copy acts on the
-// launch itself, not on what it was given, and a launch that could not hand over would end in an
-// error instead of bringing the running copy forward.
+// its newline. From the first argument that does not fit on, the arguments are left out: the
+// running copy acts on the launch itself, not on what it was given, and a launch that could not
+// hand over would end in an error instead of bringing the running copy forward.
 std::string hand_over_line(const CommandLine& self) {
   json argv = json::array();
   std::size_t size = hand_over_text(argv, self.cwd).size();
