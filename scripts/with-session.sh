@@ -36,11 +36,36 @@ read -r -t 20 display_number <&"$display_fd"
 exec {display_fd}<&-
 export DISPLAY=":$display_number"
 
-# The keyring answers on the session bus; its password comes on standard input.
-eval "$(printf 'vindle-test\n' | gnome-keyring-daemon --unlock --components=secrets --daemonize)"
-keyring_pid=${GNOME_KEYRING_PID:-$(pgrep -n -f 'gnome-keyring-daemon --unlock' || true)}
-[ -n "$keyring_pid" ] && pids+=("$keyring_pid")
-export GNOME_KEYRING_CONTROL
+# The keyring answers on the session bus; its password comes on standard input. It runs in the
+# foreground as this script's own child, so $! is the daemon itself: a daemonised one prints
+# nothing here, and looking it up by name finds whichever keyring of the machine started last,
+# perhaps a session's running beside this one.
+keyring_log=$XDG_RUNTIME_DIR/keyring-daemon.log
+gnome-keyring-daemon --foreground --unlock --components=secrets \
+  <<<'vindle-test' >"$keyring_log" 2>&1 &
+pids+=($!)
+keyring_pid=$!
+# Ready once it owns the secrets name on this session's bus; until then a libsecret call would
+# have the bus start a keyring of its own, outside this script's hands.
+keyring_ready=
+for _ in $(seq 600); do
+  if gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+      --method org.freedesktop.DBus.GetConnectionUnixProcessID org.freedesktop.secrets \
+      2>/dev/null | grep -qw "$keyring_pid"; then
+    keyring_ready=1
+    break
+  fi
+  if ! kill -0 "$keyring_pid" 2>/dev/null; then
+    echo "with-session: the keyring daemon ended: $(cat "$keyring_log")" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+if [ -z "$keyring_ready" ]; then
+  echo "with-session: the keyring daemon did not take the secrets name in 60 s" >&2
+  exit 1
+fi
+export GNOME_KEYRING_CONTROL=$XDG_RUNTIME_DIR/keyring
 
 export GDK_BACKEND=x11 GDK_SCALE=1 NO_AT_BRIDGE=1
 "$@"

@@ -1,5 +1,6 @@
 // Own path and arguments come from /proc/self; the re-exec closes inherited descriptors with
-// close_range before execv.
+// close_range before execve, and hands the new image the environment the program was started
+// with (child_environment.h), so the restarted copy makes its own choices afresh.
 #include "framework/process.h"
 
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/child_environment.h"
 #include "base/fatal.h"
 #include "framework/app.h"
 #include "framework/service.h"
@@ -89,7 +91,12 @@ Status exec_replacing_self(const std::string& path, const std::vector<std::strin
   if (close_range(3, ~0U, 0) != 0) {
     return Status::failure(std::string("close_range: ") + std::strerror(errno));
   }
-  execv(path.c_str(), argv.data());
+  std::vector<std::string> environment = child_environment();
+  std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  execve(path.c_str(), argv.data(), envp.data());
   return Status::failure("no se pudo volver a iniciar " + path + ": " + std::strerror(errno));
 }
 

@@ -22,9 +22,10 @@ Result<std::string> own_executable_path();
 // The arguments the program was started with, the program's name first.
 Result<std::vector<std::string>> own_arguments();
 
-// Replaces this process with `path` run with `args` (args[0] is the program's name). Every file
-// descriptor above standard error is closed first, so the new image inherits no lock or socket of
-// this one (the single-instance lock above all). Returns only when the exec failed; a path that is
+// Replaces this process with `path` run with `args` (args[0] is the program's name), in the
+// environment the program was started with (child_environment.h). Every file descriptor above
+// standard error is closed first, so the new image inherits no lock or socket of this one (the
+// single-instance lock above all). Returns only when the exec failed; a path that is
 // not executable is refused before anything is closed, any later failure leaves the descriptors
 // closed and the caller has to stop.
 Status exec_replacing_self(const std::string& path, const std::vector<std::string>& args);

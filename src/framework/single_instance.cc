@@ -1,6 +1,7 @@
 #include "framework/single_instance.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "base/log.h"
 #include "framework/app.h"
@@ -32,6 +34,7 @@ namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
 constexpr int kBacklog = 64;
+constexpr char kSocketName[] = "instance.sock";
 // How long a later copy keeps trying to hand over, how long it waits for one answer, and how long
 // it pauses between two tries.
 constexpr std::chrono::milliseconds kHandOverBudget{10000};
@@ -52,16 +55,40 @@ Status private_directory(const fs::path& directory) {
   return ok_status();
 }
 
-Result<sockaddr_un> socket_address(const fs::path& path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  const std::string text = path.string();
-  if (text.size() >= sizeof(address.sun_path)) {
-    return Result<sockaddr_un>::failure("socket path too long: " + text);
+// The address of the socket `name` in `directory`. A path that does not fit in sun_path (a deep
+// cache folder) is reached through a descriptor of the folder instead: "/proc/self/fd/N/NAME"
+// names the same socket in the same private folder, in a few bytes.
+class SocketAddress final {
+ public:
+  static Result<SocketAddress> of(const fs::path& directory, const std::string& name) {
+    SocketAddress out;
+    std::string text = (directory / name).string();
+    if (text.size() >= sizeof(out.address_.sun_path)) {
+      out.folder_fd_ = ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+      if (out.folder_fd_ < 0) {
+        return Result<SocketAddress>::failure(errno_text("cannot open " + directory.string()));
+      }
+      text = "/proc/self/fd/" + std::to_string(out.folder_fd_) + "/" + name;
+    }
+    out.address_.sun_family = AF_UNIX;
+    std::memcpy(out.address_.sun_path, text.c_str(), text.size() + 1);
+    return out;
   }
-  std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
-  return address;
-}
+  SocketAddress(SocketAddress&& other) noexcept
+      : address_(other.address_), folder_fd_(std::exchange(other.folder_fd_, -1)) {}
+  SocketAddress& operator=(SocketAddress&&) = delete;
+  ~SocketAddress() {
+    if (folder_fd_ >= 0) ::close(folder_fd_);
+  }
+
+  const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&address_); }
+  socklen_t size() const { return sizeof address_; }
+
+ private:
+  SocketAddress() = default;
+  sockaddr_un address_{};
+  int folder_fd_ = -1;
+};
 
 // Reads up to a newline (excluded) or the end, at most kMaxMessage bytes.
 Result<std::string> read_line(int fd) {
@@ -243,16 +270,40 @@ class Server final : public InstanceServer {
   QuietWarnings quiet_;  // a flood of refusals writes a line now and then, not one each
 };
 
+std::string hand_over_text(const json& argv, const std::string& cwd) {
+  return json{{"argv", argv}, {"cwd", cwd}}.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// The hand-over of `self` as one line the running copy takes: at most kMaxMessage bytes before
+// its newline. From the first argument that does not fit on, the arguments are left out: the
+// running copy acts on the launch itself, not on what it was given, and a launch that could not
+// hand over would end in an error instead of bringing the running copy forward.
+std::string hand_over_line(const CommandLine& self) {
+  json argv = json::array();
+  std::size_t size = hand_over_text(argv, self.cwd).size();
+  std::size_t kept = 0;
+  for (const std::string& arg : self.argv) {
+    // The argument's text in the array, with its comma.
+    const std::size_t more = json(arg).dump(-1, ' ', false, json::error_handler_t::replace).size() + 1;
+    if (size + more > kMaxMessage) break;
+    argv.push_back(arg);
+    size += more;
+    ++kept;
+  }
+  if (kept < self.argv.size()) {
+    log_debug("single instance: " + std::to_string(self.argv.size() - kept) +
+              " argument(s) left out of the hand-over: longer than it may be");
+  }
+  return hand_over_text(argv, self.cwd) + "\n";
+}
+
 // Tries again until kHandOverBudget is spent: the first copy may hold the lock a moment before it
 // listens, and a crowd of silent clients may push this connection out before it is read.
-Status hand_over(const fs::path& socket_path, const CommandLine& self) {
+Status hand_over(const fs::path& directory, const CommandLine& self) {
   using Clock = std::chrono::steady_clock;
-  const Result<sockaddr_un> address = socket_address(socket_path);
+  const Result<SocketAddress> address = SocketAddress::of(directory, kSocketName);
   if (!address.ok()) return Status::failure(address.error());
-  json argv = json::array();
-  for (const std::string& arg : self.argv) argv.push_back(arg);
-  const std::string message =
-      json{{"argv", argv}, {"cwd", self.cwd}}.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+  const std::string message = hand_over_line(self);
   const Clock::time_point until = Clock::now() + kHandOverBudget;
   std::string last_error = "no answer";
   bool reached = false;
@@ -262,7 +313,7 @@ Status hand_over(const fs::path& socket_path, const CommandLine& self) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return Status::failure(errno_text("socket"));
     set_timeouts(fd, std::min(left, kAnswerTime));
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address.value()), sizeof(sockaddr_un)) == 0) {
+    if (::connect(fd, address.value().get(), address.value().size()) == 0) {
       reached = true;
       Result<std::string> answer = send_all(fd, message) ? read_line(fd) : Result<std::string>::failure(errno_text("send"));
       ::close(fd);
@@ -282,9 +333,40 @@ Status hand_over(const fs::path& socket_path, const CommandLine& self) {
 
 namespace {
 
-// A folder of this user that others cannot write into, created 0700 when missing. `follow`
-// accepts a symbolic link to such a folder (the user's own cache folder may be one); our own
-// folders must be real folders.
+// Whether a user other than this one is in group `gid`, as a listed member or by its own primary
+// group. A group that cannot be read counts as having others. Start-up only: the password
+// database is walked without a lock of its own.
+bool group_has_other_users(gid_t gid) {
+  std::vector<char> buffer(64 * 1024);
+  group entry{};
+  group* found = nullptr;
+  if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return true;
+  std::vector<char> own_buffer(16 * 1024);
+  passwd own{};
+  passwd* me = nullptr;
+  if (::getpwuid_r(::getuid(), &own, own_buffer.data(), own_buffer.size(), &me) != 0 || !me) {
+    return true;
+  }
+  for (char** member = found->gr_mem; member && *member; ++member) {
+    if (std::strcmp(*member, me->pw_name) != 0) return true;
+  }
+  std::vector<char> user_buffer(16 * 1024);
+  passwd user{};
+  passwd* next = nullptr;
+  bool others = false;
+  ::setpwent();
+  while (!others &&
+         ::getpwent_r(&user, user_buffer.data(), user_buffer.size(), &next) == 0 && next) {
+    others = next->pw_gid == gid && next->pw_uid != ::getuid();
+  }
+  ::endpwent();
+  return others;
+}
+
+// A folder of this user in which no other user can plant a name, created 0700 when missing.
+// `follow` accepts a symbolic link to such a folder (the user's own cache folder may be one); our
+// own folders must be real folders. A folder writable by its group is fine when that group is
+// the user's alone: a umask of 002 makes every folder so where each user has a group of their own.
 Status owned_directory(const fs::path& directory, bool follow) {
   if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
     return Status::failure(errno_text("cannot create " + directory.string()));
@@ -297,8 +379,12 @@ Status owned_directory(const fs::path& directory, bool follow) {
     return Status::failure(directory.string() + " belongs to another user (uid " +
                            std::to_string(info.st_uid) + ")");
   }
-  if ((info.st_mode & 022) != 0) {
-    return Status::failure(directory.string() + " can be written by other users");
+  if ((info.st_mode & S_IWOTH) != 0) {
+    return Status::failure(directory.string() + " can be written by every user");
+  }
+  if ((info.st_mode & S_IWGRP) != 0 && group_has_other_users(info.st_gid)) {
+    return Status::failure(directory.string() + " can be written by group " +
+                           std::to_string(info.st_gid) + ", which has other users");
   }
   return ok_status();
 }
@@ -341,11 +427,16 @@ Result<fs::path> fallback_runtime_directory(std::string_view identifier) {
   return directory;
 }
 
+bool has_session_runtime_directory() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return runtime && runtime[0] == '/';
+}
+
 }  // namespace
 
 Result<fs::path> runtime_directory(std::string_view identifier) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (!runtime || runtime[0] != '/') return fallback_runtime_directory(identifier);
+  if (!has_session_runtime_directory()) return fallback_runtime_directory(identifier);
   const fs::path directory = fs::path(runtime) / identifier;
   if (Status made = private_directory(directory); !made.ok()) return Result<fs::path>::failure(made.error());
   return directory;
@@ -358,7 +449,7 @@ Result<InstanceClaim> claim_single_instance(const fs::path& directory, const Com
   using Out = Result<InstanceClaim>;
   if (Status made = private_directory(directory); !made.ok()) return Out::failure(made.error());
   const fs::path lock_path = directory / "instance.lock";
-  const fs::path socket_path = directory / "instance.sock";
+  const fs::path socket_path = directory / kSocketName;
   const int lock_fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (lock_fd < 0) return Out::failure(errno_text("cannot open " + lock_path.string()));
   if (::flock(lock_fd, LOCK_EX | LOCK_NB) != 0) {
@@ -368,15 +459,18 @@ Result<InstanceClaim> claim_single_instance(const fs::path& directory, const Com
       errno = error;
       return Out::failure(errno_text("cannot lock " + lock_path.string()));
     }
-    if (Status handed = hand_over(socket_path, self); !handed.ok()) return Out::failure(handed.error());
+    if (Status handed = hand_over(directory, self); !handed.ok()) return Out::failure(handed.error());
     return InstanceClaim{};
   }
-  const Result<sockaddr_un> address = socket_address(socket_path);
-  if (!address.ok()) return Out::failure(address.error());
+  const Result<SocketAddress> address = SocketAddress::of(directory, kSocketName);
+  if (!address.ok()) {
+    ::close(lock_fd);
+    return Out::failure(address.error());
+  }
   ::unlink(socket_path.c_str());  // left by a copy that ended without cleaning up
   const int listen_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (listen_fd < 0 ||
-      ::bind(listen_fd, reinterpret_cast<const sockaddr*>(&address.value()), sizeof(sockaddr_un)) != 0 ||
+      ::bind(listen_fd, address.value().get(), address.value().size()) != 0 ||
       ::chmod(socket_path.c_str(), 0600) != 0 || ::listen(listen_fd, kBacklog) != 0) {
     const std::string error = errno_text("cannot listen on " + socket_path.string());
     if (listen_fd >= 0) ::close(listen_fd);
@@ -415,15 +509,21 @@ class SingleInstanceService final : public Service {
   std::string_view prefix() const override { return ""; }
 
   Status init(App& app) override {
+    std::string fallback_note;
     if (directory_.empty()) {
       Result<fs::path> directory = runtime_directory(app.context().identity.identifier);
       if (!directory.ok()) return Status::failure(directory.error());
       directory_ = directory.value();
+      // What fails in the fallback folder says it is one: the fix is often to set XDG_RUNTIME_DIR.
+      if (!has_session_runtime_directory()) {
+        fallback_note = "XDG_RUNTIME_DIR is not set; in the fallback runtime folder " +
+                        directory_.string() + ": ";
+      }
     }
     Result<InstanceClaim> claim = claim_single_instance(
         directory_, current_command_line(), app.platform().loop(),
         [this, &app](CommandLine command) { on_second_(app, std::move(command)); });
-    if (!claim.ok()) return Status::failure(claim.error());
+    if (!claim.ok()) return Status::failure(fallback_note + claim.error());
     if (!claim.value().server) {
       log_debug("another copy is running: command line handed over");
       std::exit(0);

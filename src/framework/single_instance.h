@@ -5,7 +5,8 @@
 // XDG_RUNTIME_DIR is unset, IDENTIFIER/run under the user's cache folder: never a name in the
 // shared temporary folder, which another user could create first). A later copy
 // finds the lock taken, sends its command line and working directory over the socket as one JSON
-// line ({"argv": [...], "cwd": "..."}), waits for "ok" and ends with exit code 0 before it makes
+// line ({"argv": [...], "cwd": "..."}, leaving out the arguments past kMaxMessage bytes: the
+// running copy acts on the launch, not on its arguments), waits for "ok" and ends with exit code 0 before it makes
 // any window; a try that finds no listener or gets no answer is made again for up to 10 s. The
 // first copy serves the socket on its main loop, every connection side by side with a deadline of
 // 2 s and with no fixed number of places (connection_crowd.h: past its share of the connection
@@ -39,8 +40,11 @@ struct CommandLine {
 // The per-user runtime directory for `identifier`, created 0700 when missing. An existing
 // directory must belong to the user, be closed to others and not be a symbolic link, or it is
 // refused. Without XDG_RUNTIME_DIR it is $XDG_CACHE_HOME (else ~/.cache)/IDENTIFIER/run, whose
-// parents must belong to the user and be closed to others' writes; the error then says that
-// XDG_RUNTIME_DIR is unset and which folder could not be used, and why.
+// parents must belong to the user and let no other user plant a name in them (writable by the
+// user's own group is fine: a umask of 002 makes them so); the error then says that
+// XDG_RUNTIME_DIR is unset and which folder could not be used, and why. However deep the folder,
+// the socket in it is reached (a path too long for a socket address goes through a descriptor of
+// the folder).
 Result<std::filesystem::path> runtime_directory(std::string_view identifier);
 
 // The listening side held by the first copy. Destroying it (on the main thread) stops the

@@ -37,6 +37,8 @@ void TransferCancel::cancel() {
 
 namespace {
 
+constexpr long kMaxRedirects = 5;
+
 struct EasyDeleter {
   void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
@@ -108,10 +110,19 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<Transfer*>(user)->cancel.cancelled() ? 1 : 0;
 }
 
+// Each transfer error by its cause. Only a name that does not resolve or an address where nobody
+// answers is a lack of connection: the pages tell the user to check the connection for that
+// cause alone, so anything else told as one would send the user the wrong way.
 std::string describe(CURLcode code, const char* detail) {
   std::string text;
-  UpdaterFailure cause = UpdaterFailure::kOffline;
+  UpdaterFailure cause = UpdaterFailure::kTransferFailed;
   switch (code) {
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+      cause = UpdaterFailure::kOffline;
+      text = curl_easy_strerror(code);
+      break;
     case CURLE_OPERATION_TIMEDOUT:
       cause = UpdaterFailure::kTimedOut;
       text = "se agotó el tiempo de espera";
@@ -123,6 +134,14 @@ std::string describe(CURLcode code, const char* detail) {
     case CURLE_UNSUPPORTED_PROTOCOL:
       cause = UpdaterFailure::kNotHttps;
       text = "solo se aceptan direcciones https";
+      break;
+    case CURLE_TOO_MANY_REDIRECTS:
+      cause = UpdaterFailure::kTooManyRedirects;
+      text = "el servidor redirigió el pedido más de " + std::to_string(kMaxRedirects) + " veces";
+      break;
+    case CURLE_PARTIAL_FILE:
+      cause = UpdaterFailure::kIncomplete;
+      text = "el archivo llegó incompleto: el servidor cortó el envío antes del largo que anunció";
       break;
     default: text = curl_easy_strerror(code);
   }
@@ -148,7 +167,7 @@ Result<std::string> fetch_https(const FetchRequest& request, TransferCancel& can
   const std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
   if (!easy || !multi) {
     return Fetched::failure(
-        coded_failure(UpdaterFailure::kOffline, "no se pudo crear el cliente HTTPS"));
+        coded_failure(UpdaterFailure::kTransferFailed, "no se pudo crear el cliente HTTPS"));
   }
   CURL* curl = easy.get();
 
@@ -158,7 +177,7 @@ Result<std::string> fetch_https(const FetchRequest& request, TransferCancel& can
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -202,6 +221,12 @@ Result<std::string> fetch_https(const FetchRequest& request, TransferCancel& can
   if (code != CURLE_OK) return Fetched::failure(describe(code, detail));
   if (const long status = response_status(curl); status != 200) {
     return Fetched::failure(refused_status(status));
+  }
+  if (transfer.total && transfer.body.size() != *transfer.total) {
+    return Fetched::failure(coded_failure(
+        UpdaterFailure::kIncomplete, "el archivo llegó incompleto: " +
+                                         std::to_string(transfer.body.size()) + " de " +
+                                         std::to_string(*transfer.total) + " bytes"));
   }
   return std::move(transfer.body);
 }

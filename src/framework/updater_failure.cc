@@ -1,47 +1,11 @@
 #include "framework/updater_failure.h"
 
+#include <cstddef>
+
 namespace vindle {
 
 std::string_view updater_failure_code(UpdaterFailure failure) {
-  switch (failure) {
-    case UpdaterFailure::kNotConfigured:
-      return "UPDATER_NOT_CONFIGURED";
-    case UpdaterFailure::kBadConfiguration:
-      return "UPDATER_BAD_CONFIGURATION";
-    case UpdaterFailure::kBusy:
-      return "UPDATER_BUSY";
-    case UpdaterFailure::kBadRequest:
-      return "UPDATER_BAD_REQUEST";
-    case UpdaterFailure::kNoOffer:
-      return "UPDATER_NO_OFFER";
-    case UpdaterFailure::kNothingDownloaded:
-      return "UPDATER_NOTHING_DOWNLOADED";
-    case UpdaterFailure::kOffline:
-      return "UPDATER_OFFLINE";
-    case UpdaterFailure::kTimedOut:
-      return "UPDATER_TIMED_OUT";
-    case UpdaterFailure::kUntrustedServer:
-      return "UPDATER_UNTRUSTED_SERVER";
-    case UpdaterFailure::kNotHttps:
-      return "UPDATER_NOT_HTTPS";
-    case UpdaterFailure::kHttpStatus:
-      return "UPDATER_HTTP_STATUS";
-    case UpdaterFailure::kTooLarge:
-      return "UPDATER_TOO_LARGE";
-    case UpdaterFailure::kCertificateFile:
-      return "UPDATER_CERTIFICATE_FILE";
-    case UpdaterFailure::kCancelled:
-      return "UPDATER_CANCELLED";
-    case UpdaterFailure::kBadManifest:
-      return "UPDATER_BAD_MANIFEST";
-    case UpdaterFailure::kBadSignature:
-      return "UPDATER_BAD_SIGNATURE";
-    case UpdaterFailure::kNotReplaceable:
-      return "UPDATER_NOT_REPLACEABLE";
-    case UpdaterFailure::kInstallFailed:
-      return "UPDATER_INSTALL_FAILED";
-  }
-  return "UPDATER_BAD_REQUEST";
+  return kUpdaterFailureCodes[static_cast<std::size_t>(failure)];
 }
 
 std::string coded_failure(UpdaterFailure failure, std::string_view text) {

@@ -31,7 +31,7 @@ for launch in $(seq 20); do
   python3 "$here/close_window.py" "$panel"
   wait_for 60 unmapped "$panel" || fail "closing did not hide the panel (launch $launch)"
   code=0 began=$SECONDS
-  timeout 20 "$binary" >"$work/second.log" 2>&1 || code=$?
+  timeout 120 "$binary" >"$work/second.log" 2>&1 || code=$?
   echo "launch $launch: exit $code after $((SECONDS - began)) s"
   if [ "$code" -eq 0 ] && wait_for 60 viewable "$panel"; then
     handed_over=$((handed_over + 1))

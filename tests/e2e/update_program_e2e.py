@@ -5,7 +5,8 @@
    update server (tools/update_server, HTTPS with a throw-away authority). The package is a small
    script standing in for the newer build, signed with a minisign key made here. The popup offers
    it; "Actualizar ahora" shows the download's progress; the executable is replaced and the
-   process, started again in place, is the new file.
+   process, started again in place, is the new file, in the environment the program was started
+   with (not the renderer variable the program set for its own WebKit).
 2. Another copy is offered a tampered package (the same signature over other bytes): the popup
    says the package failed its signature check (not the connection), the executable is byte for byte the old one and the program still runs.
    A third is offered 0.1.6 whose package is a genuine, correctly signed build of 0.1.4 (its
@@ -99,8 +100,10 @@ class Release:
 
 
 def stand_in(marker):
-    """The newer build's stand-in: it says which file runs as which process, then waits."""
-    head = f'#!/bin/sh\nprintf "%s %s\\n" "$0" "$$" > "{marker}"\nexec sleep 600\n'
+    """The newer build's stand-in: it says which file runs as which process, and the renderer
+    variable it was started with ("unset" when none), then waits."""
+    head = (f'#!/bin/sh\nprintf "%s %s %s\\n" "$0" "$$" "${{WEBKIT_DISABLE_DMABUF_RENDERER-unset}}"'
+            f' > "{marker}"\nexec sleep 600\n')
     padding = "".join(f"# {hashlib.sha256(str(i).encode()).hexdigest()}\n" for i in range(3600))
     return (head + padding).encode()
 
@@ -124,6 +127,7 @@ class Copy(Program):
         self.exe = os.path.join(app_dir, "vindle")
         shutil.copy2(binary, self.exe)
         super().__init__(name, work, self.exe, cwd=app_dir, env=release.env())
+        self.env.pop("WEBKIT_DISABLE_DMABUF_RENDERER", None)  # the program's choice, not the user's
         self.app_dir = app_dir
         self.original = sha256(self.exe)
         self.downloads = os.path.join(self.home, "Downloads")
@@ -154,9 +158,12 @@ def check_update_installs(copy, package, artefacts):
     if len(percents) < 2:
         raise Failure(f"the download showed no progress: {sorted(percents)}")
     with open(copy.marker) as f:
-        path, pid = f.read().split()
+        path, pid, renderer = f.read().split()
     if (path, int(pid)) != (copy.exe, copy.program.pid):
         raise Failure(f"the restarted process is {path} as {pid}, not {copy.exe} as {copy.program.pid}")
+    # The program chose the renderer for its own WebKit; the copy it restarts chooses afresh.
+    if renderer != "unset":
+        raise Failure(f"the restarted copy was started with WEBKIT_DISABLE_DMABUF_RENDERER={renderer}")
     if sha256(copy.exe) != sha256(package) or not os.access(copy.exe, os.X_OK):
         raise Failure("the executable is not the downloaded package")
     leftovers = [f for f in os.listdir(copy.app_dir) if f != "vindle"]

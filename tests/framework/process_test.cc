@@ -1,6 +1,7 @@
 #include "framework/process.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/child_environment.h"
 #include "framework/service_sim_app.h"
 
 namespace vindle {
@@ -41,6 +43,31 @@ TEST(Process, ExecReplacingSelfClosesInheritedDescriptors) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The restarted copy starts in the environment the program was started with: a variable the
+// program set for itself (the renderer choice) would read as the user's own in the new copy.
+TEST(Process, ExecReplacingSelfHandsOverTheEnvironmentTheProgramStartedWith) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::unsetenv("WEBKIT_DISABLE_DMABUF_RENDERER");
+    ::setenv("VINDLE_TEST_USERS_OWN", "user", 1);
+    set_own_variable("WEBKIT_DISABLE_DMABUF_RENDERER", "1");
+    set_own_variable("VINDLE_TEST_USERS_OWN", "program");
+    ::setenv("VINDLE_TEST_UNTOUCHED", "kept", 1);
+    Status replaced = exec_replacing_self(
+        "/bin/sh", {"sh", "-c",
+                    "[ -z \"${WEBKIT_DISABLE_DMABUF_RENDERER+set}\" ] || exit 3; "
+                    "[ \"$VINDLE_TEST_USERS_OWN\" = user ] || exit 4; "
+                    "[ \"$VINDLE_TEST_UNTOUCHED\" = kept ] || exit 5; exit 0"});
+    _exit(replaced.ok() ? 11 : 12);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "3: the program's own renderer variable reached the new "
+                                       "copy; 4: the user's value did not; 5: another was lost";
 }
 
 TEST(Process, ExecOfAMissingProgramFailsBeforeClosingAnything) {

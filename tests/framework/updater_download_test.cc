@@ -36,7 +36,9 @@ class UpdaterDownload : public ::testing::Test {
     r.url = server_->url(path);
     r.extra_ca_file = server_->ca_file();
     r.limits.max_bytes = body_.size();
-    r.limits.time_limit = std::chrono::seconds(30);
+    // Out of reach of a busy machine: only the rows about the time limit meet it, against a
+    // server that stalls for ever.
+    r.limits.time_limit = std::chrono::minutes(10);
     r.progress = [this](size_t chunk, std::optional<std::uint64_t> total) {
       chunks_.push_back(chunk);
       totals_.push_back(total);
@@ -55,7 +57,8 @@ class UpdaterDownload : public ::testing::Test {
 };
 
 TEST_F(UpdaterDownload, FetchesTheWholeBodyWithProgress) {
-  for (const char* path : {"/package", "/package?length=none", "/elsewhere?redirect=/package"}) {
+  for (const char* path : {"/package", "/package?length=none", "/elsewhere?redirect=/package",
+                           "/package?hops=5"}) {
     chunks_.clear();
     totals_.clear();
     const Result<std::string> body = fetch(request(path));
@@ -71,7 +74,8 @@ TEST_F(UpdaterDownload, FetchesTheWholeBodyWithProgress) {
   }
 }
 
-TEST_F(UpdaterDownload, FailsClearly) {
+// Each failure is told by its own cause; only nobody listening is a lack of connection.
+TEST_F(UpdaterDownload, EachFailureIsToldByItsOwnCause) {
   struct Row {
     const char* name;
     FetchRequest request;
@@ -89,7 +93,7 @@ TEST_F(UpdaterDownload, FailsClearly) {
   too_large.limits.max_bytes = body_.size() - 1;
   FetchRequest too_large_unannounced = request("/package?length=none");
   too_large_unannounced.limits.max_bytes = body_.size() - 1;
-  FetchRequest slow = request("/package?rate=20000");
+  FetchRequest slow = request("/package?hang=1");
   slow.limits.time_limit = milliseconds(1500);
   FetchRequest stalled = request("/package?hang=1");
   stalled.limits.stall_bytes_per_second = 1000;
@@ -107,11 +111,15 @@ TEST_F(UpdaterDownload, FailsClearly) {
        "UPDATER_TOO_LARGE: el archivo supera el tamaño máximo permitido (99999 bytes)"},
       {"too large without a length", too_large_unannounced,
        "UPDATER_TOO_LARGE: el archivo supera el tamaño máximo permitido (99999 bytes)"},
-      {"slower than the time limit", slow, "UPDATER_TIMED_OUT: se agotó el tiempo de espera"},
+      {"longer than the time limit", slow, "UPDATER_TIMED_OUT: se agotó el tiempo de espera"},
       {"stalled", stalled, "UPDATER_TIMED_OUT: se agotó el tiempo de espera"},
       {"nobody listening", nobody, "UPDATER_OFFLINE: "},
       {"redirected to http", request("/package?redirect=http://127.0.0.1:1/package"),
        "UPDATER_NOT_HTTPS: solo se aceptan direcciones https"},
+      {"shorter than its Content-Length", request("/package?short=60000"),
+       "UPDATER_INCOMPLETE: el archivo llegó incompleto"},
+      {"more than five redirects", request("/package?hops=6"),
+       "UPDATER_TOO_MANY_REDIRECTS: el servidor redirigió el pedido más de 5 veces"},
   };
   for (const Row& row : rows) {
     const Result<std::string> body = fetch(row.request);

@@ -1,6 +1,6 @@
-// The updater's cause codes: the list the pages map to their texts
-// (web/src/data/updaterFailureCodes.json, walked by web/src/data/updateFailure.test.ts) is
-// exactly the list the updater can send, and every failure text is led by its code.
+// The updater's cause codes: the causes the build generates from the pages' list
+// (web/src/data/updaterFailureCodes.json, walked by web/src/data/updateFailure.test.ts) are
+// exactly its keys, each told by its own code, and every failure text is led by its code.
 #include "framework/updater_failure.h"
 
 #include <gtest/gtest.h>
@@ -14,20 +14,20 @@
 namespace vindle {
 namespace {
 
-TEST(UpdaterFailureCodes, ThePagesKnowExactlyTheCodesTheUpdaterSends) {
+TEST(UpdaterFailureCodes, TheCausesAreTheKeysOfThePagesList) {
   const std::filesystem::path file =
       std::filesystem::path(__FILE__).parent_path() / "../../web/src/data/updaterFailureCodes.json";
   const nlohmann::json listed =
       nlohmann::json::parse(testing::read_text(file.lexically_normal()), nullptr, false);
-  ASSERT_TRUE(listed.is_array()) << file;
-  std::vector<std::string> codes;
+  ASSERT_TRUE(listed.is_object()) << file;
+  std::set<std::string> keys;
+  for (const auto& [code, meaning] : listed.items()) keys.insert(code);
+  std::set<std::string> codes;
   for (const UpdaterFailure failure : kUpdaterFailures) {
-    codes.emplace_back(updater_failure_code(failure));
+    codes.emplace(updater_failure_code(failure));
   }
-  EXPECT_EQ(listed.get<std::vector<std::string>>(), codes)
-      << "a cause was added or renamed: list it in " << file.filename()
-      << " and give it its own text in updateFailure.ts";
-  EXPECT_EQ(std::set<std::string>(codes.begin(), codes.end()).size(), codes.size());
+  EXPECT_EQ(codes, keys);
+  EXPECT_EQ(codes.size(), kUpdaterFailures.size()) << "two causes share a code";
 }
 
 TEST(UpdaterFailureCodes, EveryTextIsLedByItsCodeAndStepsGoAfterIt) {

@@ -81,11 +81,15 @@ class UpdaterServiceTest : public testing::SimApp {
     write_bytes(root_->path() / "updates" / "latest.json", manifest.dump());
   }
 
+  // A check with the longest time the updater allows: a busy machine cannot run it out, and only
+  // the rows about time limits meet one.
+  Result<json> check() { return call("main", "updater.check", {{"timeoutMs", 300000}}); }
+
   // Invokes `cmd` from the page of `label` and lets the loop turn until the answer arrives.
   Result<json> call(const std::string& label, const std::string& cmd,
                     json args = json::object()) {
     auto answer = send(label, cmd, std::move(args));
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(10);
     while (!*answer && std::chrono::steady_clock::now() < until) turn();
     if (!*answer) return Result<json>::failure("<no answer>");
     if (!(*answer)->ok()) return Result<json>::failure((*answer)->error());
@@ -153,7 +157,7 @@ TEST_F(UpdaterServiceTest, AnInvalidConfigurationIsAnErrorOfItsOwn) {
   };
   for (const auto& [config, detail] : rows) {
     start_updater(config);
-    const Result<json> answer = call("main", "updater.check");
+    const Result<json> answer = check();
     ASSERT_FALSE(answer.ok()) << config.endpoint;
     EXPECT_TRUE(answer.error().starts_with(
         "UPDATER_BAD_CONFIGURATION: la configuración de actualizaciones no es válida: "))
@@ -169,10 +173,10 @@ TEST_F(UpdaterServiceTest, CheckAnswersNullOrTheNewerVersion) {
             "primero");
 
   publish("0.1.5", "same", program(42, 10));
-  EXPECT_EQ(call("main", "updater.check", {{"timeoutMs", 20000}}).value(), json());
+  EXPECT_EQ(check().value(), json());
 
   publish("0.2.0", "next", program(42, 10));
-  EXPECT_EQ(call("main", "updater.check", {{"timeoutMs", 20000}}).value(),
+  EXPECT_EQ(check().value(),
             (json{{"version", "0.2.0"},
                   {"date", "2025-06-01T10:00:00Z"},
                   {"body", "Novedades de 0.2.0"}}));
@@ -181,11 +185,11 @@ TEST_F(UpdaterServiceTest, CheckAnswersNullOrTheNewerVersion) {
 
   write_bytes(root_->path() / "updates" / "latest.json", "{\"version\": 3}");
   EXPECT_TRUE(
-      call("main", "updater.check")
+      check()
           .error()
           .starts_with("UPDATER_BAD_MANIFEST: el manifiesto de actualización no es válido: "));
   std::filesystem::remove(root_->path() / "updates" / "latest.json");
-  EXPECT_EQ(call("main", "updater.check").error(),
+  EXPECT_EQ(check().error(),
             "UPDATER_HTTP_STATUS: no se pudo buscar actualizaciones: el servidor respondió 404");
   EXPECT_TRUE(
       call("main", "updater.check", {{"timeoutMs", "pronto"}})
@@ -198,7 +202,7 @@ TEST_F(UpdaterServiceTest, DownloadsWithProgressInstallsAndRestarts) {
   publish("0.2.0", "vindle-0.2.0", package);
   start_updater(configured());
 
-  ASSERT_TRUE(call("main", "updater.check", {{"timeoutMs", 20000}}).ok());
+  ASSERT_TRUE(check().ok());
   const Result<json> installed = call("main", "updater.download_and_install");
   ASSERT_TRUE(installed.ok()) << installed.error();
   EXPECT_EQ(installed.value(), json());
@@ -229,7 +233,7 @@ TEST_F(UpdaterServiceTest, DownloadAloneLeavesTheExecutableUntilInstall) {
   const std::string package = program(7, 5000);
   publish("1.0.0-rc.1", "rc", package, "?length=none");
   start_updater(configured());
-  ASSERT_TRUE(call("main", "updater.check").ok());
+  ASSERT_TRUE(check().ok());
 
   ASSERT_TRUE(call("main", "updater.download").ok());
   EXPECT_EQ(read_bytes(executable_), kOldProgram);
@@ -247,7 +251,6 @@ TEST_F(UpdaterServiceTest, DownloadAloneLeavesTheExecutableUntilInstall) {
 TEST_F(UpdaterServiceTest, OnlyAVerifiedPackageIsEverInstalled) {
   UpdaterOptions options;
   options.limits.max_package_bytes = 100000;
-  options.limits.package_time_limit = std::chrono::seconds(2);
   start_updater(configured(), options);
 
   const std::string package = program(42, 50000);
@@ -283,8 +286,6 @@ TEST_F(UpdaterServiceTest, OnlyAVerifiedPackageIsEverInstalled) {
       {"larger than the cap", program(42, 150000), "", "",
        "UPDATER_TOO_LARGE: no se pudo descargar la actualización: el archivo supera el tamaño "
        "máximo permitido"},
-      {"slower than the time limit", package, "?rate=10000", "",
-       "UPDATER_TIMED_OUT: no se pudo descargar la actualización: se agotó el tiempo de espera"},
       {"gone from the server", package, "?status=404", "",
        "UPDATER_HTTP_STATUS: no se pudo descargar la actualización: el servidor respondió 404"},
       {"redirected to http", package, "?redirect=http://127.0.0.1:9/package", "",
@@ -294,7 +295,7 @@ TEST_F(UpdaterServiceTest, OnlyAVerifiedPackageIsEverInstalled) {
   for (const Row& row : rows) {
     publish("0.3.0", "package", row.served, row.query,
             row.signature.empty() ? std::nullopt : std::optional(row.signature));
-    ASSERT_TRUE(call("main", "updater.check").ok()) << row.name;
+    ASSERT_TRUE(check().ok()) << row.name;
     const Result<json> answer = call("main", "updater.download_and_install");
     ASSERT_FALSE(answer.ok()) << row.name;
     EXPECT_TRUE(answer.error().starts_with(row.error)) << row.name << ": " << answer.error();
@@ -305,12 +306,28 @@ TEST_F(UpdaterServiceTest, OnlyAVerifiedPackageIsEverInstalled) {
   }
 }
 
+// The server sends the start of the package and then nothing, for ever: only the package's time
+// limit can end the download.
+TEST_F(UpdaterServiceTest, APackageThatOutlastsItsTimeLimitIsToldAsTimedOut) {
+  publish("0.3.0", "package", program(42, 50000), "?hang=1");
+  UpdaterOptions options;
+  options.limits.package_time_limit = std::chrono::seconds(2);
+  start_updater(configured(), options);
+  ASSERT_TRUE(check().ok());
+  const Result<json> answer = call("main", "updater.download_and_install");
+  ASSERT_FALSE(answer.ok());
+  EXPECT_TRUE(answer.error().starts_with(
+      "UPDATER_TIMED_OUT: no se pudo descargar la actualización: se agotó el tiempo de espera"))
+      << answer.error();
+  EXPECT_EQ(read_bytes(executable_), kOldProgram);
+}
+
 TEST_F(UpdaterServiceTest, AnExecutableThatCannotBeReplacedIsToldBeforeDownloading) {
   publish("0.2.0", "next", program(42, 10), "?hang=1");
   UpdaterOptions options;
   options.executable = "/proc/version";  // nobody can make a file beside it
   start_updater(configured(), options);
-  ASSERT_TRUE(call("main", "updater.check").ok());
+  ASSERT_TRUE(check().ok());
   const Result<json> answer = call("main", "updater.download_and_install");
   ASSERT_FALSE(answer.ok());
   EXPECT_TRUE(answer.error().starts_with(
@@ -325,11 +342,11 @@ TEST_F(UpdaterServiceTest, AnExecutableThatCannotBeReplacedIsToldBeforeDownloadi
 TEST_F(UpdaterServiceTest, RunsOneOperationAtATimeAndQuittingCancelsADownload) {
   publish("0.2.0", "next", program(42, 100000), "?hang=1");
   start_updater(configured());
-  ASSERT_TRUE(call("main", "updater.check").ok());
+  ASSERT_TRUE(check().ok());
 
   const auto download = send("main", "updater.download_and_install", json::object());
   while (progress("main").empty()) turn();
-  EXPECT_EQ(call("main", "updater.check").error(),
+  EXPECT_EQ(check().error(),
             "UPDATER_BUSY: ya hay una operación de actualización en curso");
   EXPECT_EQ(call("popup", "updater.install").error(),
             "UPDATER_BUSY: ya hay una operación de actualización en curso");

@@ -56,6 +56,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         url = urllib.parse.urlsplit(self.path)
         options = dict(urllib.parse.parse_qsl(url.query))
+        if int(options.get("hops", "0")) > 0:
+            # Redirected to itself with one hop fewer, until none is left.
+            hops = dict(options, hops=str(int(options["hops"]) - 1))
+            self.send_response(302)
+            self.send_header("Location", url.path + "?" + urllib.parse.urlencode(hops))
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
         if "redirect" in options:
             self.send_response(302)
             self.send_header("Location", options["redirect"])
@@ -88,6 +96,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             pass
 
     def send_body(self, body, options):
+        if "short" in options:
+            # Fewer bytes than the announced length, then the connection ends.
+            self.wfile.write(body[:int(options["short"])])
+            self.wfile.flush()
+            self.close_connection = True
+            return
         if "hang" in options:
             # A little of the body, then nothing until the process ends.
             self.wfile.write(body[:16])

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "base/child_environment.h"
+
 namespace vindle::platform::gtk {
 namespace {
 
@@ -80,7 +82,9 @@ std::string describe(RendererPath path, const RendererFacts& facts) {
 std::string apply_renderer_choice() {
   const RendererFacts facts = probe_renderer_facts();
   const RendererPath path = choose_renderer(facts);
-  if (path == RendererPath::kSoftware) ::setenv(kDmabufRendererVariable, "1", 1);
+  // For WebKit in this process and the web processes it starts; the programs the program starts
+  // itself get the environment it was started with (child_environment.h).
+  if (path == RendererPath::kSoftware) set_own_variable(kDmabufRendererVariable, "1");
   return describe(path, facts);
 }
 

@@ -4,8 +4,9 @@
 // whole window. Without a GPU the program therefore turns that renderer off
 // (WEBKIT_DISABLE_DMABUF_RENDERER), and WebKit paints only what changed; with a GPU it keeps the
 // default, which is then the cheap one. A value the user set for that variable is left alone.
-// Every process the program starts inherits the choice, whoever started the program (a terminal,
-// `make run`, the session's autostart, a test).
+// WebKit's own processes inherit the choice, whoever started the program (a terminal, `make run`,
+// the session's autostart, a test); the programs the program itself starts (a browser, the copy
+// an update restarts) do not: they get the environment it was started with (child_environment.h).
 #pragma once
 
 #include <filesystem>

@@ -1,21 +1,16 @@
 import { describe, expect, it } from "vitest";
 import nativeCodes from "./updaterFailureCodes.json";
 import {
-  NATIVE_UPDATE_FAILURES,
   UNKNOWN_FAILURE,
   UPDATE_FAILURES,
   updateFailureAdvice,
   updateFailureOf,
 } from "./updateFailure";
 
-// updaterFailureCodes.json is the program's own list (a native test holds it against the enum
-// the updater answers with): every cause it can send must reach a text of its own.
+// updaterFailureCodes.json is the program's own list (the native build makes its causes from
+// it): every cause it can send must reach a text of its own.
 describe("why an update failed", () => {
-  it("knows every cause the program's updater can send", () => {
-    expect([...NATIVE_UPDATE_FAILURES]).toEqual(nativeCodes);
-  });
-
-  it.each(nativeCodes)("%s reaches its own text", (code) => {
+  it.each(Object.keys(nativeCodes))("%s reaches its own text", (code) => {
     const cause = updateFailureOf(`${code}: no se pudo descargar la actualización: algo`);
     expect(cause).toBe(code);
     const others = UPDATE_FAILURES.filter((c) => c !== code);
@@ -36,6 +31,10 @@ describe("why an update failed", () => {
       "El servidor de actualizaciones no entregó el archivo publicado."],
     ["UPDATER_BAD_SIGNATURE: la actualización no pasó la verificación: la firma es de la versión 0.1.4, no de la 0.1.6 que se ofrece",
       "La actualización no pasó la verificación de su firma: no se instaló nada."],
+    ["UPDATER_INCOMPLETE: no se pudo descargar la actualización: el archivo llegó incompleto: el servidor cortó el envío antes del largo que anunció (transfer closed with 40000 bytes remaining to read)",
+      "La descarga llegó incompleta: el servidor de actualizaciones cortó el envío antes de terminar."],
+    ["UPDATER_TOO_MANY_REDIRECTS: no se pudo descargar la actualización: el servidor redirigió el pedido más de 5 veces (Maximum (5) redirects followed)",
+      "El servidor de actualizaciones redirigió el pedido demasiadas veces: no se descargó nada."],
     ["UPDATER_OFFLINE: no se pudo buscar actualizaciones: Couldn't resolve host name", "Revisá tu conexión."],
   ])("%j is told as %j", (text, advice) => {
     expect(updateFailureAdvice(updateFailureOf(text), false)).toBe(advice);

@@ -1,31 +1,18 @@
 // Why an update failed, as the user is told it. Every failure of the program's updater starts
-// with a cause code and ": " (src/framework/updater_failure.h; the codes it can send are listed
-// in updaterFailureCodes.json, which a native test holds against its own list). Each code has a
+// with a cause code and ": " (src/framework/updater_failure.h). The codes it can send are the
+// keys of updaterFailureCodes.json, the one list of them: the native build generates its causes
+// from it, and ADVICE below must give each a text or the typecheck fails. Each code has a
 // text of its own here: a refused signature, a 404 or an address that is not https is not a
 // connection problem, and telling the user to check the connection would send them the wrong way.
 // The sentence after the code is for the log; the user is told only these texts.
 
-/** The causes the program's updater sends (updaterFailureCodes.json, in its order). */
-export const NATIVE_UPDATE_FAILURES = [
-  "UPDATER_NOT_CONFIGURED",
-  "UPDATER_BAD_CONFIGURATION",
-  "UPDATER_BUSY",
-  "UPDATER_BAD_REQUEST",
-  "UPDATER_NO_OFFER",
-  "UPDATER_NOTHING_DOWNLOADED",
-  "UPDATER_OFFLINE",
-  "UPDATER_TIMED_OUT",
-  "UPDATER_UNTRUSTED_SERVER",
-  "UPDATER_NOT_HTTPS",
-  "UPDATER_HTTP_STATUS",
-  "UPDATER_TOO_LARGE",
-  "UPDATER_CERTIFICATE_FILE",
-  "UPDATER_CANCELLED",
-  "UPDATER_BAD_MANIFEST",
-  "UPDATER_BAD_SIGNATURE",
-  "UPDATER_NOT_REPLACEABLE",
-  "UPDATER_INSTALL_FAILED",
-] as const;
+import nativeCodes from "./updaterFailureCodes.json";
+
+/** A cause the program's updater sends: a key of updaterFailureCodes.json. */
+export type NativeUpdateFailure = keyof typeof nativeCodes;
+
+/** The causes the program's updater sends. */
+export const NATIVE_UPDATE_FAILURES = Object.keys(nativeCodes) as NativeUpdateFailure[];
 
 /** The page's own cause: the updater answered something the page cannot read. */
 export const BAD_ANSWER = "UPDATER_BAD_ANSWER";
@@ -33,10 +20,10 @@ export const BAD_ANSWER = "UPDATER_BAD_ANSWER";
 /** A failure that carries none of the codes above (another service failed, say). */
 export const UNKNOWN_FAILURE = "unknown";
 
-export const UPDATE_FAILURES = [...NATIVE_UPDATE_FAILURES, BAD_ANSWER, UNKNOWN_FAILURE] as const;
-
 /** The cause of a failed check or installation. */
-export type UpdateFailure = (typeof UPDATE_FAILURES)[number];
+export type UpdateFailure = NativeUpdateFailure | typeof BAD_ANSWER | typeof UNKNOWN_FAILURE;
+
+export const UPDATE_FAILURES: readonly UpdateFailure[] = [...NATIVE_UPDATE_FAILURES, BAD_ANSWER, UNKNOWN_FAILURE];
 
 /** The failure text of the page's own cause. */
 export const BAD_ANSWER_TEXT = `${BAD_ANSWER}: el actualizador dio una respuesta que no se entiende`;
@@ -52,7 +39,10 @@ const ADVICE: Record<UpdateFailure, string> = {
   UPDATER_TIMED_OUT: "El servidor de actualizaciones tardó demasiado en responder.",
   UPDATER_UNTRUSTED_SERVER: "El servidor de actualizaciones no es de confianza.",
   UPDATER_NOT_HTTPS: "El servidor de actualizaciones pidió usar una dirección sin cifrar: no se descargó nada.",
+  UPDATER_TOO_MANY_REDIRECTS: "El servidor de actualizaciones redirigió el pedido demasiadas veces: no se descargó nada.",
   UPDATER_HTTP_STATUS: "El servidor de actualizaciones no entregó el archivo publicado.",
+  UPDATER_INCOMPLETE: "La descarga llegó incompleta: el servidor de actualizaciones cortó el envío antes de terminar.",
+  UPDATER_TRANSFER_FAILED: "La descarga desde el servidor de actualizaciones falló a mitad de camino.",
   UPDATER_TOO_LARGE: "El archivo publicado supera el tamaño máximo permitido.",
   UPDATER_CERTIFICATE_FILE: "No se pudo leer el archivo de certificados de las actualizaciones.",
   UPDATER_CANCELLED: "La descarga se canceló.",
@@ -65,7 +55,12 @@ const ADVICE: Record<UpdateFailure, string> = {
 };
 
 // Where trying again may help on its own; the advice then says so when a retry button follows.
-const RETRY_HELPS: ReadonlySet<UpdateFailure> = new Set<UpdateFailure>(["UPDATER_OFFLINE", "UPDATER_TIMED_OUT"]);
+const RETRY_HELPS: ReadonlySet<UpdateFailure> = new Set<UpdateFailure>([
+  "UPDATER_OFFLINE",
+  "UPDATER_TIMED_OUT",
+  "UPDATER_INCOMPLETE",
+  "UPDATER_TRANSFER_FAILED",
+]);
 
 const CODE = /^([A-Z][A-Z_]*): /;
 
