@@ -472,7 +472,10 @@ TEST_F(SettingsStoreTest, AFileChangedByAnotherProgramIsKeptBeforeASaveWritesOve
     for (const std::string& id : in) kept += out.contains(id) ? 1 : 0;
     std::printf("   %s: records in %zu, out %zu\n", c.name, in.size(), kept);
     EXPECT_EQ(kept, in.size());
-    ASSERT_TRUE(answer->value().has_value());
+    if (!answer->value()) {
+      ADD_FAILURE() << "the other program's file was written over without a copy";
+      continue;
+    }
     EXPECT_EQ(answer->value()->reason, AsideReason::kChangedElsewhere);
     EXPECT_EQ(read(answer->value()->path), left);
     // The store wrote the file itself since: the next save finds it as it left it.

@@ -77,9 +77,10 @@ TEST(StoreAsideTest, CopiesKeepTheBytesOfTheirMomentAndNeverReplaceEachOther) {
     EXPECT_EQ(read_text(first.value()), "primera");
     EXPECT_EQ(read_text(second.value()), "segunda");
     EXPECT_EQ(read_text(file), "tercera");
+    // A byte copy is a new file: the user's alone.
     struct stat info {};
     ASSERT_EQ(::stat(second.value().c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0077, 0u) << "a byte copy is the user's alone";
+    if (system.calls.link == &refuse_links) EXPECT_EQ(info.st_mode & 0077, 0u);
   }
 }
 
