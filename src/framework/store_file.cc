@@ -3,18 +3,22 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+#include <thread>
 
 #include "base/log.h"
 #include "framework/json_grammar.h"
 #include "framework/json_text.h"
+#include "framework/store_aside.h"
+#include "framework/store_io.h"
 
 namespace vindle {
 namespace {
@@ -24,39 +28,32 @@ namespace fs = std::filesystem;
 constexpr std::string_view kTempMarker = ".tmp-";
 constexpr std::size_t kTempSuffixLength = 6;  // mkstemp's XXXXXX
 
-std::string errno_text(const std::string& what) { return what + ": " + std::strerror(errno); }
-
-StoreFileCalls& calls() {
-  static StoreFileCalls current = default_store_file_calls();
-  return current;
+std::int64_t nanoseconds(const struct timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
-
-int open_to_create(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 
 FileStamp stamp_of(const struct stat& info) {
   FileStamp stamp;
   stamp.exists = true;
   stamp.device = static_cast<std::uint64_t>(info.st_dev);
   stamp.inode = static_cast<std::uint64_t>(info.st_ino);
-  stamp.modified_ns =
-      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+  stamp.modified_ns = nanoseconds(info.st_mtim);
+  stamp.changed_ns = nanoseconds(info.st_ctim);
   stamp.size = static_cast<std::int64_t>(info.st_size);
   return stamp;
 }
 
-std::string file_kind(mode_t mode) {
-  if (S_ISFIFO(mode)) return "una FIFO";
-  if (S_ISDIR(mode)) return "una carpeta";
-  if (S_ISSOCK(mode)) return "un socket";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "un dispositivo";
-  return "un archivo especial";
-}
-
-// Words for the user, which the page can show as they are. Reading a FIFO would wait for a writer
-// for ever, and replacing a device or a folder is not the store's to do.
-std::string not_a_regular_file(const fs::path& file, mode_t mode) {
-  return "«" + file.string() + "» no es un archivo común (es " + file_kind(mode) +
-         "): Vindle no lo lee ni lo cambia. Movelo a otra carpeta y volvé a abrir Vindle.";
+// The file system stamps a change with the clock's coarse tick (a few milliseconds): a change
+// made later in the tick of the one a stamp was taken from would bear the same change time. Once
+// that tick is over, any later change bears a later one, whatever it does to the other times.
+void let_change_time_pass(const struct stat& info) {
+  const std::int64_t changed = nanoseconds(info.st_ctim);
+  for (int wait = 0; wait < 100; ++wait) {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    if (nanoseconds(now) > changed) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 // The store's own name, or what a symbolic link there points to (through every link in a row):
@@ -90,29 +87,6 @@ Status ensure_directory(const fs::path& directory) {
   return ok_status();
 }
 
-Status sync_directory(const fs::path& directory) {
-  const int dir_fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd < 0) return Status::failure(errno_text("open " + directory.string()));
-  const bool flushed = ::fsync(dir_fd) == 0;
-  const int error = errno;
-  ::close(dir_fd);
-  if (!flushed) {
-    errno = error;
-    return Status::failure(errno_text("fsync " + directory.string()));
-  }
-  return ok_status();
-}
-
-Status write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Status::failure(std::strerror(errno));
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return ok_status();
-}
-
 // Lays `entries` out into `fd` a piece at a time.
 Status write_entries(int fd, const StoreEntries& entries, const LaidOutValues& laid_out) {
   constexpr std::size_t kChunk = 1 << 20;
@@ -139,6 +113,44 @@ Status write_entries(int fd, const StoreEntries& entries, const LaidOutValues& l
   return status;
 }
 
+// Gives the new file `fd` the extended attributes of `target` (an access list among them).
+void copy_attributes(const fs::path& target, int fd) {
+  const ssize_t size = ::listxattr(target.c_str(), nullptr, 0);
+  if (size <= 0) return;
+  std::string names(static_cast<std::size_t>(size), '\0');
+  const ssize_t listed = ::listxattr(target.c_str(), names.data(), names.size());
+  if (listed <= 0) return;
+  names.resize(static_cast<std::size_t>(listed));
+  for (std::size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+    const char* name = names.c_str() + at;
+    const ssize_t length = ::getxattr(target.c_str(), name, nullptr, 0);
+    std::string value(static_cast<std::size_t>(std::max<ssize_t>(length, 0)), '\0');
+    const bool kept = length >= 0 &&
+                      ::getxattr(target.c_str(), name, value.data(), value.size()) == length &&
+                      ::fsetxattr(fd, name, value.data(), value.size(), 0) == 0;
+    // A namespace this process may not write (security.*, trusted.*) stays the system's business.
+    if (!kept) log_warning(errno_text("settings store: cannot keep the attribute " + std::string(name) +
+                                      " of " + target.string()));
+  }
+}
+
+// A file replaced by a save keeps what its owner gave it, as an editor replacing it would: its
+// mode, its group (and its owner, where this process may give it) and its extended attributes.
+// A new file stays as mkstemp made it, the user's alone (0600).
+void keep_what_the_file_had(const fs::path& target, int fd) {
+  struct stat old {};
+  if (::stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+  const uid_t owner = ::geteuid() == 0 ? old.st_uid : static_cast<uid_t>(-1);
+  // The group first: changing the owner or group clears the set-id bits the mode may carry.
+  if (::fchown(fd, owner, old.st_gid) != 0) {
+    log_debug(errno_text("settings store: cannot keep the group of " + target.string()));
+  }
+  if (::fchmod(fd, old.st_mode & 07777) != 0) {
+    log_warning(errno_text("settings store: cannot keep the mode of " + target.string()));
+  }
+  copy_attributes(target, fd);
+}
+
 // Writes `entries` to a temporary file beside `target`, flushes it and renames it over `target`.
 Result<FileStamp> replace_file(const fs::path& target, const StoreEntries& entries,
                                const LaidOutValues& laid_out) {
@@ -149,171 +161,77 @@ Result<FileStamp> replace_file(const fs::path& target, const StoreEntries& entri
           .string();
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return Out::failure(errno_text("cannot create a file in " + directory.string()));
-  // mkstemp made the file 0600.
+  keep_what_the_file_had(target, fd);
   Status status = write_entries(fd, entries, laid_out);
   if (status.ok() && ::fsync(fd) != 0) status = Status::failure(errno_text("fsync"));
-  // The rename keeps the file and its modification time: this is what the store will find there.
+  const bool renamed = status.ok() && ::rename(temp.c_str(), target.c_str()) == 0;
+  if (status.ok() && !renamed) status = Status::failure(errno_text("rename"));
+  // Stamped after the rename, which sets the file's change time: this is what the store will
+  // find there.
   struct stat info {};
   if (status.ok() && ::fstat(fd, &info) != 0) status = Status::failure(errno_text("fstat"));
   if (::close(fd) != 0 && status.ok()) status = Status::failure(errno_text("close"));
-  if (status.ok() && ::rename(temp.c_str(), target.c_str()) != 0) {
-    status = Status::failure(errno_text("rename"));
-  }
   if (!status.ok()) {
-    ::unlink(temp.c_str());
+    if (!renamed) ::unlink(temp.c_str());
     return Out::failure(status.error());
   }
   // The rename is durable only once the directory itself is flushed.
   if (Status synced = sync_directory(directory); !synced.ok()) return Out::failure(synced.error());
+  let_change_time_pass(info);
   return stamp_of(info);
 }
 
-// Opens a store file for reading without waiting on it: a FIFO would block the open until a
-// writer came. Answers -1 with errno ENOENT for a missing file.
-Result<int> open_regular(const fs::path& file, struct stat& info) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) return -1;
-  if (fd < 0) return Result<int>::failure(errno_text("cannot read " + file.string()));
-  if (::fstat(fd, &info) != 0) {
-    const std::string error = errno_text("cannot read " + file.string());
-    ::close(fd);
-    return Result<int>::failure(error);
-  }
-  if (!S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return Result<int>::failure(not_a_regular_file(file, info.st_mode));
-  }
-  return fd;
+// Whether two looks at a file saw the same version of it.
+bool same_version(const struct stat& a, const struct stat& b) {
+  return stamp_of(a) == stamp_of(b);
 }
 
-Result<std::string> read_all(int fd, const fs::path& file, std::size_t size_hint) {
-  std::string text;
-  text.reserve(size_hint);
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Result<std::string>::failure(errno_text("cannot read " + file.string()));
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  return text;
-}
-
-Result<std::string> read_whole_file(const fs::path& file) {
-  struct stat info {};
-  Result<int> fd = open_regular(file, info);
-  if (!fd.ok()) return Result<std::string>::failure(fd.error());
-  if (fd.value() < 0)
-    return Result<std::string>::failure(errno_text("cannot read " + file.string()));
-  Result<std::string> text = read_all(fd.value(), file, static_cast<std::size_t>(info.st_size));
-  ::close(fd.value());
-  return text;
-}
-
-// Said when no copy of the user's file can be made, so nothing may write over it: what the user
-// can change is the folder (its permissions, its free space).
-std::string no_copy(const fs::path& file, int error) {
-  return "No se pudo guardar una copia de «" + file.string() + "» (" + std::strerror(error) +
-         "). Tu archivo quedó como está. Dale permiso de escritura a la carpeta «" +
-         file.parent_path().string() + "» o liberá espacio y volvé a abrir Vindle.";
-}
-
-// A file system that has no hard links, or will not give this file another one.
-bool links_refused(int error) {
-  return error == EPERM || error == EXDEV || error == EMLINK || error == ENOTSUP ||
-         error == EOPNOTSUPP || error == ENOSYS || error == EACCES;
-}
-
-// Copies `file` byte for byte to the new file `aside` (never replacing one), flushed like a store
-// file. Answers 0, or the errno (EEXIST when `aside` exists).
-int byte_copy(const fs::path& file, const fs::path& aside) {
-  const int in = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (in < 0) return errno;
-  const int out = calls().create(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (out < 0) {
-    const int error = errno;
-    ::close(in);
-    return error;
-  }
-  int error = 0;
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(in, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error = errno;
-    if (n <= 0) break;
-    if (!write_all(out, std::string_view(buffer, static_cast<std::size_t>(n))).ok()) {
-      error = errno;
-      break;
+// Reads the regular file `fd` whole and as one version: a file that another program is still
+// writing (it grows, or changes, while it is read) is read again once it holds still. `info`
+// holds what was first seen and answers the version read.
+Result<std::string> read_settled(int fd, const fs::path& file, struct stat& info) {
+  using Out = Result<std::string>;
+  for (int attempt = 0;; ++attempt) {
+    if (::lseek(fd, 0, SEEK_SET) != 0) return Out::failure(errno_text("cannot read " + file.string()));
+    Result<std::string> text = read_all(fd, file, static_cast<std::size_t>(info.st_size));
+    if (!text.ok()) return text;
+    struct stat after {};
+    if (::fstat(fd, &after) != 0) return Out::failure(errno_text("cannot read " + file.string()));
+    if (same_version(info, after)) {
+      let_change_time_pass(info);
+      struct stat settled {};
+      if (::fstat(fd, &settled) == 0 && same_version(info, settled)) return text;
+      after = settled;
     }
+    // A writer that never stops: the last whole read is what there is.
+    if (attempt >= 200) return text;
+    info = after;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  if (error == 0 && ::fsync(out) != 0) error = errno;
-  if (::close(out) != 0 && error == 0) error = errno;
-  ::close(in);
-  if (error == 0 && !sync_directory(aside.parent_path()).ok()) error = errno;
-  if (error != 0) ::unlink(aside.c_str());
-  return error;
 }
 
-// Gives `file` a second name "FILE.MARKER-YYYYMMDDTHHMMSSZ" (with a counter when that exists) that
-// never replaces another file. A save renames a new file over the store's name, so the second name
-// keeps the original contents. Where the file system has no hard links the second name is a copy.
-Result<fs::path> keep_aside(const fs::path& file, std::string_view marker) {
-  char stamp[32];
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-  bool copy = false;
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    std::string aside = file.string() + "." + std::string(marker) + "-" + stamp;
-    if (attempt > 0) aside += "-" + std::to_string(attempt);
-    // link() and O_EXCL fail when the target exists, so nothing is overwritten.
-    int error = 0;
-    if (!copy) {
-      error = calls().link(file.c_str(), aside.c_str()) == 0 ? 0 : errno;
-      if (links_refused(error)) copy = true;
-    }
-    if (copy) error = byte_copy(file, aside);
-    if (error == 0) return fs::path(aside);
-    if (error != EEXIST) return Result<fs::path>::failure(no_copy(file, error));
+// Whether the file `fd` changes within a short while: a writer that pauses between its pieces
+// leaves a file that does not parse yet.
+bool changes_soon(int fd, const struct stat& info) {
+  for (int look = 0; look < 10; ++look) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    struct stat now {};
+    if (::fstat(fd, &now) != 0 || !same_version(info, now)) return true;
   }
-  return Result<fs::path>::failure(no_copy(file, EEXIST));
+  return false;
 }
 
-bool same_bytes(const fs::path& a, const fs::path& b) {
-  const Result<std::string> first = read_whole_file(a);
-  const Result<std::string> second = read_whole_file(b);
-  return first.ok() && second.ok() && first.value() == second.value();
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view without_byte_order_mark(std::string_view text) {
+  return text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text;
 }
 
-// A copy "FILE.copy-…" already beside `file` that holds what it holds (the same file, or the same
-// bytes): a start that finds the file as an earlier one left it must not add a copy each time.
-std::optional<fs::path> earlier_copy(const fs::path& file) {
-  struct stat info {};
-  if (::stat(file.c_str(), &info) != 0) return std::nullopt;
-  const std::string prefix = file.filename().string() + ".copy-";
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(file.parent_path(), ec)) {
-    if (!entry.path().filename().string().starts_with(prefix)) continue;
-    struct stat other {};
-    if (::lstat(entry.path().c_str(), &other) != 0 || !S_ISREG(other.st_mode)) continue;
-    if (other.st_dev == info.st_dev && other.st_ino == info.st_ino) return entry.path();
-    if (other.st_size == info.st_size && same_bytes(file, entry.path())) return entry.path();
-  }
-  return std::nullopt;
-}
-
-// Renames an unreadable store file out of the way without ever replacing another file.
-Result<fs::path> move_aside(const fs::path& file) {
-  Result<fs::path> aside = keep_aside(file, "corrupt");
-  if (!aside.ok()) return aside;
-  // The contents are safe in the copy; a file left in place is written over by the next save.
-  if (::unlink(file.c_str()) != 0) log_warning(errno_text("cannot remove " + file.string()));
-  log_warning("settings store " + file.string() + " did not parse; kept as " +
-              aside.value().string() + ", starting empty");
-  return aside;
+// `findings` is what the same pass noted that a page would not keep as written.
+bool holds_an_object(std::string_view json, JsonFindings& findings) {
+  findings = JsonFindings{};
+  const std::size_t first = json.find_first_not_of(" \t\r\n");
+  return check_json_grammar(json, findings).ok() && json[first] == '{';
 }
 
 // A temporary file of a write into a store named `only` (any store when empty).
@@ -383,10 +301,6 @@ std::string_view aside_reason_name(AsideReason reason) {
   return "unreadable";
 }
 
-StoreFileCalls default_store_file_calls() { return {&::link, &open_to_create}; }
-
-void set_store_file_calls(StoreFileCalls replacement) { calls() = replacement; }
-
 Result<StoreFileContents> read_store_file(const fs::path& directory, std::string_view name) {
   using Out = Result<StoreFileContents>;
   const Result<fs::path> found = real_file(directory / name);
@@ -401,19 +315,24 @@ Result<StoreFileContents> read_store_file(const fs::path& directory, std::string
   const Result<int> fd = open_regular(file, info);
   if (!fd.ok()) return Out::failure(fd.error());
   if (fd.value() < 0) return StoreFileContents{};
-  Result<std::string> text = read_all(fd.value(), file, static_cast<std::size_t>(info.st_size));
+  Result<std::string> text = read_settled(fd.value(), file, info);
+  JsonFindings unkept;
+  bool readable = text.ok() && holds_an_object(without_byte_order_mark(text.value()), unkept);
+  // A file that does not parse may be one whose writer pauses between its pieces: it is taken as
+  // it is only once it holds still.
+  for (int again = 0; text.ok() && !readable && again < 20 && changes_soon(fd.value(), info);
+       ++again) {
+    if (::fstat(fd.value(), &info) != 0) break;
+    text = read_settled(fd.value(), file, info);
+    readable = text.ok() && holds_an_object(without_byte_order_mark(text.value()), unkept);
+  }
   ::close(fd.value());
   if (!text.ok()) return Out::failure(text.error());
   StoreFileContents contents;
   contents.stamp = stamp_of(info);
   // A byte order mark is allowed before JSON text; an editor may have put one there.
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (std::string_view(text.value()).starts_with(kByteOrderMark))
+  if (without_byte_order_mark(text.value()).size() != text.value().size())
     text.value().erase(0, kByteOrderMark.size());
-  const std::string_view json = text.value();
-  const std::size_t first = json.find_first_not_of(" \t\r\n");
-  JsonFindings unkept;
-  const bool readable = check_json_grammar(json, unkept).ok() && json[first] == '{';
   if (!readable) {
     Result<fs::path> aside = move_aside(file);
     if (!aside.ok()) return Out::failure(aside.error());
@@ -523,6 +442,27 @@ Result<FileStamp> write_store_file(const fs::path& directory, std::string_view n
     return Result<FileStamp>::failure("could not write " + file_name + ": " + written.error());
   }
   return written;
+}
+
+Status scan_store_file(const fs::path& directory, std::string_view name, std::size_t limit,
+                       const std::function<bool(std::string_view)>& take) {
+  const Result<fs::path> file = real_file(directory / name);
+  if (!file.ok()) return Status::failure(file.error());
+  struct stat info {};
+  const Result<int> fd = open_regular(file.value(), info);
+  if (!fd.ok()) return Status::failure(fd.error());
+  if (fd.value() < 0) return ok_status();
+  Status status = ok_status();
+  char buffer[1 << 16];
+  for (std::size_t handed = 0; handed < limit;) {
+    const ssize_t n = ::read(fd.value(), buffer, std::min(sizeof buffer, limit - handed));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) status = Status::failure(errno_text("cannot read " + file.value().string()));
+    if (n <= 0 || !take(std::string_view(buffer, static_cast<std::size_t>(n)))) break;
+    handed += static_cast<std::size_t>(n);
+  }
+  ::close(fd.value());
+  return status;
 }
 
 void remove_interrupted_writes(const fs::path& directory) {

@@ -15,17 +15,22 @@
 // exists). A file whose contents cannot all be kept (a key that repeats, at any depth, a number a
 // page reads as another value, a top-level key holding a lone surrogate), or that
 // another program changed since this one last read or wrote it, gets a copy beside it
-// ("NAME.copy-…") first. A copy is a second name for the file (a hard link) where the file system
-// has them, and a byte copy, flushed like a store file, where it has not. A file that is not a
-// regular file (a FIFO, a device) is refused without being opened for good.
+// ("NAME.copy-…") first (store_aside.h keeps the copies). A file that is not a regular file (a
+// FIFO, a device, a folder) is refused without being opened for good. A file that another program
+// is still writing while it is read is read again once it holds still.
+//
+// A save replaces the file the way an editor does: the new file keeps the old one's mode, group
+// and extended attributes (a new file is 0600). Another program's change is told from this
+// program's own writes by the file's identity, its times and its size; the change time is among
+// them because no program can put it back, as a sync client or a backup tool may do with the
+// modification time.
 //
 // Thread rules: plain functions over the file system, any thread; one writer per directory.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -55,12 +60,15 @@ struct StoreEntry {
 using StoreEntries = std::vector<StoreEntry>;
 
 // One version of a store file on disk: which file it is (device and inode) and when and how it
-// was last written. Another program that replaces or edits the file changes at least one of them.
+// was last written. Another program that replaces or edits the file changes at least one of them:
+// whatever it puts back, the change time moves (a stamp is taken once the clock's tick of the
+// change it saw is over, so a later change cannot share that tick).
 struct FileStamp {
   bool exists = false;
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::int64_t modified_ns = 0;
+  std::int64_t changed_ns = 0;
   std::int64_t size = 0;
   bool operator==(const FileStamp&) const = default;
 };
@@ -117,6 +125,13 @@ Result<std::optional<KeptAside>> keep_if_changed(const std::filesystem::path& di
 // by the value they were laid out from.
 using LaidOutValues = std::map<StoreValue, std::string>;
 
+// Hands the file `directory`/`name` (through links) to `take` a piece at a time, in order, until
+// `take` answers false, the file ends or `limit` bytes were handed: a bounded look that never
+// waits on what it opens. Nothing is handed for a missing file; fails, as read_store_file does,
+// for what is not a regular file.
+Status scan_store_file(const std::filesystem::path& directory, std::string_view name,
+                       std::size_t limit, const std::function<bool(std::string_view)>& take);
+
 // Writes `entries` to `directory`/`name` atomically, creating the directory (0700) when needed
 // (a directory that exists keeps the mode its owner gave it, as long as it can be written); a
 // value found in `laid_out` is written as laid out there. Answers the stamp of the file written.
@@ -127,15 +142,5 @@ Result<FileStamp> write_store_file(const std::filesystem::path& directory, std::
 // Deletes the temporary files that writes into `directory` left when the process ended in the
 // middle of one. Call it only while no write of this directory is under way.
 void remove_interrupted_writes(const std::filesystem::path& directory);
-
-// The calls that differ between file systems, replaceable by tests: a file system without hard
-// links (vfat, exFAT, some network mounts) refuses link(), a read-only one refuses to create.
-struct StoreFileCalls {
-  int (*link)(const char* from, const char* to);
-  int (*create)(const char* path, int flags, mode_t mode);
-};
-StoreFileCalls default_store_file_calls();
-// For tests only, while no store file is being worked on.
-void set_store_file_calls(StoreFileCalls calls);
 
 }  // namespace vindle

@@ -22,6 +22,13 @@ back from the panel over the accessibility bus and from the file itself:
    in its target, no temporary is left in either folder, and the next start reads them.
 8. A file that repeats a key inside the data ("items" twice): the first start keeps it beside and
    says where; a second start without any edit makes no second copy and says nothing again.
+9. A settings path that is no regular file (a FIFO, a folder, a link to /dev/zero): a window shows
+   why the data cannot be read, the program's memory stays small and SIGTERM ends it with code 0.
+10. A file another program rewrote at the same size and whose modification time it put back
+   (in place, or deleted and created again on the same inode) is kept beside before the next save.
+
+What a start must not announce again is judged once the page logs the end of its load with the
+count of the notices it showed.
 
     store_safety_e2e.py VINDLE_BINARY ARTEFACTS
 
@@ -30,11 +37,11 @@ Runs inside scripts/with-session.sh, which provides the X display; the program g
 
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
 import sys
-import time
 
 from program_harness import HERE, Failure, Program, Run, shoot, wait_for
 
@@ -55,6 +62,17 @@ def seeded(p, overrides=None):
     for coll, records in (overrides or {}).items():
         state["data"][coll].update(records)
     return state
+
+
+LOAD_FAILED = "No se pudieron leer tus datos"
+LOADED = re.compile(r"\[vindle\] panel: state loaded, (\d+) notices? shown")
+
+
+def loaded_notices(p, since):
+    """Waits for the page to log the end of its load after the log's first `since` characters;
+    answers the count of notices it showed."""
+    found = wait_for(120, "the page logs the end of its load", lambda: LOADED.search(p.log(), since))
+    return int(found.group(1))
 
 
 def task_done(s):
@@ -163,12 +181,12 @@ def check_unparsable_moved_aside(p, artefacts):
         pass
     quit_program(p)
 
+    since = len(p.log())
     p.start_program()
     p.wait_text("Bienvenida a Vindle", seconds=120)
-    # What the next start must not say leaves no state to wait for: a second, as a person would look.
-    time.sleep(1)
-    if UNREADABLE in p.text():
-        raise Failure("the next start announced the moved file again")
+    notices = loaded_notices(p, since)
+    if notices or UNREADABLE in p.text():
+        raise Failure(f"the next start announced the moved file again ({notices} notices)")
     if sorted(n for n in os.listdir(p.store_dir) if ".corrupt-" in n) != aside:
         raise Failure(f"the next start moved something aside again: {sorted(os.listdir(p.store_dir))}")
     quit_program(p)
@@ -196,15 +214,15 @@ def check_array_of_items_repaired(p, artefacts):
             raise Failure("the copy is not the stored file as it was")
     quit_program(p)
 
+    since = len(p.log())
     p.start_program()
     p.wait_text("Llamar a Martín", seconds=120)
     after = p.state()
     if not (task_done(after) and {"i2", "i3"} <= set(after["data"]["items"])):
         raise Failure(f"after a restart the tasks are {after['data']['items']}")
-    # What the next start must not say leaves no state to wait for: a second, as a person would look.
-    time.sleep(1)
-    if REPAIRED in p.text() or UNREADABLE in p.text():
-        raise Failure("the next start announced a copy again")
+    notices = loaded_notices(p, since)
+    if notices or REPAIRED in p.text() or UNREADABLE in p.text():
+        raise Failure(f"the next start announced a copy again ({notices} notices)")
     if sorted(n for n in os.listdir(p.store_dir) if ".copy-" in n) != copies:
         raise Failure(f"the next start copied the file again: {sorted(os.listdir(p.store_dir))}")
     quit_program(p)
@@ -311,17 +329,111 @@ def check_repeat_copied_once(p, artefacts):
         raise Failure("the copy is not the stored file as it was")
     quit_program(p)
 
+    since = len(p.log())
     p.start_program()
     p.wait_text("Llamar a Martín", seconds=120)
-    time.sleep(1)
-    if kept in p.text():
-        raise Failure("the second start announced the copy again")
+    notices = loaded_notices(p, since)
+    if notices or kept in p.text():
+        raise Failure(f"the second start announced the copy again ({notices} notices)")
     if copies_in(p) != copies:
         raise Failure(f"the second start copied the file again: {sorted(os.listdir(p.store_dir))}")
     records_out = record_ids(read_bytes(p.store_path).decode()) | record_ids(read_bytes(kept).decode())
     print(f"   records in {len(records_in)}, out {len(records_in & records_out)}", flush=True)
     if not records_in <= records_out:
         raise Failure(f"records lost: {sorted(records_in - records_out)}")
+    quit_program(p)
+
+
+def program_memory_kib(p):
+    """The program's resident memory (its own process; the web processes are apart)."""
+    with open(f"/proc/{p.program.pid}/status") as f:
+        return int(re.search(r"VmRSS:\s+(\d+) kB", f.read()).group(1))
+
+
+def check_not_a_regular_file(p, kind):
+    """The settings path is `kind`: the refusal shows in a window and SIGTERM ends the program."""
+    os.makedirs(p.store_dir, mode=0o700, exist_ok=True)
+    make, words = {
+        "fifo": (lambda: os.mkfifo(p.store_path, 0o600), "una FIFO"),
+        "folder": (lambda: os.mkdir(p.store_path), "una carpeta"),
+        "link to /dev/zero": (lambda: os.symlink("/dev/zero", p.store_path), "un dispositivo"),
+    }[kind]
+    make()
+    p.start_program()
+    p.wait_text(LOAD_FAILED, seconds=120)
+    p.wait_text(f"no es un archivo común (es {words})")
+    # A read of /dev/zero grows without end: by now it would have taken gigabytes.
+    memory = program_memory_kib(p)
+    print(f"   {kind}: the program holds {memory // 1024} MB", flush=True)
+    if memory > 600 * 1024:
+        raise Failure(f"the program holds {memory // 1024} MB with the settings path a {kind}")
+    quit_program(p)
+    if kind == "fifo" and not os.path.exists(p.store_path):
+        raise Failure("the FIFO is gone")
+
+
+def rewrite_keeping_time(path, text, recreate):
+    """Writes `text` over `path` as a sync client or a backup tool may: in place (or deleted and
+    created again, on the inode it had when the file system gives it back) with the modification
+    time put back. Answers whether a re-created file got its inode back."""
+    before = os.stat(path)
+    if not recreate:
+        with open(path, "r+b") as f:
+            f.write(text)
+            f.truncate()
+    else:
+        # The file system hands out the lowest free inode of the folder's group: files that take
+        # the free ones below the deleted file's let the new file have its inode again.
+        os.remove(path)
+        fillers = []
+        for n in range(2000):
+            with open(path, "wb") as f:
+                f.write(text)
+            if os.stat(path).st_ino == before.st_ino or n == 1999:
+                break
+            fillers.append(f"{path}.relleno-{n}")
+            os.rename(path, fillers[-1])
+        for filler in fillers:
+            os.remove(filler)
+    os.utime(path, ns=(before.st_atime_ns, before.st_mtime_ns))
+    after = os.stat(path)
+    if (after.st_size, after.st_mtime_ns) != (before.st_size, before.st_mtime_ns):
+        raise Failure("the rewrite did not keep the size and the modification time")
+    return after.st_ino == before.st_ino
+
+
+def check_same_size_rewrite_kept(p, recreate):
+    state = seeded(p)
+    os.makedirs(p.store_dir, mode=0o700, exist_ok=True)
+    # Laid out with room to spare, so that the other program's compact text with one more task
+    # fits in the same size.
+    with open(p.store_path, "w") as f:
+        json.dump({"state": state}, f, ensure_ascii=False, indent=2)
+    p.start_program()
+    p.wait_text(TASK, seconds=120)
+    theirs_state = json.loads(read_bytes(p.store_path))["state"]
+    theirs_state["data"]["items"]["i9"] = {**theirs_state["data"]["items"]["i3"], "id": "i9", "title": "Tarea de otro programa"}
+    theirs = json.dumps({"state": theirs_state}, ensure_ascii=False, separators=(",", ":")).encode()
+    size = os.stat(p.store_path).st_size
+    if len(theirs) > size:
+        raise Failure(f"the other program's text ({len(theirs)} bytes) does not fit in {size}")
+    theirs += b" " * (size - len(theirs))
+    same_inode = rewrite_keeping_time(p.store_path, theirs, recreate)
+    if recreate:
+        print(f"   the file system {'gave back' if same_inode else 'did not give back'} the inode", flush=True)
+    p.click(DONE_TOGGLE)
+    p.wait_state("the edit, written over the other program's file", task_done)
+    records_in = record_ids(theirs.decode())
+    copies = copies_in(p)
+    records_out = record_ids(read_bytes(p.store_path).decode())
+    for name in copies:
+        records_out |= record_ids(read_bytes(os.path.join(p.store_dir, name)).decode())
+    print(f"   records in {len(records_in)}, out {len(records_in & records_out)}", flush=True)
+    if not records_in <= records_out:
+        raise Failure(f"records lost: {sorted(records_in - records_out)}")
+    if len(copies) != 1 or read_bytes(os.path.join(p.store_dir, copies[0])) != theirs:
+        raise Failure(f"the other program's file is not kept as it was: {sorted(os.listdir(p.store_dir))}")
+    p.wait_text(f"Guardamos ese archivo en {os.path.join(p.store_dir, copies[0])}")
     quit_program(p)
 
 
@@ -349,6 +461,12 @@ def main():
              fresh(check_linked_store_written_through)),
             ("a key repeated inside the data is copied and announced once over two starts",
              fresh(check_repeat_copied_once, artefacts)),
+            *((f"a settings path that is a {kind} is refused in a window, and SIGTERM ends the program",
+               fresh(check_not_a_regular_file, kind)) for kind in ("fifo", "folder", "link to /dev/zero")),
+            ("a same-size rewrite in place with its time put back is kept before a save",
+             fresh(check_same_size_rewrite_kept, False)),
+            ("a same-size re-creation on the same inode with its time put back is kept before a save",
+             fresh(check_same_size_rewrite_kept, True)),
         ])
 
 

@@ -8,11 +8,15 @@
 
 #include <condition_variable>
 #include <deque>
+#include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <thread>
 
 #include "framework/test_dirs.h"
@@ -355,27 +359,97 @@ TEST_F(SettingsStoreTest, ValuesNoTreeCanHoldAreKeptAsText) {
   }
 }
 
+// The ids of the records ("i12", "n3": a member so named whose value is an object) in a state.
+std::set<std::string> records_in(const std::string& text) {
+  static const std::regex record(R"re("([in][0-9]+)"\s*:\s*\{)re");
+  std::set<std::string> ids;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), record); it != std::sregex_iterator(); ++it) {
+    ids.insert((*it)[1]);
+  }
+  return ids;
+}
+
+// `text` laid out to fill `size` bytes exactly (JSON allows the trailing spaces).
+std::string of_size(std::string text, std::size_t size) {
+  EXPECT_LE(text.size(), size);
+  text.resize(std::max(size, text.size()), ' ');
+  return text;
+}
+
+// Creates `file` holding `text`, on the inode `inode` where the file system gives it back: it
+// hands out the lowest free inode of the folder's group, so files that take the free ones below
+// it let the new file have it.
+void recreate_on_inode(const fs::path& file, const std::string& text, ino_t inode) {
+  std::vector<fs::path> fillers;
+  for (int n = 0; n < 2000; ++n) {
+    write(file, text);
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0 || info.st_ino == inode || n == 1999) break;
+    fillers.push_back(file.string() + ".relleno-" + std::to_string(n));
+    fs::rename(file, fillers.back());
+  }
+  for (const fs::path& filler : fillers) fs::remove(filler);
+}
+
+// Puts back the times `before` had, as a sync client or a backup tool does after its write.
+void put_times_back(const fs::path& file, const struct stat& before) {
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
 // What another program does to the store file while this one runs (a sync client replaces it, a
-// hand edit changes it in place, a file appears where there was none) is kept aside, and the save
-// that writes over it says where.
+// hand edit changes it in place, a file appears where there was none, a tool rewrites it at the
+// same size and puts its time back) is kept aside, and the save that writes over it says where.
 TEST_F(SettingsStoreTest, AFileChangedByAnotherProgramIsKeptBeforeASaveWritesOverIt) {
   const std::string ours = R"({"data":{"items":{"i1":{},"i2":{}}}})";
   const std::string theirs =
       R"({"state": {"data": {"items": {"i1": {}, "i2": {}, "i9": {"t": "de otro programa"}}}}})";
+  // Compact, so that it fits in the size of the file the store read.
+  const std::string theirs_compact = R"({"state":{"data":{"items":{"i1":{},"i9":{}}}}})";
   struct Case {
     const char* name;
     bool file_at_start;
-    std::function<void(const fs::path&)> other_program;  // nullptr: nobody touches the file
+    // What the other program does; answers the text it left. nullptr: nobody touches the file.
+    std::function<std::string(const fs::path&)> other_program;
   };
   const std::vector<Case> cases = {
       {"replaced by a rename", true,
        [&](const fs::path& file) {
          write(file.string() + ".sync", theirs);
          fs::rename(file.string() + ".sync", file);
+         return theirs;
        }},
       {"edited in place", true,
-       [&](const fs::path& file) { std::ofstream(file, std::ios::trunc) << theirs; }},
-      {"created where there was none", false, [&](const fs::path& file) { write(file, theirs); }},
+       [&](const fs::path& file) {
+         std::ofstream(file, std::ios::trunc) << theirs;
+         return theirs;
+       }},
+      {"rewritten in place at the same size, its time put back", true,
+       [&](const fs::path& file) {
+         struct stat before {};
+         EXPECT_EQ(::stat(file.c_str(), &before), 0);
+         const std::string text = of_size(theirs_compact, static_cast<std::size_t>(before.st_size));
+         std::ofstream(file, std::ios::trunc) << text;
+         put_times_back(file, before);
+         return text;
+       }},
+      {"deleted and created again on the same inode, its time put back", true,
+       [&](const fs::path& file) {
+         struct stat before {};
+         EXPECT_EQ(::stat(file.c_str(), &before), 0);
+         const std::string text = of_size(theirs_compact, static_cast<std::size_t>(before.st_size));
+         fs::remove(file);
+         recreate_on_inode(file, text, before.st_ino);
+         put_times_back(file, before);
+         struct stat after {};
+         EXPECT_EQ(::stat(file.c_str(), &after), 0);
+         std::printf("   the file system %s the inode\n", after.st_ino == before.st_ino ? "reused" : "did not reuse");
+         return text;
+       }},
+      {"created where there was none", false, [&](const fs::path& file) {
+         write(file, theirs);
+         return theirs;
+       }},
       {"left alone", true, nullptr},
   };
   for (const Case& c : cases) {
@@ -383,14 +457,14 @@ TEST_F(SettingsStoreTest, AFileChangedByAnotherProgramIsKeptBeforeASaveWritesOve
     testing::TempDir temp;
     const fs::path dir = temp.path() / "d";
     const fs::path file = dir / "vindle.json";
-    if (c.file_at_start) write(file, R"({"state": {"data": {"items": {"i1": {}}}}})");
+    if (c.file_at_start) write(file, R"({"state": {"data": {"items": {"i1": {"t": "una tarea de antes"}}}}})");
     Answers answers;
     SettingsStore store{dir, answers.post()};
     std::optional<Result<std::optional<KeptAside>>> answer;
     store.load("vindle.json", false, [&](auto r) { answer.emplace(std::move(r)); });
     answers.run_until([&] { return answer.has_value(); });
     ASSERT_TRUE(answer->ok());
-    if (c.other_program) c.other_program(file);
+    const std::string left = c.other_program ? c.other_program(file) : "";
     store.set("vindle.json", "state", ours, [](Status) {});
     answer.reset();
     store.save_keeping("vindle.json", [&](auto r) { answer.emplace(std::move(r)); });
@@ -402,11 +476,20 @@ TEST_F(SettingsStoreTest, AFileChangedByAnotherProgramIsKeptBeforeASaveWritesOve
       EXPECT_THAT(names_in(dir), ElementsAre("vindle.json"));
       continue;
     }
-    ASSERT_TRUE(answer->value().has_value());
+    // Records in: the other program's; out: the live file's and the copy's.
+    const std::set<std::string> in = records_in(left);
+    std::set<std::string> out = records_in(read(file));
+    if (answer->value()) out.merge(records_in(read(answer->value()->path)));
+    std::size_t kept = 0;
+    for (const std::string& id : in) kept += out.contains(id) ? 1 : 0;
+    std::printf("   %s: records in %zu, out %zu\n", c.name, in.size(), kept);
+    EXPECT_EQ(kept, in.size());
+    if (!answer->value()) {
+      ADD_FAILURE() << "the other program's file was written over without a copy";
+      continue;
+    }
     EXPECT_EQ(answer->value()->reason, AsideReason::kChangedElsewhere);
-    // Records in: the other program's three; out: the live file's two and the copy's three.
-    EXPECT_EQ(read(answer->value()->path), theirs);
-    EXPECT_EQ(json::parse(read(answer->value()->path))["state"]["data"]["items"].size(), 3u);
+    EXPECT_EQ(read(answer->value()->path), left);
     // The store wrote the file itself since: the next save finds it as it left it.
     answer.reset();
     store.save_keeping("vindle.json", [&](auto r) { answer.emplace(std::move(r)); });
@@ -415,6 +498,58 @@ TEST_F(SettingsStoreTest, AFileChangedByAnotherProgramIsKeptBeforeASaveWritesOve
     EXPECT_FALSE(answer->value().has_value());
     EXPECT_EQ(names_in(dir).size(), 2u);
   }
+}
+
+// Two copies of the program on one store file reached through different paths (one of them
+// through a linked folder): each save of one is a change the other did not make, kept aside and
+// told before the other's next save writes over it.
+TEST_F(SettingsStoreTest, TwoProgramsOnOneFileThroughDifferentPathsKeepEachOthersSaves) {
+  testing::TempDir temp;
+  const fs::path real = temp.path() / "d";
+  const fs::path linked = temp.path() / "linked";
+  write(real / "vindle.json", R"({"state": {"data": {"items": {"i1": {}}}}})");
+  fs::create_directory_symlink(real, linked);
+  Answers answers;
+  SettingsStore first{real, answers.post()};
+  SettingsStore second{linked, answers.post()};
+  const auto run = [&](auto call) {
+    std::optional<Result<std::optional<KeptAside>>> answer;
+    call([&](auto r) { answer.emplace(std::move(r)); });
+    answers.run_until([&] { return answer.has_value(); });
+    EXPECT_TRUE(answer->ok()) << answer->error();
+    return answer->ok() ? answer->value() : std::nullopt;
+  };
+  for (SettingsStore* store : {&first, &second}) {
+    run([&](auto done) { store->load("vindle.json", false, std::move(done)); });
+  }
+  std::set<std::string> in;
+  std::vector<fs::path> told;
+  const struct {
+    SettingsStore* store;
+    const char* state;
+  } saves[] = {
+      {&first, R"({"data":{"items":{"i1":{},"i2":{}}}})"},
+      {&second, R"({"data":{"items":{"i1":{},"i3":{}}}})"},
+      {&first, R"({"data":{"items":{"i1":{},"i2":{},"i4":{}}}})"},
+  };
+  for (const auto& save : saves) {
+    in.merge(records_in(save.state));
+    save.store->set("vindle.json", "state", save.state, [](Status) {});
+    if (auto kept = run([&](auto done) { save.store->save_keeping("vindle.json", std::move(done)); })) {
+      EXPECT_EQ(kept->reason, AsideReason::kChangedElsewhere);
+      told.push_back(kept->path);
+    }
+  }
+  // The second's first save and the first's second each found the other's file there.
+  ASSERT_EQ(told.size(), 2u);
+  std::set<std::string> out = records_in(read(real / "vindle.json"));
+  for (const fs::path& copy : told) out.merge(records_in(read(copy)));
+  std::size_t kept = 0;
+  for (const std::string& id : in) kept += out.contains(id) ? 1 : 0;
+  std::printf("   records in %zu, out %zu\n", in.size(), kept);
+  EXPECT_EQ(kept, in.size());
+  EXPECT_THAT(records_in(read(told[0])), ElementsAre("i1", "i2"));
+  EXPECT_THAT(records_in(read(told[1])), ElementsAre("i1", "i3"));
 }
 
 TEST_F(SettingsStoreTest, StartingRemovesTheTemporaryFilesOfInterruptedWrites) {

@@ -5,18 +5,23 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <thread>
 
+#include "framework/store_aside.h"
 #include "framework/test_dirs.h"
 
 namespace vindle {
@@ -341,6 +346,108 @@ TEST(StoreFileTest, AWritableDataFolderKeepsItsMode) {
   struct stat info {};
   ASSERT_EQ(::stat(dir.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0750u);
+}
+
+// A save replaces the file as an editor does: what its owner gave it (mode, group, extended
+// attributes) stays, written directly or through a link; a new file is the user's alone.
+TEST(StoreFileTest, ASaveKeepsTheModeGroupAndAttributesOfTheFileItReplaces) {
+  constexpr gid_t kGroup = 100;
+  constexpr const char* kAttribute = "user.vindle.origen";
+  for (const bool through_link : {false, true}) {
+    SCOPED_TRACE(through_link ? "through a link" : "the file itself");
+    testing::TempDir temp;
+    const fs::path dir = temp.path() / "d";
+    const fs::path target = (through_link ? temp.path() / "synced" : dir) / "vindle.json";
+    fs::create_directories(dir);
+    fs::create_directories(target.parent_path());
+    std::ofstream(target) << R"({"state": {}})";
+    if (through_link) fs::create_symlink(target, dir / "vindle.json");
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    const bool group_set = ::chown(target.c_str(), static_cast<uid_t>(-1), kGroup) == 0;
+    const bool attribute_set = ::setxattr(target.c_str(), kAttribute, "nube", 4, 0) == 0;
+    if (!group_set) std::printf("   group not checked: chown to group %u refused here\n", kGroup);
+    if (!attribute_set) {
+      std::printf("   extended attribute not checked: %s refuses user attributes (%s)\n",
+                  temp.path().c_str(), std::strerror(errno));
+    }
+
+    ASSERT_TRUE(write_store_file(dir, "vindle.json", state(R"({"v":1})")).ok());
+    EXPECT_THAT(read(target), ::testing::HasSubstr(R"("v": 1)"));
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    if (group_set) {
+      EXPECT_EQ(info.st_gid, kGroup);
+    }
+    if (attribute_set) {
+      char value[16] = {};
+      EXPECT_EQ(::getxattr(target.c_str(), kAttribute, value, sizeof value), 4);
+      EXPECT_STREQ(value, "nube");
+    }
+  }
+  testing::TempDir temp;
+  ASSERT_TRUE(write_store_file(temp.path(), "nuevo.json", state("{}")).ok());
+  struct stat info {};
+  ASSERT_EQ(::stat((temp.path() / "nuevo.json").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+// A file that another program is still writing when the store reads it (a sync client filling it
+// in place) is read whole once it holds still: never moved aside as unreadable.
+TEST(StoreFileTest, AFileStillBeingWrittenIsReadWhole) {
+  testing::TempDir temp;
+  const fs::path file = temp.path() / "vindle.json";
+  const std::string whole = R"({"state": )" + big_state(7) + "}\n";
+  constexpr std::size_t kPiece = 4096;
+  std::ofstream(file) << whole.substr(0, kPiece);
+  const pid_t child = fork();
+  if (child == 0) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND);
+    for (std::size_t at = kPiece, n = 0; at < whole.size(); at += kPiece, ++n) {
+      if (::write(fd, whole.data() + at, std::min(kPiece, whole.size() - at)) < 0) _exit(1);
+      if (n % 8 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    _exit(0);
+  }
+  const Result<StoreFileContents> read_back = read_store_file(temp.path(), "vindle.json");
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(read_back.ok()) << read_back.error();
+  EXPECT_FALSE(read_back.value().kept.has_value()) << read_back.value().kept->path;
+  ASSERT_EQ(read_back.value().entries.size(), 1u);
+  EXPECT_EQ(*read_back.value().entries[0].json, big_state(7));
+  EXPECT_EQ(read(file), whole);
+}
+
+// The bounded look at a store file (the first paint's) refuses at once what the store refuses,
+// and hands no more than it was asked for.
+TEST(StoreFileTest, ABoundedLookRefusesWhatIsNoRegularFileAndStopsAtItsLimit) {
+  testing::TempDir temp;
+  ASSERT_EQ(::mkfifo((temp.path() / "fifo.json").c_str(), 0600), 0);
+  fs::create_directory(temp.path() / "folder.json");
+  fs::create_symlink("/dev/zero", temp.path() / "zero.json");
+  std::ofstream(temp.path() / "big.json") << big_state(1);
+  const auto handed = [&](const std::string& name, std::size_t limit, std::size_t* bytes) {
+    return scan_store_file(temp.path(), name, limit, [bytes](std::string_view piece) {
+      *bytes += piece.size();
+      return true;
+    });
+  };
+  for (const auto& [name, kind] : {std::pair{"fifo.json", "una FIFO"}, {"folder.json", "una carpeta"},
+                                   {"zero.json", "un dispositivo"}}) {
+    SCOPED_TRACE(name);
+    std::size_t bytes = 0;
+    const Status looked = handed(name, 1 << 20, &bytes);
+    ASSERT_FALSE(looked.ok());
+    EXPECT_THAT(looked.error(), ::testing::HasSubstr(std::string("no es un archivo común (es ") + kind));
+    EXPECT_EQ(bytes, 0u);
+  }
+  std::size_t bytes = 0;
+  EXPECT_TRUE(handed("big.json", 1000, &bytes).ok());
+  EXPECT_EQ(bytes, 1000u);
+  bytes = 0;
+  EXPECT_TRUE(handed("missing.json", 1000, &bytes).ok());
+  EXPECT_EQ(bytes, 0u);
 }
 
 }  // namespace

@@ -25,6 +25,10 @@ function loadOnce(): Promise<Loaded> {
     hasSession,
   }).then((loaded) => {
     saveOwed = loaded.saveOwed;
+    // The end of the load in the program's log, with what it had to tell the user (a copy kept
+    // aside, a file moved away): a display test waits for this line before it looks for a notice.
+    const notices = useStore.getState().toasts.length;
+    console.info(`[vindle] panel: state loaded, ${notices} ${notices === 1 ? "notice" : "notices"} shown`);
     return loaded;
   });
   return loading;
