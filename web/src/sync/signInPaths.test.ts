@@ -91,6 +91,8 @@ async function loadPage() {
     if (cmd === "oauth_listen") return 4321;
     if (cmd === "oauth_exchange") return server().refresh();
     if (cmd === "store.load") return { file: `/datos/${String(args.name)}` };
+    // A Drive document the page could not take as it stood is kept beside the store first.
+    if (cmd === "store.keep_file") return `/datos/${String(args.name)}`;
     return invoke(cmd, args);
   };
   // The sync loop listens for the network coming back.
