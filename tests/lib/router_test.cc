@@ -89,7 +89,7 @@ TEST_F(RouterTest, MatchesNamesWholeAndByteForByte) {
 }
 
 TEST_F(RouterTest, EveryCommandIsAnsweredExactlyOnce) {
-  EXPECT_EQ(command_names().size(), 20u);
+  EXPECT_EQ(command_names().size(), 21u);
   for (const std::string_view name : command_names()) {
     for (const char* payload : {"{}", "null", "[1,2]"}) {
       SCOPED_TRACE(std::string(name) + " " + payload);
