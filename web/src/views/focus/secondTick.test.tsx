@@ -10,7 +10,6 @@ import { seedPageStore } from "../../store/testing";
 import { formatClock } from "../../timers/clock";
 import { TimerBadgeSlot } from "../nav/TimerBadgeSlot";
 import { renderTestsAt } from "../testing/viewClock";
-import { Mascot } from "../mascot/Mascot";
 import { FocusRing } from "./FocusRing";
 import { onEverySecond } from "./secondTick";
 
@@ -104,48 +103,9 @@ describe("the page's second tick", () => {
     vi.advanceTimersByTime(1000);
     expect([first.mock.calls.length, second.mock.calls.length]).toEqual([1, 2]);
     stopSecond();
-    // The frames that keep the last clock's change apart end on their own.
-    vi.advanceTimersByTime(FRAMES_MS);
     expect(vi.getTimerCount()).toBe(0);
     setPageHidden(true);
     setPageHidden(false);
     expect(vi.getTimerCount()).toBe(0);
-  });
-
-  it("draws every clock's second and every mascot's step in a frame of its own", () => {
-    // The focus view's moving parts: two clocks and two mascots, whose breaths are due together.
-    // A frame's paint covers the bounding box of all it changed, so no two may share one.
-    seedPageStore({ focus: { ...useStore.getState().focus, phase: "focus", endAt: NOW + 25 * M, left: null } });
-    render(
-      <>
-        <Mascot size={36} follow={false} />
-        <TimerBadgeSlot>{(b) => <span className="rail-time">{b.text}</span>}</TimerBadgeSlot>
-        <Mascot size={36} follow={false} />
-        <FocusRing focus={useStore.getState().focus} />
-      </>,
-    );
-    const mascots = [...document.querySelectorAll(".vdl")];
-    const parts = () => [
-      document.querySelector(".rail-time")!.textContent,
-      document.querySelector(".fring b")!.textContent,
-      ...mascots.map((m) => [".vdl-whole", ".vdl-blink"].map((c) => (m.querySelector(c) as SVGGElement).style.transform).join()),
-    ];
-    // What each frame draws: sampled after the frame's own callbacks have run.
-    let last = parts();
-    const drawn: number[][] = [];
-    const sample = () => {
-      setTimeout(() => {
-        const now = parts();
-        drawn.push(now.flatMap((p, i) => (p !== last[i] ? [i] : [])));
-        last = now;
-      }, 0);
-      requestAnimationFrame(sample);
-    };
-    requestAnimationFrame(sample);
-    advance(20_000);
-    expect(drawn.filter((changed) => changed.length > 1)).toEqual([]);
-    // Every part moved: the clocks each second, both mascots breathing.
-    const moves = drawn.flat();
-    expect([0, 1, 2, 3].map((i) => moves.filter((p) => p === i).length >= (i < 2 ? 18 : 10))).toEqual([true, true, true, true]);
   });
 });

@@ -4,28 +4,49 @@
 // timeouts for what is due (phase and countdown ends, reminders), which run whether or not the
 // page is shown.
 //
-// At each tick the clocks change one per frame (ui/ownFrame.ts, shared with the mascots' steps),
-// in the order they started listening. Two clocks changed in one frame make WebKit, without a GPU,
-// repaint the bounding box of both (most of a 516 x 1400 focus view, every second), although each
-// clock sits in a contained box of its own: it is the frame's paint, not a layout, that spans the
-// window. One clock per frame repaints that clock's box alone. A listener must draw its change at
-// once (the hook below makes React commit it synchronously), or two would still land in one frame.
-import { drawInOwnFrame, dropOwnFrame } from "../../ui/ownFrame";
-
+// At each tick the clocks change one per frame, in the order they started listening. Two clocks
+// changed in one frame make WebKit, without a GPU, repaint the whole window (a 516 x 1400 focus
+// view, every second), although each clock sits in a contained box of its own and even when the
+// first clock's layout is forced before the second changes: it is the frame's paint, not a layout,
+// that spans the window. One clock per frame repaints that clock's box alone. A listener must draw
+// its change at once (the hook below makes React commit it synchronously), or two would still land
+// in one frame.
 export const SECOND_MS = 1000;
 
 type Listener = () => void;
 
 const listeners = new Set<Listener>();
 let interval: ReturnType<typeof setInterval> | null = null;
+let frame: number | null = null;
 
 function pageHidden(): boolean {
   return typeof document !== "undefined" && document.visibilityState === "hidden";
 }
 
+/** Calls `next` in the frame after the one that draws what was just changed. */
+function afterNextFrame(next: () => void): void {
+  frame = requestAnimationFrame(() => {
+    frame = requestAnimationFrame(() => {
+      frame = null;
+      next();
+    });
+  });
+}
+
+function stopFrames(): void {
+  if (frame !== null) cancelAnimationFrame(frame);
+  frame = null;
+}
+
 function tickAll(): void {
-  // A clock still waiting from the last tick draws the current second when its frame comes.
-  for (const listener of listeners) drawInOwnFrame(listener, listener);
+  stopFrames();
+  const due = [...listeners];
+  const step = (i: number) => {
+    if (i >= due.length) return;
+    if (listeners.has(due[i])) due[i]();
+    if (i + 1 < due.length) afterNextFrame(() => step(i + 1));
+  };
+  step(0);
 }
 
 /** Runs the timer exactly while someone listens and the page is shown. */
@@ -35,7 +56,7 @@ function settle(): void {
   if (!wanted && interval !== null) {
     clearInterval(interval);
     interval = null;
-    listeners.forEach(dropOwnFrame);
+    stopFrames();
   }
 }
 
@@ -53,7 +74,6 @@ export function onEverySecond(listener: Listener): () => void {
   settle();
   return () => {
     if (!listeners.delete(listener)) return;
-    dropOwnFrame(listener);
     settle();
     if (listeners.size === 0 && typeof document !== "undefined") {
       document.removeEventListener("visibilitychange", visibilityChanged);

@@ -81,23 +81,18 @@ describe("resting motion", () => {
   const blink = (c: HTMLElement) => (c.querySelector(".vdl-blink") as SVGGElement).style.transform;
 
   it("breathes in two steps and blinks in three, waking only when a step is due", () => {
-    // Animation frames too: each step is drawn in a frame of its own.
-    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "Date", "requestAnimationFrame", "cancelAnimationFrame"] });
+    vi.useFakeTimers();
     vi.setSystemTime(0);
     const { container, unmount } = render(<Mascot />);
     const lead = Number((container.querySelector(".vdl-blink") as HTMLElement).dataset.lead);
     const seen = new Set<string>();
     const blinks = new Set<string>();
     let wakes = 0;
-    // The frames that keep the first step's frame to itself.
-    vi.advanceTimersByTime(100);
     // Two blink cycles: 9.2 s, about 5 breathing steps and 6 blinking ones.
     while (Date.now() < 2 * BLINK.ms) {
       expect(motionState().pending).toBe(true);
       const before = whole(container) + blink(container);
       vi.advanceTimersToNextTimer();
-      // And the frames that keep this step's frame to itself.
-      vi.advanceTimersByTime(100);
       wakes++;
       seen.add(whole(container));
       blinks.add(blink(container));

@@ -5,11 +5,8 @@
 // behind it), so the steps are few: breathing moves the body by under a pixel at every size the
 // program draws it (about 0.3 px on the island, 0.45 px at the largest), so it rests and swells
 // once per breath; a blink holds still for most of its cycle and then shuts, half opens and opens.
-// Each mascot's step is drawn in a frame of its own, apart from the clocks' changes and the other
-// mascots' steps (ui/ownFrame.ts): one frame's paint covers the bounding box of all it changed.
 // Nothing moves, and the timer sleeps, while the page is hidden, the root says `data-still="true"`
 // or the system asks for reduced motion.
-import { drawInOwnFrame, dropOwnFrame } from "../../ui/ownFrame";
 
 /** One step of a cycle: from `at` ms into the cycle on, the drawn value is `value`. */
 interface Step {
@@ -78,16 +75,7 @@ function setTransform(el: Element, value: string): void {
   if (style.transform !== value) style.transform = value;
 }
 
-/** Draws the step of `m` due now ("" everywhere when nothing moves). */
-function draw(m: Moving, still: boolean): void {
-  const now = Date.now();
-  const breath = still ? "" : stepAt(BREATH, now).value;
-  const blink = still ? "" : stepAt(BLINK, now + m.blinkLead).value;
-  m.svg.querySelectorAll(".vdl-whole").forEach((g) => setTransform(g, breath));
-  m.svg.querySelectorAll(".vdl-blink").forEach((g) => setTransform(g, blink));
-}
-
-/** Draws every mascot's current step, each in its own frame, and sleeps until the next is due. */
+/** Draws every mascot's current step and sleeps until the next one is due. */
 function step(): void {
   if (timer !== null) clearTimeout(timer);
   timer = null;
@@ -95,14 +83,11 @@ function step(): void {
   const now = Date.now();
   let next = Infinity;
   for (const m of moving) {
-    if (still) {
-      // Standing still is drawn at once: the page is going out of sight or the user asked for it.
-      dropOwnFrame(m);
-      draw(m, true);
-      continue;
-    }
-    drawInOwnFrame(m, () => draw(m, !moves()));
-    next = Math.min(next, stepAt(BREATH, now).next, stepAt(BLINK, now + m.blinkLead).next - m.blinkLead);
+    const breath = stepAt(BREATH, now);
+    const blink = stepAt(BLINK, now + m.blinkLead);
+    m.svg.querySelectorAll(".vdl-whole").forEach((g) => setTransform(g, still ? "" : breath.value));
+    m.svg.querySelectorAll(".vdl-blink").forEach((g) => setTransform(g, still ? "" : blink.value));
+    next = Math.min(next, breath.next, blink.next - m.blinkLead);
   }
   if (still || next === Infinity) return;
   timer = setTimeout(step, Math.max(0, Math.ceil(next - now)));
@@ -134,7 +119,6 @@ export function animateMascot(svg: SVGSVGElement, blinkLead: number): () => void
   step();
   return () => {
     moving.delete(m);
-    dropOwnFrame(m);
     if (moving.size > 0) return;
     watching?.();
     watching = null;
