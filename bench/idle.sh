@@ -11,9 +11,11 @@
 #   view          the focus view open on a collapsed side panel, a block running
 #   view-still    the same with the mascot still: the share of the view's own clocks
 #   hidden-top with a 10,000-item document
-# and two references, bare WebKitGTK windows (bench/startup_reference.c) counted the same way:
+# and three references, bare WebKitGTK windows (bench/startup_reference.c) counted the same way:
 #   bare          a page whose one-second timer does nothing (bench/reference_pages/idle.html)
 #   bare-mascot   a page stepping one small SVG at the mascot's rate (reference_pages/mascot.html)
+#   bare-focus    a window of the focus view's size ticking a ring and its clock once a second and
+#                 stepping a mascot-sized SVG at the mascot's rate (reference_pages/focus.html)
 # The program runs with the environment a user's start gives it: it chooses its renderer itself.
 # The passes, side by side:
 #   before        VINDLE_BEFORE_BINARY (e.g. a build of main), when given
@@ -40,7 +42,7 @@ reference="$build_dir/startup_reference"
 cc -O2 -o "$reference" bench/startup_reference.c $(pkg-config --cflags --libs webkit2gtk-4.1)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-for page in idle mascot; do
+for page in idle mascot focus; do
   mkdir "$out/$page" && cp "bench/reference_pages/$page.html" "$out/$page/index.html"
 done
 
@@ -59,7 +61,12 @@ for pass in $passes; do
     *) echo "unknown pass $pass" >&2; exit 2 ;;
   esac
 done
-for renderer in off on; do measurements+=("bare-$renderer bare:0" "bare-$renderer bare-mascot:0"); done
+for renderer in off on; do
+  measurements+=("bare-$renderer bare:0" "bare-$renderer bare-mascot:0" "bare-$renderer bare-focus:0")
+done
+# The focus view's window: the collapsed rail and the detail pane, as tall as the screen of the
+# session (scripts/with-session.sh).
+focus_view_size=516x1440
 
 # The variable each pass sets: none for before and after, as a user starts the program.
 pass_env() {
@@ -76,10 +83,15 @@ for m in "${measurements[@]}"; do
   state=${run%%:*} items=${run##*:}
   binary=$after_binary; [ "$pass" = before ] && binary=$before_binary
   page=$out/idle; measured=$state
-  case $state in bare) measured=reference ;; bare-mascot) measured=reference page=$out/mascot ;; esac
+  size=""
+  case $state in
+    bare) measured=reference ;;
+    bare-mascot) measured=reference page=$out/mascot ;;
+    bare-focus) measured=reference page=$out/focus size="REFERENCE_WINDOW_SIZE=$focus_view_size" ;;
+  esac
   file="$out/$pass.$state.$items"
   forced=$(pass_env "$pass")
-  (env -u VINDLE_SESSION_INNER -u WEBKIT_DISABLE_DMABUF_RENDERER ${forced:+"$forced"} \
+  (env -u VINDLE_SESSION_INNER -u WEBKIT_DISABLE_DMABUF_RENDERER ${forced:+"$forced"} ${size:+"$size"} \
      scripts/with-session.sh bash bench/idle_measure.bash "$binary" "$reference" "$page" "$measured" \
      "$items" "$seconds" >"$file" 2>"$file.err" ||
    echo "failed: $(tail -3 "$file.err" | tr '\n' ' ')" >"$file") &
@@ -124,6 +136,7 @@ for pass in $passes; do
   ratio "shown / still" "$pass.shown.0" "$pass.still.0" 1.5x
   ratio "hidden-side / $bare" "$pass.hidden-side.0" "$bare.bare.0" 1.5x
   ratio "hidden-top / $bare" "$pass.hidden-top.0" "$bare.bare.0" 3x
+  ratio "view / $bare-focus" "$pass.view.0" "$bare.bare-focus.0" 1.3x
   ratio "view / block-side" "$pass.view.0" "$pass.block-side.0" 3x
   ratio "view / block-top" "$pass.view.0" "$pass.block-top.0" 3x
   ratio "view-still / block-side" "$pass.view-still.0" "$pass.block-side.0" 3x
@@ -131,7 +144,7 @@ for pass in $passes; do
   ratio "hidden-top 10,000 / empty" "$pass.hidden-top.10000" "$pass.hidden-top.0" 1.1x
 done
 echo "the renderers side by side (this build, DMA-BUF off / on)"
-for s in "${forced_states[@]}" bare-mascot:0 bare:0; do
+for s in "${forced_states[@]}" bare-focus:0 bare-mascot:0 bare:0; do
   state=${s%%:*}
   case $state in bare*) off="bare-off.$state.0" on="bare-on.$state.0" ;; *) off="forced-off.$state.0" on="forced-on.$state.0" ;; esac
   [ -e "$out/$off" ] || continue

@@ -7,7 +7,8 @@
  * output ("loaded" when the panel's document has loaded). With HIDDEN > 0 it also makes that many hidden windows from the start, related to the
  * first view as the program's are, and loads their pages ("index.html?w=quick", ...) only then.
  * With STORE_FILE (a settings file as the program keeps it) the store answers its entries, so the
- * page opens that state instead of onboarding. It runs until it is killed.
+ * page opens that state instead of onboarding. REFERENCE_WINDOW_SIZE ("WIDTHxHEIGHT") gives the
+ * window another size, that of the panel a page stands in for. It runs until it is killed.
  *   startup_reference DIST [HIDDEN [STORE_FILE]] */
 #include <gio/gio.h>
 #include <gtk/gtk.h>
@@ -164,7 +165,13 @@ int main(int argc, char** argv) {
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "vindle");
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_default_size(GTK_WINDOW(window), 560, 700);
+  int width = 560, height = 700;
+  const char* size = getenv("REFERENCE_WINDOW_SIZE");
+  if (size && sscanf(size, "%dx%d", &width, &height) != 2) {
+    fprintf(stderr, "REFERENCE_WINDOW_SIZE is not WIDTHxHEIGHT: %s\n", size);
+    return 2;
+  }
+  gtk_window_set_default_size(GTK_WINDOW(window), width, height);
   GtkWidget* view = make_view(NULL);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), NULL);
   gtk_container_add(GTK_CONTAINER(window), view);
