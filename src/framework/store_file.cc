@@ -40,6 +40,7 @@ FileStamp stamp_of(const struct stat& info) {
   stamp.modified_ns = nanoseconds(info.st_mtim);
   stamp.changed_ns = nanoseconds(info.st_ctim);
   stamp.size = static_cast<std::int64_t>(info.st_size);
+  stamp.links = static_cast<std::uint64_t>(info.st_nlink);
   return stamp;
 }
 
@@ -403,6 +404,14 @@ Result<fs::path> copy_store_file_aside(const fs::path& directory, std::string_vi
   return keep_aside(file.value(), "copy");
 }
 
+bool same_contents(const FileStamp& now, const FileStamp& last) {
+  if (now == last) return true;
+  FileStamp relinked = last;
+  relinked.changed_ns = now.changed_ns;
+  relinked.links = now.links;
+  return now.links > last.links && now == relinked;
+}
+
 Result<FileStamp> stamp_store_file(const fs::path& directory, std::string_view name) {
   struct stat info {};
   if (::stat((directory / name).c_str(), &info) == 0) return stamp_of(info);
@@ -416,7 +425,7 @@ Result<std::optional<KeptAside>> keep_if_changed(const fs::path& directory, std:
   using Out = Result<std::optional<KeptAside>>;
   const Result<FileStamp> now = stamp_store_file(directory, name);
   if (!now.ok()) return Out::failure(now.error());
-  if (!now.value().exists || now.value() == last) return std::optional<KeptAside>();
+  if (!now.value().exists || same_contents(now.value(), last)) return std::optional<KeptAside>();
   const Result<fs::path> file = real_file(directory / name);
   if (!file.ok()) return Out::failure(file.error());
   struct stat info {};

@@ -62,7 +62,8 @@ using StoreEntries = std::vector<StoreEntry>;
 // One version of a store file on disk: which file it is (device and inode) and when and how it
 // was last written. Another program that replaces or edits the file changes at least one of them:
 // whatever it puts back, the change time moves (a stamp is taken once the clock's tick of the
-// change it saw is over, so a later change cannot share that tick).
+// change it saw is over, so a later change cannot share that tick). A new name for the file (the
+// hard link of a copy kept aside) moves the change time too, and adds a link.
 struct FileStamp {
   bool exists = false;
   std::uint64_t device = 0;
@@ -70,8 +71,13 @@ struct FileStamp {
   std::int64_t modified_ns = 0;
   std::int64_t changed_ns = 0;
   std::int64_t size = 0;
+  std::uint64_t links = 0;
   bool operator==(const FileStamp&) const = default;
 };
+
+// Whether `now` is the version `last` stamped, with at most more names for it since: a link
+// changes no byte of the file, and keeping a copy aside makes one.
+bool same_contents(const FileStamp& now, const FileStamp& last);
 
 // Why a store file was kept aside.
 enum class AsideReason {

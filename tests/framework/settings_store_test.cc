@@ -400,6 +400,30 @@ void put_times_back(const fs::path& file, const struct stat& before) {
 // What another program does to the store file while this one runs (a sync client replaces it, a
 // hand edit changes it in place, a file appears where there was none, a tool rewrites it at the
 // same size and puts its time back) is kept aside, and the save that writes over it says where.
+// A page keeps the file it could not use before its first save; that copy is a second name for
+// the file, which moves the file's change time, and is no change by another program.
+TEST_F(SettingsStoreTest, ACopyThisProgramKeptAsideIsNoChangeByAnotherProgram) {
+  testing::TempDir temp;
+  const fs::path dir = temp.path() / "d";
+  const fs::path file = dir / "vindle.json";
+  write(file, R"({"state": {"data": {"items": [{"id": "i1"}]}}})");
+  Answers answers;
+  SettingsStore store{dir, answers.post()};
+  std::optional<Result<std::optional<KeptAside>>> answer;
+  store.load("vindle.json", false, [&](auto r) { answer.emplace(std::move(r)); });
+  answers.run_until([&] { return answer.has_value(); });
+  ASSERT_TRUE(answer->ok());
+  const Result<fs::path> copy = copy_store_file_aside(dir, "vindle.json");
+  ASSERT_TRUE(copy.ok()) << copy.error();
+  store.set("vindle.json", "state", R"({"data":{"items":{"i1":{}}}})", [](Status) {});
+  answer.reset();
+  store.save_keeping("vindle.json", [&](auto r) { answer.emplace(std::move(r)); });
+  answers.run_until([&] { return answer.has_value(); });
+  ASSERT_TRUE(answer->ok()) << answer->error();
+  EXPECT_FALSE(answer->value().has_value()) << "kept again as " << answer->value()->path;
+  EXPECT_EQ(names_in(dir).size(), 2u);
+}
+
 TEST_F(SettingsStoreTest, AFileChangedByAnotherProgramIsKeptBeforeASaveWritesOverIt) {
   const std::string ours = R"({"data":{"items":{"i1":{},"i2":{}}}})";
   const std::string theirs =
