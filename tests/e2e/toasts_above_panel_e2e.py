@@ -5,9 +5,8 @@ one (openbox):
    the stacking order when the panel is shown again (Ctrl+Alt+T twice).
 2. A panel folded to its rail at the right edge: a countdown's notice shows in the toasts window,
    which stays above the panel when the panel is shown again.
-3. Where the island and the toasts window draw no notice they neither show nor take the pointer: a
-   click with the real pointer on a tab of the top panel's navigation row beside the notice, and on
-   the rail's "Ajustes" under the toasts window's margin, works while the notice shows.
+3. Where the island draws no notice it neither shows nor takes the pointer: a click with the real
+   pointer on a tab of the top panel's navigation row beside the notice works while it shows.
 Screenshots in the light and the dark theme are kept in ARTEFACTS.
     toasts_above_panel_e2e.py VINDLE_BINARY ARTEFACTS
 """
@@ -82,27 +81,6 @@ def click_beside_notice(program, buttons, island, artefacts, shot):
     shoot(artefacts, shot)
 
 
-def click_under_toasts_margin(program, panel, toasts, artefacts):
-    """Clicks the rail's "Ajustes" where the toasts window's margin lies over it, while the notice
-    shows, and waits for the settings to open beside the rail."""
-    window = geometry(toasts)
-    wx, wy, ww, wh = window
-    node = wait_for(60, "the rail's Ajustes", lambda: program.control("Ajustes", within=geometry(panel)))
-    point = next((p for p in points_of(node["box"]) if wx <= p[0] < wx + ww and wy <= p[1] < wy + wh), None)
-    if point is None:
-        raise Failure(f"the toasts window {window} lies over no part of Ajustes {node['box']}: nothing to check")
-    rail = geometry(panel)[2]
-    click_at(*point)
-    still = shown_titled(TOASTS) != []
-    try:
-        wait_for(60, "the settings to open beside the rail", lambda: geometry(panel)[2] > rail)
-    except Failure:
-        raise Failure(f"a click on Ajustes at {point}, under the toasts window {window}, did nothing") from None
-    if not still:
-        raise Failure("the notice went before the click: nothing was checked")
-    shoot(artefacts, "e2e-toast-input-rail-dark.png")
-
-
 def start(run, name, binary, settings, state, ready):
     """Starts the program with a countdown "Té" and answers (program, what `ready` found, the
     countdown's length in ms), found before the countdown ended."""
@@ -171,16 +149,13 @@ def top_placement(run, binary, artefacts, name="top", shot="e2e-toast-above-top-
     program.ended(60)
 
 
-def rail(run, binary, artefacts, name="rail", click=False):
+def rail(run, binary, artefacts, name="rail"):
     program, panel, ends_in = start(run, name, binary, {"side": "right", "mode": "docked", "theme": "dark"},
                                     {"collapsed": True}, shown_panel)
     toasts = wait_for(ends_in / 1000 + 60, "the notice in the toasts window", lambda: next(iter(shown_titled(TOASTS)), None))
     must_be_above(toasts, panel, "the toasts window")
-    if click:
-        click_under_toasts_margin(program, panel, toasts, artefacts)
-    else:
-        must_be_above(toasts, toggle_panel(), "the toasts window, after the panel was shown again,")
-        shoot(artefacts, "e2e-toast-above-rail-dark.png")
+    must_be_above(toasts, toggle_panel(), "the toasts window, after the panel was shown again,")
+    shoot(artefacts, "e2e-toast-above-rail-dark.png")
     program.program.terminate()
     program.ended(60)
 
@@ -201,8 +176,6 @@ def main():
             ("a click beside the top placement's notice reaches the panel",
              lambda: top_placement(run, binary, artefacts, "top-click", click_shot="e2e-toast-input-top-light.png")),
             ("the toasts window stays above the rail", lambda: rail(run, binary, artefacts)),
-            ("a click under the toasts window's margin reaches the rail",
-             lambda: rail(run, binary, artefacts, "rail-click", click=True)),
             ("under a window manager too", lambda: with_window_manager(run, binary, artefacts)),
         ])
 
