@@ -21,6 +21,7 @@ import {
   signInConfigured,
   startSession,
 } from "./googleSession";
+import { quoteForLog } from "../data/logText";
 import { oauthErrorText } from "./oauthErrorText";
 import { codeChallenge, randomToken } from "./pkce";
 
@@ -65,6 +66,17 @@ function authorizationAddress(redirectUri: string, challenge: string, state: str
 }
 
 /**
+ * Closes a given-up attempt's listener. A program that cannot close it (an older one, or one whose
+ * command failed) leaves it to its own deadline, and its redirect is ignored all the same: the
+ * failure costs nothing but is logged, so a listener left open is not a mystery.
+ */
+function closeListener(state: string): void {
+  invoke("oauth_cancel", { state }).catch((e: unknown) =>
+    console.warn("[vindle] sign-in listener left to its deadline:", quoteForLog(String(e))),
+  );
+}
+
+/**
  * Subscribes to the redirect, then opens the browser; resolves with the redirect's code, or
  * rejects with the text of whatever ended the wait first.
  */
@@ -80,11 +92,10 @@ function awaitRedirect(state: string, address: string): Promise<string | null> {
       if (cancelWaiting === cancel) cancelWaiting = null;
       finish();
     };
-    // Ended before its redirect: the listener goes too. A program that cannot close it leaves it
-    // to its own deadline, and its redirect is ignored all the same.
+    // Ended before its redirect: the listener goes too.
     const giveUp = (error: Error) =>
       settle(() => {
-        invoke("oauth_cancel", { state }).catch(() => {});
+        closeListener(state);
         reject(error);
       });
     const cancel = () => giveUp(new Error(CANCELLED));
@@ -131,7 +142,7 @@ export async function signIn(): Promise<Account> {
   const port = await invoke("oauth_listen", { state });
   if (typeof port !== "number" || !Number.isInteger(port) || port < 1 || port > 65535) throw new Error(BAD_ANSWER);
   if (mine !== generation) {
-    invoke("oauth_cancel", { state }).catch(() => {});
+    closeListener(state);
     throw new Error(CANCELLED);
   }
   const redirectUri = `http://127.0.0.1:${port}`;
