@@ -29,14 +29,19 @@ panel=$(mapped_vindle_except)
 wait_for 60 has_width "$panel" 6 || fail "the auto-hide panel did not start as its edge strip"
 read -r _ screen_h <<<"$(xdotool getdisplaygeometry)"
 
-# The panel's X window is wider than the strip and keeps its size and place over a second: the
-# page is laid out at that size by then (a click on a page still laid out as the strip is lost).
+# The panel's X window is wider than the strip and has kept its size and place over the polls of
+# a second: the page is laid out at that size by then (a click on a page still laid out as the
+# strip is lost). The page's layout has no outward sign but the window it fills, so its size
+# holding still is what is waited for, poll by poll, not slept on.
+steady_geometry= steady_since=
 panel_out_steady() {
   local g
   g=$(geometry "$panel")
-  [ "${g%% *}" -gt 6 ] || return 1
-  sleep 1
-  [ "$(geometry "$panel")" = "$g" ]
+  if [ "${g%% *}" -le 6 ] || [ "$g" != "$steady_geometry" ]; then
+    steady_geometry=$g steady_since=$SECONDS
+    return 1
+  fi
+  [ $((SECONDS - steady_since)) -ge 1 ]
 }
 # Pointing at the strip slides the panel out: the rail with today's view beside it.
 reveal() {
