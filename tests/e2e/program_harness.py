@@ -311,6 +311,15 @@ class Program:
         print("".join(self.log().splitlines(keepends=True)[-40:]))
 
 
+def on_fresh_store(p, check, *args):
+    """A step that runs `check(p, *args)` on an empty data folder of Program `p`, so that what one
+    step left behind never reaches the next."""
+    def step():
+        shutil.rmtree(p.store_dir, ignore_errors=True)
+        check(p, *args)
+    return step
+
+
 class Run:
     """One run of a display test, as a context: its work folder, the computers it reports on, its
     steps. Leaving it ends everything started and removes the folder; a Failure is told with a

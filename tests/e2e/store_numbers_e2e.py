@@ -17,12 +17,11 @@ Runs inside scripts/with-session.sh, which provides the X display; the program g
 
 import json
 import os
-import shutil
 import signal
 import subprocess
 import sys
 
-from program_harness import HERE, Failure, Program, Run, shoot, wait_for
+from program_harness import HERE, Failure, on_fresh_store, Program, Run, shoot, wait_for
 
 REPAIRED = "Reparamos tus datos al abrirlos."
 TASK = "Enviar la propuesta"
@@ -148,10 +147,7 @@ def main():
         p = run.add(Program("store-numbers", run.work, binary))
 
         def fresh(check, *args):
-            def step():
-                shutil.rmtree(p.store_dir, ignore_errors=True)
-                check(p, *args)
-            return step
+            return on_fresh_store(p, check, *args)
 
         run.steps([
             ("numbers a page cannot hold are kept in a copy announced before the first save",

@@ -38,12 +38,11 @@ Runs inside scripts/with-session.sh, which provides the X display; the program g
 import json
 import os
 import re
-import shutil
 import signal
 import subprocess
 import sys
 
-from program_harness import HERE, Failure, Program, Run, shoot, wait_for
+from program_harness import HERE, Failure, on_fresh_store, Program, Run, shoot, wait_for
 
 SAVE_FAILED = "No se pudieron guardar tus cambios"
 WRITE_REASON = "could not write vindle.json"
@@ -443,10 +442,7 @@ def main():
         p = run.add(Program("store", run.work, binary))
 
         def fresh(check, *args):
-            def step():
-                shutil.rmtree(p.store_dir, ignore_errors=True)
-                check(p, *args)
-            return step
+            return on_fresh_store(p, check, *args)
 
         run.steps([
             ("junk records are dropped, the rest shows", fresh(check_junk_records_dropped)),
