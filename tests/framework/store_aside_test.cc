@@ -11,29 +11,19 @@
 #include <cerrno>
 #include <fstream>
 
+#include "framework/file_system_calls.h"
 #include "framework/test_dirs.h"
 
 namespace vindle {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FileSystemCalls;
+using testing::read_only_create;
+using testing::refuse_links;
 using testing::read_text;
 
-int refuse_links(const char*, const char*) {
-  errno = EPERM;  // what vfat answers
-  return -1;
-}
 
-int read_only_create(const char*, int, mode_t) {
-  errno = EROFS;
-  return -1;
-}
-
-class FileSystemCalls {
- public:
-  explicit FileSystemCalls(StoreFileCalls calls) { set_store_file_calls(calls); }
-  ~FileSystemCalls() { set_store_file_calls(default_store_file_calls()); }
-};
 
 struct FileSystem {
   const char* name;

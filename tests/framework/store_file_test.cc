@@ -22,12 +22,16 @@
 #include <thread>
 
 #include "framework/store_aside.h"
+#include "framework/file_system_calls.h"
 #include "framework/test_dirs.h"
 
 namespace vindle {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FileSystemCalls;
+using testing::read_only_create;
+using testing::refuse_links;
 
 std::string read(const fs::path& file) {
   std::ifstream in(file);
@@ -135,22 +139,7 @@ TEST(StoreFileTest, AnEmptyStoreIsAnEmptyObject) {
   EXPECT_TRUE(read_store_file(temp.path(), "missing.json").value().entries.empty());
 }
 
-int refuse_links(const char*, const char*) {
-  errno = EPERM;  // what vfat answers
-  return -1;
-}
 
-int read_only_create(const char*, int, mode_t) {
-  errno = EROFS;
-  return -1;
-}
-
-// The file system of one test: the calls that differ between file systems, as the case asks.
-class FileSystemCalls {
- public:
-  explicit FileSystemCalls(StoreFileCalls calls) { set_store_file_calls(calls); }
-  ~FileSystemCalls() { set_store_file_calls(default_store_file_calls()); }
-};
 
 // The records of a state: every member named like a record id ("i12", "n3") whose value is an
 // object, wherever it stands (a repeated key's earlier value included).
