@@ -70,7 +70,9 @@ TEST(StoreAsideTest, CopiesKeepTheBytesOfTheirMomentAndNeverReplaceEachOther) {
     // A byte copy is a new file: the user's alone.
     struct stat info {};
     ASSERT_EQ(::stat(second.value().c_str(), &info), 0);
-    if (system.calls.link == &refuse_links) EXPECT_EQ(info.st_mode & 0077, 0u);
+    if (system.calls.link == &refuse_links) {
+      EXPECT_EQ(info.st_mode & 0077, 0u);
+    }
   }
 }
 

@@ -196,7 +196,9 @@ TEST_F(FloatingTest, APopupClosedFromInsideGivesThePanelTheFocusBack) {
     EXPECT_THAT(events_, ElementsAre(Pair("popup-closed", payload)));
     const std::vector<std::string> calls = take_calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "main.set_focus"), c.handed_back ? 1 : 0);
-    if (c.handed_back) EXPECT_TRUE(focused("main"));
+    if (c.handed_back) {
+      EXPECT_TRUE(focused("main"));
+    }
   }
   // The panel refusing the focus says so too.
   ASSERT_TRUE(show_popup(ctx_, request("menu")).ok());
