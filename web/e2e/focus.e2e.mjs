@@ -57,6 +57,22 @@ function layOutNow(page) {
   return page.evaluate(() => document.documentElement.getBoundingClientRect().height);
 }
 
+/**
+ * Waits out the style transitions running now. They play on the page's own timeline, in real time,
+ * which the fake clock does not hold: the pupils, for one, glide after the pointer of the last click
+ * for 0.18 s.
+ */
+function transitionsDone(page) {
+  return page.evaluate(() =>
+    Promise.all(
+      document
+        .getAnimations()
+        .filter((a) => a instanceof CSSTransition)
+        .map((a) => a.finished.catch(() => undefined)), // a cancelled transition is done as well
+    ),
+  );
+}
+
 async function shoot(page, artefacts, name) {
   await page.mouse.move(0, 0);
   await page.locator("#detail").screenshot({ path: join(artefacts, name) });
@@ -114,6 +130,7 @@ export const tests = {
     await page.locator(".nav-it", { hasText: "Enfoque" }).click();
     await page.locator(".fring").waitFor();
     await page.clock.runFor(500);
+    await transitionsDone(page);
     await layOutNow(page);
 
     const ring = await page.locator(".fring").evaluate((e) => {
