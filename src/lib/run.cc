@@ -16,6 +16,7 @@
 #include "glass/glass.h"
 #include "layout/placements.h"
 #include "lib/first_paint.h"
+#include "lib/first_paint_lookup.h"
 #include "lib/quit.h"
 #include "lib/router.h"
 #include "lib/second_instance.h"
@@ -41,6 +42,19 @@ class SignInListenersShutdown final : public Service {
  private:
   std::shared_ptr<SignInListeners> listeners_;
 };
+
+// The settings file the panel keeps its state in, in the store's directory.
+std::filesystem::path state_store_file(const std::filesystem::path& store_directory,
+                                       const AppContext& context) {
+  const std::filesystem::path directory =
+      store_directory.empty() ? default_store_directory(context.identity.identifier) : store_directory;
+  return directory / kStateStoreFile;
+}
+
+std::string gtk_theme_variable() {
+  const char* gtk_theme = std::getenv("GTK_THEME");
+  return gtk_theme ? gtk_theme : "";
+}
 
 void print_line(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
@@ -81,11 +95,8 @@ AppBuilder assemble_app(const StartupOptions& options) {
   builder.page_config(page_config(options.config));
   const std::filesystem::path store_directory = options.store_directory;
   builder.window_background([store_directory](const AppContext& context) {
-    const std::filesystem::path directory =
-        store_directory.empty() ? default_store_directory(context.identity.identifier) : store_directory;
-    const char* gtk_theme = std::getenv("GTK_THEME");
     return std::optional<platform::Rgb>(
-        surface_for_store_file(directory / kStateStoreFile, gtk_theme ? gtk_theme : ""));
+        surface_for_store_file(state_store_file(store_directory, context), gtk_theme_variable()));
   });
   // The sign-in listeners' threads end first when the App shuts down (the last service to be
   // registered is the first to shut down).
@@ -135,8 +146,15 @@ void run(const PlatformFactory& make_platform) {
     print_line(context.error());
     std::exit(kStartupFailureExitCode);
   }
+  // The saved theme's surface is looked up while the display opens and the services start: a
+  // state file of megabytes then no longer holds up the first window.
+  auto lookup = std::make_shared<SavedSurfaceLookup>(
+      state_store_file(options.store_directory, context.value()), gtk_theme_variable());
+  builder.window_background(
+      [lookup](const AppContext&) { return std::optional<platform::Rgb>(lookup->surface()); });
   Result<std::unique_ptr<platform::Platform>> platform = make_platform();
   if (!platform.ok()) {
+    (void)lookup->surface();  // its walk is bounded: it ends before the process does
     print_line(startup_failure_text(platform.error()));
     std::exit(kStartupFailureExitCode);
   }
