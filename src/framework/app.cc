@@ -225,20 +225,21 @@ Status App::create_windows() {
 }
 
 Result<int> App::run() {
-  std::optional<std::string> failed;
   platform_.loop().on_termination_request([this] { on_termination(); });
-  const int code = platform_.loop().run([this, &failed] {
+  const int code = platform_.loop().run([this] {
     Status status = create_windows();
     if (status.ok() && setup_) status = setup_(*this);
-    if (!status.ok()) {
-      failed = status.error();
-      request_exit(1);
-    }
+    if (!status.ok()) fail(status.error());
   });
   // A simulated loop may return while its desktop still runs; the App then shuts down when it goes.
   if (platform_.loop().ended()) shut_down();
-  if (failed) return Result<int>::failure(*failed);
+  if (failure_) return Result<int>::failure(*failure_);
   return code;
+}
+
+void App::fail(std::string error) {
+  if (!failure_) failure_ = std::move(error);
+  request_exit(1);
 }
 
 void App::on_window_event(platform::Window& window, platform::WindowEvent& event) {

@@ -110,6 +110,12 @@ class App final {
   // gets the sending view's label and the payload's JSON text.
   EventHub::ListenerId on_page_event(std::string_view event, EventHub::PageEventListener listener);
   void off_page_event(EventHub::ListenerId id);
+  // Runs `task` on the main thread when the hidden windows' pages start loading (DeferredPages),
+  // or at once when they have or none waits: work the first paint does not need, so that it does
+  // not hold up the first window. A task still waiting when the App shuts down never runs.
+  void after_first_paint(std::function<void(App&)> task);
+  // Stops the program as a failing setup hook does: the loop ends and run() answers `error`.
+  void fail(std::string error);
 
   Status post(platform::Task task) { return platform_.loop().post(std::move(task)); }
   // Ends the loop with `code` as soon as the current task returns, without asking the pages.
@@ -182,8 +188,11 @@ class App final {
   std::vector<std::pair<std::string, std::string>> waiting_pages_;
   EventHub::ListenerId deferred_listener_ = 0;
   platform::TimerId deferred_timer_ = 0;
+  bool first_paint_passed_ = false;
+  std::vector<std::function<void(App&)>> after_first_paint_;
   EventHub::ListenerId flush_listener_ = 0;
   platform::TimerId flush_timer_ = 0;
+  std::optional<std::string> failure_;
   bool quitting_ = false;
   bool shut_down_ = false;
   nlohmann::ordered_json page_config_ = nlohmann::ordered_json::object();

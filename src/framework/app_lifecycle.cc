@@ -1,5 +1,5 @@
-// The App's beginning and end around the loop: the pages that load late, the orderly quit with
-// its page flush, termination requests, and the services' shutdown once the loop has ended.
+// The App's beginning and end around the loop: the pages and the work that wait for the first
+// paint, the orderly quit with its page flush, termination requests, and the services' shutdown once the loop has ended.
 #include "framework/app.h"
 
 #include "base/log.h"
@@ -13,8 +13,16 @@ EventHub::ListenerId App::on_page_event(std::string_view event,
 
 void App::off_page_event(EventHub::ListenerId id) { events_.unlisten(id); }
 
+void App::after_first_paint(std::function<void(App&)> task) {
+  if (first_paint_passed_) return task(*this);
+  after_first_paint_.push_back(std::move(task));
+}
+
 void App::start_deferred_pages() {
-  if (waiting_pages_.empty()) return;
+  if (waiting_pages_.empty()) {
+    first_paint_passed_ = true;
+    return;
+  }
   deferred_listener_ = events_.listen(
       deferred_->event, [this](std::string_view sender, std::string_view) {
         if (sender == deferred_->after) load_deferred_pages();
@@ -40,6 +48,10 @@ void App::load_deferred_pages() {
       log_warning("cannot load the page of " + label + ": " + loaded.error());
     }
   }
+  first_paint_passed_ = true;
+  const auto tasks = std::move(after_first_paint_);
+  after_first_paint_.clear();
+  for (const auto& task : tasks) task(*this);
 }
 
 void App::request_exit(int code) { platform_.loop().request_exit(code); }
@@ -85,6 +97,7 @@ void App::shut_down() {
     if (timer != 0) platform_.loop().cancel_timer(timer);
   }
   deferred_timer_ = flush_timer_ = 0;
+  after_first_paint_.clear();
   // The services end their own threads first (the store drains its writes, the updater stops
   // its download); then the pool cancels its jobs and joins its threads, and no handle reaches
   // this App any more.

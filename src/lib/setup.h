@@ -1,7 +1,7 @@
-// setup_app: the setup hook, run once on the main thread after the windows exist. It puts up the
-// tray (menu, then icon) and gives the panel window its dark glass backdrop. A tray failure is
-// returned at once (the program stops); the glass outcome is ignored, and without a window "main"
-// the glass step does nothing.
+// setup_app: the setup hook, run once on the main thread after the windows exist. It gives the
+// panel window its dark glass backdrop and, once the panel has painted (App::after_first_paint),
+// puts up the tray (menu, then icon). A tray failure stops the program as a failing setup does;
+// the glass outcome is ignored, and without a window "main" the glass step does nothing.
 #pragma once
 
 #include <functional>

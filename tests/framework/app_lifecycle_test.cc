@@ -96,6 +96,50 @@ TEST_F(AppLifecycleTest, FloatingPagesLoadAnywayWhenThePanelNeverSaysItPainted) 
   EXPECT_EQ(sim_->page_url("popup"), "index.html?w=popup");
 }
 
+// What the first paint does not need waits for the panel's word, or the fallback, and runs once
+// the floating pages start loading; what comes later, or where no page waits, runs at once.
+TEST_F(AppLifecycleTest, WorkThatWaitsForTheFirstPaintRunsWithTheFloatingPages) {
+  enum class Paint { kPanelSaysSo, kFallback, kNoPageWaits };
+  const struct {
+    const char* what;
+    Paint paint;
+  } cases[] = {
+      {"the panel says it painted", Paint::kPanelSaysSo},
+      {"the panel never says so", Paint::kFallback},
+      {"no page waits", Paint::kNoPageWaits},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    app_.reset();
+    sim_ = platform::make_sim_platform();
+    const bool deferred = c.paint != Paint::kNoPageWaits;
+    std::vector<std::string> ran;
+    AppBuilder builder;
+    if (deferred) builder.defer_hidden_pages(kDeferred);
+    builder.setup([&ran](App& app) {
+      app.after_first_paint([&ran](App&) { ran.push_back("first"); });
+      return ok_status();
+    });
+    start(std::move(builder));
+    if (deferred) {
+      emit("popup", "panel-painted");  // only the panel's own word counts
+      sim_->advance(4900ms);
+      EXPECT_THAT(ran, IsEmpty());
+      EXPECT_EQ(sim_->page_url("quick"), "");
+    }
+    if (c.paint == Paint::kPanelSaysSo) emit("main", "panel-painted");
+    if (c.paint == Paint::kFallback) sim_->advance(100ms);
+    EXPECT_THAT(ran, ElementsAre("first"));
+    if (deferred) {
+      EXPECT_EQ(sim_->page_url("quick"), "index.html?w=quick");
+    }
+    app_->after_first_paint([&ran](App&) { ran.push_back("later"); });
+    emit("main", "panel-painted");
+    sim_->advance(10s);
+    EXPECT_THAT(ran, ElementsAre("first", "later")) << "each runs once";
+  }
+}
+
 TEST_F(AppLifecycleTest, QuitLetsThePanelSaveFirst) {
   AppBuilder builder;
   builder.flush_before_exit(kFlush);

@@ -85,6 +85,7 @@ TEST_F(RunLifetimeTest, WhatOutlivesItsAppReachesNothing) {
   std::unique_ptr<App> app = start(*sim, "listener");
   ASSERT_NE(app, nullptr);
   sim->page_message("main", R"({"type":"ready"})", [](Result<std::string>) {});
+  ASSERT_TRUE(invoke(*sim, "event.emit", json{{"event", "panel-painted"}})->has_value());  // the tray goes up
   auto port = invoke(*sim, "oauth_listen", json{{"state", "xyz"}});
   ASSERT_TRUE(port->has_value() && (*port)->ok());
   app.reset();

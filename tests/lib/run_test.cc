@@ -55,6 +55,13 @@ class StartupTest : public ::testing::Test {
     return run_app(std::move(builder), *sim_, std::move(context.value()));
   }
 
+  // The panel's page says it has painted.
+  void panel_painted() {
+    sim_->page_message(
+        "main", R"({"type":"invoke","cmd":"event.emit","args":{"event":"panel-painted"}})",
+        [](Result<std::string>) {});
+  }
+
   testing::TempDir temp_;
   std::unique_ptr<platform::SimPlatform> sim_ = platform::make_sim_platform();
   std::vector<std::string> steps_;
@@ -72,15 +79,22 @@ TEST_F(StartupTest, RegistersTheServicesInOrder) {
   EXPECT_TRUE(sim_->desktop().windows().empty());
 }
 
-TEST_F(StartupTest, CreatesTheWindowsThenRunsSetupInOrder) {
-  const int code = start([this](App*) { sim_->loop().request_exit(0); }, options());
+// The tray waits for the panel's first paint, which needs none of it.
+TEST_F(StartupTest, CreatesTheWindowsThenRunsSetupInOrderAndPutsUpTheTrayOnceThePanelHasPainted) {
+  const int code = start(
+      [this](App*) {
+        steps_.push_back("painting");
+        panel_painted();
+        sim_->loop().request_exit(0);
+      },
+      options());
   EXPECT_EQ(code, 0);
   std::vector<std::string> created;
   for (const std::string& call : sim_->calls()) {
     if (call.rfind("create_window ", 0) == 0) created.push_back(call.substr(14));
   }
   EXPECT_THAT(created, ElementsAre("main", "quick", "popup", "island", "toasts"));
-  EXPECT_THAT(steps_, ElementsAre("menu", "icon", "glass main", "running"));
+  EXPECT_THAT(steps_, ElementsAre("glass main", "running", "painting", "menu", "icon"));
   for (platform::Window* w : sim_->desktop().windows()) {
     EXPECT_EQ(w->is_visible().value(), w->label() == "main") << w->label();
   }
@@ -99,11 +113,11 @@ TEST_F(StartupTest, EveryWindowComesUpInTheSavedThemesSurface) {
 TEST_F(StartupTest, ASetupFailureStopsWithTheFrameworksMessage) {
   menu_result_ = Status::failure("cannot make the menu");
   ::testing::internal::CaptureStderr();
-  const int code = start([](App*) {}, options());
+  const int code = start([this](App*) { panel_painted(); }, options());
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(code, kStartupFailureExitCode);
   EXPECT_EQ(err, run_failure_text("cannot make the menu") + "\n");
-  EXPECT_THAT(steps_, ElementsAre("menu"));
+  EXPECT_THAT(steps_, ElementsAre("glass main", "running", "menu"));
 }
 
 TEST_F(StartupTest, AWindowThatCannotBeMadeStopsStartUp) {
