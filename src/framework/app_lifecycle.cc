@@ -1,5 +1,6 @@
 // The App's beginning and end around the loop: the pages and the work that wait for the first
-// paint, the orderly quit with its page flush, termination requests, and the services' shutdown once the loop has ended.
+// paint, the orderly quit with its page flush, termination requests, and the services' shutdown
+// once the loop has ended.
 #include "framework/app.h"
 
 #include "base/log.h"
