@@ -83,10 +83,11 @@ def click_beside_notice(program, buttons, island, artefacts, shot):
     shoot(artefacts, shot)
 
 
-def pointer_and_click_beside_rail_notice(program, panel, toasts, artefacts):
+def pointer_and_click_beside_rail_notice(program, panel, ajustes, toasts, artefacts):
     """The rail alone, with the notice beside it at its bottom. The toasts window's margin lies over
-    the rail's edge: the pointer there is the panel's. Then a click on the rail's "Ajustes", beside
-    the notice, opens the settings beside the rail while the notice shows."""
+    the rail's edge: the pointer there is the panel's. Then a click on the rail's "Ajustes" (its
+    node, read before the notice came), beside the notice, opens the settings beside the rail while
+    the notice shows."""
     window = geometry(toasts)
     wx, wy, ww, wh = window
     px, py, pw, ph = geometry(panel)
@@ -99,14 +100,13 @@ def pointer_and_click_beside_rail_notice(program, panel, toasts, artefacts):
     if under != panel:
         raise Failure(f"the pointer at {point}, on the rail under the toasts window's margin (toasts {window}), "
                       f"is given to {under}, not to the panel {panel}")
-    node = wait_for(60, "the rail's Ajustes", lambda: program.control("Ajustes", within=(px, py, pw, ph)))
     rail = pw
-    program.click_node(node)
+    program.click_node(ajustes)
     still = shown_titled(TOASTS) != []
     try:
         wait_for(60, "the settings to open beside the rail", lambda: geometry(panel)[2] > rail)
     except Failure:
-        raise Failure(f"a click on Ajustes {node['box']} beside the notice (toasts {window}) did nothing") from None
+        raise Failure(f"a click on Ajustes {ajustes['box']} beside the notice (toasts {window}) did nothing") from None
     if not still:
         raise Failure("the notice went before the click: nothing was checked")
     shoot(artefacts, "e2e-toast-input-rail-dark.png")
@@ -185,10 +185,13 @@ def rail(run, binary, artefacts, name="rail", click=False):
     # beside the rail, and the notice goes beside that view.
     settings = {"side": "right", "mode": "docked", "theme": "dark", "startCollapsed": click}
     program, panel, ends_in = start(run, name, binary, settings, {"collapsed": True}, shown_panel)
+    if click:
+        # Read while no notice shows, so that the click lands while the notice shows.
+        ajustes = wait_for(60, "the rail's Ajustes", lambda: program.control("Ajustes", within=geometry(panel)))
     toasts = wait_for(ends_in / 1000 + 60, "the notice in the toasts window", lambda: next(iter(shown_titled(TOASTS)), None))
     must_be_above(toasts, panel, "the toasts window")
     if click:
-        pointer_and_click_beside_rail_notice(program, panel, toasts, artefacts)
+        pointer_and_click_beside_rail_notice(program, panel, ajustes, toasts, artefacts)
     else:
         must_be_above(toasts, toggle_panel(), "the toasts window, after the panel was shown again,")
         shoot(artefacts, "e2e-toast-above-rail-dark.png")
