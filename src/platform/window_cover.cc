@@ -25,6 +25,7 @@ void WindowCover::unmapped() {
   stage_ = Stage::kIdle;
   cancel_bound();
   covered_ = true;
+  growth_only_ = false;
 }
 
 void WindowCover::mapped() {
@@ -33,6 +34,21 @@ void WindowCover::mapped() {
   drew_since_map_ = false;
   hooks_.ask_for_frame();
   bound(kNoFrameBound);
+}
+
+void WindowCover::grew() {
+  // Hidden: its next map covers all of it and asks for a frame.
+  if (covered_ && stage_ == Stage::kIdle) return;
+  if (!covered_) {
+    covered_ = true;
+    growth_only_ = true;
+  }
+  // A frame asked for before this growth may be of the smaller size: ask for one after it.
+  if (stage_ == Stage::kAwaitingPage) hooks_.forget_frame();
+  stage_ = Stage::kAwaitingPage;
+  drew_since_map_ = false;
+  hooks_.ask_for_frame();
+  bound(growth_only_ ? kGrowthBound : kNoFrameBound);
 }
 
 void WindowCover::page_drew() {
@@ -53,6 +69,7 @@ void WindowCover::uncover() {
   cancel_bound();
   if (!covered_) return;
   covered_ = false;
+  growth_only_ = false;
   hooks_.redraw();
 }
 

@@ -13,6 +13,10 @@
 // came in time for the exposure's draw) the cover comes off once kHandOverBound has passed; a page
 // that never answers still shows once kNoFrameBound has passed, a moment late.
 //
+// A shown window that grows holds nothing of its page in the part it grew by until the page draws
+// at the new size: the view leaves that part black. The window covers that part alone in its
+// background, the same way, until the view holds a frame the page drew after the growth.
+//
 // Thread rules: main thread only. The bound is a timer of `loop` owned by this object: the
 // destructor cancels it, and no hook runs after the object is gone.
 #pragma once
@@ -32,6 +36,9 @@ class WindowCover final {
   // How long the cover stays after the page's answer when the view draws no more: the frame's way
   // to the view on a busy machine.
   static constexpr std::chrono::milliseconds kHandOverBound{600};
+  // How long the part a window grew by stays covered when its page answers nothing. The cover
+  // there hides nothing the page drew before, so it may wait as long as a busy machine takes.
+  static constexpr std::chrono::milliseconds kGrowthBound{10000};
 
   struct Hooks {
     // Ask the page for a frame drawn after this moment; its answer is page_drew().
@@ -52,9 +59,13 @@ class WindowCover final {
   void mapped();
   void page_drew();
   void view_drew();
+  // The shown window became larger, in either direction.
+  void grew();
 
   // Whether the window is to paint its cover over the view.
   bool covered() const { return covered_; }
+  // Whether that cover is only over the part the window grew by (else over all of it).
+  bool growth_only() const { return covered_ && growth_only_; }
 
  private:
   enum class Stage { kIdle, kAwaitingPage, kAwaitingView };
@@ -66,8 +77,9 @@ class WindowCover final {
   MainLoop& loop_;
   Hooks hooks_;
   bool covered_ = false;
+  bool growth_only_ = false;
   Stage stage_ = Stage::kIdle;
-  bool drew_since_map_ = false;  // the map's exposure was drawn
+  bool drew_since_map_ = false;  // the exposure of the map or the growth was drawn
   int draws_to_go_ = 0;          // draws of the view after the answer before the cover comes off
   TimerId bound_ = 0;
 };

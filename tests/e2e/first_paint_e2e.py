@@ -1,9 +1,10 @@
 """The real program's panel shows its theme's colour, not the web view's white nor an empty
 window's black: from the moment its window shows on the screen (a green desktop, so the window's
 first pixels stand out) until its page has painted, the window where it first shows (centred,
-before the page places it) never shows white or black, a point of the panel's plain surface never
-shows white, and where the light page's glass lets the window's own background through (no
-compositor), that point ends in the light surface itself. Read from the screen every few milliseconds
+before the page places it) never shows white or black; where it then grows to, the panel's place,
+a point of the panel's plain surface never shows white or black, a column down the panel's place
+shows no stretch of black, and where the light page's glass lets the window's own background
+through (no compositor), that point ends in the light surface itself. Read from the screen every few milliseconds
 (XGetImage), in the light and the dark theme, with a screenshot of each window as it first shows
 and of each panel in ARTEFACTS.
     first_paint_e2e.py VINDLE_BINARY ARTEFACTS
@@ -29,6 +30,11 @@ POINT = (SCREEN[0] - 100, SCREEN[1] - 400)
 CENTRE = (SCREEN[0] // 2, SCREEN[1] // 2)
 # What an empty window shows: the web view's white, or black where nothing drew at all.
 EMPTY = {(255, 255, 255): "white", (0, 0, 0): "black"}
+# A column down the panel's place, from the screen's top to its bottom, through the point read: the
+# part of a window just grown that nothing has drawn yet shows as a stretch of black there. The
+# page draws no black that tall in that column.
+COLUMN = (POINT[0], 0, 1, SCREEN[1])
+BLACK_STRETCH = 8
 # The surface the light page's glass, of the same tone, gives over the window's background; the
 # dark page paints its own there.
 SURFACES = {"light": (250, 249, 253), "dark": None}
@@ -83,6 +89,21 @@ class Screen:
         return values
 
 
+def black_stretch(column):
+    """(first row, length) of the longest run of black in a column's colours, or None when no run
+    is BLACK_STRETCH long."""
+    best = None
+    start = None
+    for row, value in enumerate(column + (1,)):
+        if value == 0 and start is None:
+            start = row
+        elif value != 0 and start is not None:
+            if row - start >= BLACK_STRETCH and (best is None or row - start > best[1]):
+                best = (start, row - start)
+            start = None
+    return best
+
+
 def near(colour, surface):
     return all(abs(a - b) <= NEAR for a, b in zip(colour, surface))
 
@@ -113,10 +134,15 @@ def first_paint(run, binary, artefacts, screen, theme):
         if not shot and any(c[-1] != DESKTOP for c in seen.values()):
             shoot(artefacts, f"e2e-first-paint-{theme}-map.png")  # the window as it first shows
             shot = True
+        stretch = black_stretch(screen.area(*COLUMN))
+        if stretch is not None:
+            shoot(artefacts, f"e2e-first-paint-{theme}-black.png")
+            raise Failure(f"the {theme} window showed black in the panel's place, {stretch[1]} rows from "
+                          f"({COLUMN[0]}, {stretch[0]}) down, before its page painted "
+                          f"(colours at {POINT} in order: {seen[POINT]})")
         if painted_at is None and "panel-painted" in program.log():
             painted_at = time.monotonic()
-        # A window just grown shows black where the toolkit has not drawn yet: not yet the panel.
-        if seen[POINT][-1] in (DESKTOP, (0, 0, 0)) or seen[POINT][-1] != before:
+        if seen[POINT][-1] == DESKTOP or seen[POINT][-1] != before:
             steady_since = None
         elif steady_since is None and painted_at is not None:
             steady_since = time.monotonic()
@@ -124,10 +150,9 @@ def first_paint(run, binary, artefacts, screen, theme):
     shown = {point: [c for c in colours if c != DESKTOP] for point, colours in seen.items()}
     if not shown[CENTRE] and not shown[POINT]:
         raise Failure("the window never showed at the points read")
-    # Where the window first shows, neither colour of an empty window; where the panel then grows
-    # to, never the view's white.
-    for point, empty in ((CENTRE, EMPTY), (POINT, {(255, 255, 255): "white"})):
-        for colour, name in empty.items():
+    # Neither colour of an empty window, where the window first shows nor where it grows to.
+    for point in (CENTRE, POINT):
+        for colour, name in EMPTY.items():
             if colour in shown[point]:
                 raise Failure(f"the {theme} window showed {name} at {point} before its page painted "
                               f"(colours in order: {shown[point]})")

@@ -62,9 +62,11 @@ def reshown(run, binary, artefacts, screen, theme, renderer):
     wait_for(60, "the panel's page painted", lambda: "panel-painted" in program.log())
     panel = wait_for(60, "the panel shown", shown_panel)
     x, y, w, h = clock_box(program)
-    before = screen.area(x, y, w, h)
-    if one_colour(before):
-        raise Failure(f"nothing shows at the clock's place {x, y, w, h}")
+    # The page's nodes tell of the clock a moment before its frame reaches the screen: on a busy
+    # machine, or where the window grew to its place and stays covered in its background until
+    # the view holds a frame the page drew after the growth.
+    before = wait_for(60, f"the clock drawn at its place {x, y, w, h}",
+                      lambda: next((p for p in [screen.area(x, y, w, h)] if not one_colour(p)), None))
     subprocess.run([sys.executable, os.path.join(HERE, "close_window.py"), str(panel)], check=True)
     wait_for(60, "the panel hidden by its close", lambda: not viewable(panel))
 

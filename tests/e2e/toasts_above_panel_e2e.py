@@ -5,8 +5,10 @@ one (openbox):
    the stacking order when the panel is shown again (Ctrl+Alt+T twice).
 2. A panel folded to its rail at the right edge: a countdown's notice shows in the toasts window,
    which stays above the panel when the panel is shown again.
-3. Where the island draws no notice it neither shows nor takes the pointer: a click with the real
-   pointer on a tab of the top panel's navigation row beside the notice works while it shows.
+3. Where the island and the toasts window draw no notice they neither show nor take the pointer: a
+   click with the real pointer on a tab of the top panel's navigation row beside the notice works
+   while it shows; the pointer on the rail's edge under the toasts window's margin is the panel's,
+   and a click on the rail's "Ajustes" beside the notice opens the settings while it shows.
 Screenshots in the light and the dark theme are kept in ARTEFACTS.
     toasts_above_panel_e2e.py VINDLE_BINARY ARTEFACTS
 """
@@ -19,7 +21,7 @@ import time
 
 from program_harness import Failure, Program, Run, click_at, shoot, wait_for
 from program_harness import start as start_process
-from x11_windows import above, geometry, shown_island, shown_panel, shown_titled
+from x11_windows import above, geometry, shown_island, shown_panel, shown_titled, window_under_pointer
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOASTS = "Avisos de Vindle"
@@ -79,6 +81,35 @@ def click_beside_notice(program, buttons, island, artefacts, shot):
     if not still:
         raise Failure("the notice went before the click: nothing was checked")
     shoot(artefacts, shot)
+
+
+def pointer_and_click_beside_rail_notice(program, panel, ajustes, toasts, artefacts):
+    """The rail alone, with the notice beside it at its bottom. The toasts window's margin lies over
+    the rail's edge: the pointer there is the panel's. Then a click on the rail's "Ajustes" (its
+    node, read before the notice came), beside the notice, opens the settings beside the rail while
+    the notice shows."""
+    window = geometry(toasts)
+    wx, wy, ww, wh = window
+    px, py, pw, ph = geometry(panel)
+    band = (max(wx, px), max(wy, py), min(wx + ww, px + pw) - max(wx, px), min(wy + wh, py + ph) - max(wy, py))
+    if band[2] <= 0 or band[3] <= 0:
+        raise Failure(f"the toasts window {window} lies over no part of the rail {(px, py, pw, ph)}: nothing to check")
+    # The notice is drawn TOASTS_PAD inside its window: the band is margin only.
+    point = (band[0] + band[2] // 2, band[1] + band[3] // 2)
+    under = window_under_pointer(*point)
+    if under != panel:
+        raise Failure(f"the pointer at {point}, on the rail under the toasts window's margin (toasts {window}), "
+                      f"is given to {under}, not to the panel {panel}")
+    rail = pw
+    program.click_node(ajustes)
+    still = shown_titled(TOASTS) != []
+    try:
+        wait_for(60, "the settings to open beside the rail", lambda: geometry(panel)[2] > rail)
+    except Failure:
+        raise Failure(f"a click on Ajustes {ajustes['box']} beside the notice (toasts {window}) did nothing") from None
+    if not still:
+        raise Failure("the notice went before the click: nothing was checked")
+    shoot(artefacts, "e2e-toast-input-rail-dark.png")
 
 
 def start(run, name, binary, settings, state, ready):
@@ -149,13 +180,21 @@ def top_placement(run, binary, artefacts, name="top", shot="e2e-toast-above-top-
     program.ended(60)
 
 
-def rail(run, binary, artefacts, name="rail"):
-    program, panel, ends_in = start(run, name, binary, {"side": "right", "mode": "docked", "theme": "dark"},
-                                    {"collapsed": True}, shown_panel)
+def rail(run, binary, artefacts, name="rail", click=False):
+    # Collapsed at start, the panel is its rail alone; collapsed by the user, it keeps a view open
+    # beside the rail, and the notice goes beside that view.
+    settings = {"side": "right", "mode": "docked", "theme": "dark", "startCollapsed": click}
+    program, panel, ends_in = start(run, name, binary, settings, {"collapsed": True}, shown_panel)
+    if click:
+        # Read while no notice shows, so that the click lands while the notice shows.
+        ajustes = wait_for(60, "the rail's Ajustes", lambda: program.control("Ajustes", within=geometry(panel)))
     toasts = wait_for(ends_in / 1000 + 60, "the notice in the toasts window", lambda: next(iter(shown_titled(TOASTS)), None))
     must_be_above(toasts, panel, "the toasts window")
-    must_be_above(toasts, toggle_panel(), "the toasts window, after the panel was shown again,")
-    shoot(artefacts, "e2e-toast-above-rail-dark.png")
+    if click:
+        pointer_and_click_beside_rail_notice(program, panel, ajustes, toasts, artefacts)
+    else:
+        must_be_above(toasts, toggle_panel(), "the toasts window, after the panel was shown again,")
+        shoot(artefacts, "e2e-toast-above-rail-dark.png")
     program.program.terminate()
     program.ended(60)
 
@@ -176,6 +215,8 @@ def main():
             ("a click beside the top placement's notice reaches the panel",
              lambda: top_placement(run, binary, artefacts, "top-click", click_shot="e2e-toast-input-top-light.png")),
             ("the toasts window stays above the rail", lambda: rail(run, binary, artefacts)),
+            ("the pointer under the toasts window's margin and a click on Ajustes reach the rail",
+             lambda: rail(run, binary, artefacts, "rail-click", click=True)),
             ("under a window manager too", lambda: with_window_manager(run, binary, artefacts)),
         ])
 

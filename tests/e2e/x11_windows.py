@@ -1,6 +1,7 @@
 """Our top-level windows on the X display, read with xwininfo: found by title, their map state and
 geometry, and their place in the stacking order. Used by the display tests written in Python."""
 
+import ctypes
 import re
 import subprocess
 import time
@@ -89,3 +90,29 @@ def has_focus(window):
 def focused_titled(title):
     """The mapped window called `title` that holds the keyboard, if one does."""
     return next((w for w in shown_titled(title) if has_focus(w)), None)
+
+
+def window_under_pointer(x, y):
+    """Moves the real pointer to (x, y) and answers the top-level window (an id as xwininfo writes
+    it, or None over the bare desktop) that the X server gives the pointer to there: a window's
+    input shape lets the pointer through to what lies below."""
+    subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=True)
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XQueryPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_void_p] * 7
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        raise RuntimeError("cannot open the display")
+    try:
+        root, child = ctypes.c_ulong(), ctypes.c_ulong()
+        ints = [ctypes.c_int() for _ in range(4)]
+        mask = ctypes.c_uint()
+        x11.XQueryPointer(display, x11.XDefaultRootWindow(display), ctypes.byref(root), ctypes.byref(child),
+                          *[ctypes.byref(i) for i in ints], ctypes.byref(mask))
+        return f"0x{child.value:x}" if child.value else None
+    finally:
+        x11.XCloseDisplay(display)

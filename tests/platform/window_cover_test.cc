@@ -113,6 +113,56 @@ TEST_F(WindowCoverTest, AWindowHiddenAgainWaitsForAnAnswerToItsNextShowing) {
   EXPECT_EQ(asked_, "ask forget ask redraw ");
 }
 
+// A shown window that grows covers the part it grew by alone, until the view holds a frame the
+// page drew after the growth, or as long as a busy machine's page takes to answer. A growth while
+// the window shows a frame of its past keeps all of it covered, and a frame asked for before the
+// growth no longer counts.
+TEST_F(WindowCoverTest, AWindowThatGrowsCoversTheNewPartUntilThePageDrawsThere) {
+  cover_->mapped();
+  cover_->view_drew();
+  cover_->grew();
+  EXPECT_TRUE(cover_->growth_only());
+  cover_->view_drew();
+  cover_->page_drew();
+  EXPECT_TRUE(cover_->growth_only());
+  cover_->view_drew();
+  EXPECT_FALSE(cover_->covered());
+  EXPECT_EQ(asked_, "ask redraw ");
+
+  asked_.clear();
+  cover_->grew();
+  sim_->advance(WindowCover::kNoFrameBound);
+  EXPECT_TRUE(cover_->growth_only());
+  cover_->grew();
+  sim_->advance(WindowCover::kGrowthBound - milliseconds{1});
+  EXPECT_TRUE(cover_->growth_only());
+  sim_->advance(milliseconds{1});
+  EXPECT_FALSE(cover_->covered());
+  EXPECT_EQ(asked_, "ask forget ask forget redraw ");
+
+  hidden_after_a_showing();
+  cover_->mapped();
+  cover_->page_drew();
+  cover_->grew();
+  EXPECT_TRUE(cover_->covered());
+  EXPECT_FALSE(cover_->growth_only());
+  cover_->view_drew();
+  cover_->view_drew();
+  EXPECT_TRUE(cover_->covered());
+  cover_->page_drew();
+  cover_->view_drew();
+  EXPECT_FALSE(cover_->covered());
+  EXPECT_EQ(asked_, "ask ask redraw ");
+}
+
+TEST_F(WindowCoverTest, AHiddenWindowThatGrowsWaitsForItsMap) {
+  hidden_after_a_showing();
+  cover_->grew();
+  EXPECT_TRUE(cover_->covered());
+  EXPECT_FALSE(cover_->growth_only());
+  EXPECT_EQ(asked_, "");
+}
+
 TEST_F(WindowCoverTest, ABoundEndsWithItsOwner) {
   hidden_after_a_showing();
   cover_->mapped();

@@ -143,6 +143,8 @@ class GtkWindowImpl final : public Window {
   // before the desktop's loop, as focus_ does.
   WindowCover cover_;
   std::vector<Rect> drawn_areas_;  // as last set: empty, the whole window
+  // While cover_ is over a growth only: the size the view held its page's frame at before it.
+  Size grown_from_{};
 };
 
 class GtkDesktop final : public Desktop {

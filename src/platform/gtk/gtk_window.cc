@@ -6,6 +6,7 @@
 // is accepted only with the view's token (known to the bridge script alone) and while the view
 // shows our scheme; anything else is answered with an error and goes no further.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -604,7 +605,16 @@ gboolean GtkWindowImpl::on_draw_over(GtkWidget*, cairo_t* cr, gpointer self_ptr)
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   gdk_cairo_set_source_rgba(cr, &colour);
-  cairo_paint(cr);
+  if (self->cover_.growth_only()) {
+    // Only what lies beyond the size the view still holds a frame of.
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_rectangle(cr, 0, 0, gtk_widget_get_allocated_width(GTK_WIDGET(self->window_)),
+                    gtk_widget_get_allocated_height(GTK_WIDGET(self->window_)));
+    cairo_rectangle(cr, 0, 0, self->grown_from_.width, self->grown_from_.height);
+    cairo_fill(cr);
+  } else {
+    cairo_paint(cr);
+  }
   cairo_restore(cr);
   return FALSE;
 }
@@ -634,7 +644,17 @@ gboolean GtkWindowImpl::on_configure(GtkWidget*, GdkEventConfigure* configure, g
     self->emit(moved);
   }
   if (!(size == self->last_size_)) {
+    const Size before = self->last_size_;
     self->last_size_ = size;
+    if ((size.width > before.width || size.height > before.height) &&
+        gtk_widget_get_mapped(GTK_WIDGET(self->window_))) {
+      // Of two growths before the page's frame, what the view holds is the smaller size's.
+      self->grown_from_ = self->cover_.growth_only()
+                              ? Size{std::min(self->grown_from_.width, before.width),
+                                     std::min(self->grown_from_.height, before.height)}
+                              : before;
+      self->cover_.grew();
+    }
     WindowEvent resized{WindowEventKind::kResized};
     resized.size = size;
     self->emit(resized);
