@@ -119,6 +119,9 @@ for m in "${measurements[@]}"; do
   chose=$(sed -n 's/^renderer=//p' "$out/$pass.$state.$items" 2>/dev/null | head -1)
   printf "  %-34s total %6s   %s%s\n" "$label" "$(total "$pass.$state.$items")" \
     "$(figures "$pass.$state.$items")" "${chose:+   renderer: $chose}"
+  # Where the time went, thread by thread: what to look at when a ratio misses its target.
+  threads=$(sed -n 's/^threads=//p' "$out/$pass.$state.$items" 2>/dev/null | tr ',' ' ')
+  [ -z "$threads" ] || printf "  %-34s %s\n" "" "$threads"
 done
 
 ratio() {  # ratio LABEL A B TARGET

@@ -4,7 +4,9 @@
 # lets it settle, and prints the CPU time (user + system, ms) it used over the measured span as
 #   ui=MS web=MS net=MS other=MS x=MS
 # counting every process it started (the UI process, every WebKitWebProcess, the network process,
-# anything else) and the session's X server, whose drawing the windows cause.
+# anything else) and the session's X server, whose drawing the windows cause, after a line
+#   threads=KIND/THREAD:MS,...
+# with the busiest threads among them.
 #   idle_measure.bash BINARY REFERENCE REFERENCE_PAGE STATE ITEMS SECONDS
 # (not named .sh: scripts/run-benchmarks.sh runs every bench/*.sh on its own)
 # STATE: hidden-side, hidden-top, shown, still, block-side, block-top, view, view-still, reference
@@ -36,6 +38,28 @@ snapshot() {
     esac
     awk -v pid="$pid" -v kind="$kind" '{ sub(/^.*\) /, ""); print pid, kind, $12 + $13 }' "/proc/$pid/stat" 2>/dev/null || true
   done
+}
+
+# "TID KIND/THREAD TICKS" for every thread of the processes of a snapshot: which thread spends the
+# time (WebKit names its threads: a process's main thread, the IPC queues, the UI process's display
+# clock "VBlankMonitor" that paces frames and animation callbacks).
+thread_snapshot() {
+  local pid kind task
+  while read -r pid kind _; do
+    for task in /proc/"$pid"/task/*; do
+      awk -v id="${task##*/}" -v name="$kind/$(tr ' ' _ 2>/dev/null <"$task/comm" || true)" \
+        '{ sub(/^.*\) /, ""); print id, name, $12 + $13 }' "$task/stat" 2>/dev/null || true
+    done
+  done <"$1"
+}
+
+# The busiest threads between two thread snapshots, as threads=KIND/THREAD:MS,... (at most 8).
+busiest_threads() {
+  awk -v hz="$ticks_per_s" '
+    FNR == NR { before[$1] = $3; next }
+    { used[$2] += $3 - ($1 in before ? before[$1] : 0) }
+    END { for (n in used) if (used[n] > 0) printf "%d %s\n", used[n] * 1000 / hz, n }' "$1" "$2" |
+    sort -rn | head -8 | awk '{ printf "%s%s:%d", (NR > 1 ? "," : "threads="), $2, $1 } END { print "" }'
 }
 
 # Prints the CPU ms per kind used between two snapshots (a process that is new counts from 0).
@@ -118,10 +142,13 @@ fi
 # about half a minute after the panel first shows; the measured span starts after it.
 if [ "$items" -gt 0 ]; then sleep 45; else sleep 20; fi
 snapshot "$pid" >"$work/before"
+thread_snapshot "$work/before" >"$work/threads-before"
 sleep "$seconds"
 snapshot "$pid" >"$work/after"
+thread_snapshot "$work/after" >"$work/threads-after"
 kill -0 "$pid" || { echo "the program ended" >&2; exit 1; }
 # The renderer the program chose for itself, when it says (a build that does not choose leaves
 # WebKit's default).
 [ "$state" = reference ] || echo "renderer=$(sed -n 's/.*renderer: //p' "$work/log" | head -1)"
+busiest_threads "$work/threads-before" "$work/threads-after"
 difference "$work/before" "$work/after"
