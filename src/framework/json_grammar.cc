@@ -340,9 +340,20 @@ class Grammar final {
     const std::size_t start = at_;
     if (!number_grammar()) return false;
     if constexpr (kFind) {
-      if (!findings_->inexact_number && !page_holds_number(text_.substr(start, at_ - start))) {
+      const std::string_view literal = text_.substr(start, at_ - start);
+      if (!findings_->inexact_number && !surely_held(literal) && !page_holds_number(literal)) {
         findings_->inexact_number = true;
       }
+    }
+    return true;
+  }
+
+  // At most fifteen digits and no exponent: what a double always keeps (json_number.h), settled
+  // here without a call for the stamps and counters that make up most numbers.
+  static bool surely_held(std::string_view literal) {
+    if (literal.size() > 15) return false;
+    for (const char c : literal) {
+      if (c == 'e' || c == 'E') return false;
     }
     return true;
   }
