@@ -11,6 +11,10 @@
 #include <cstring>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "framework/json_grammar.h"
 #include "framework/json_string.h"
 
@@ -25,48 +29,22 @@ bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; 
 struct ScalarEnds {
   bool at[256];
   constexpr ScalarEnds() : at() {
-    for (const char c : {' ', '\n', '\r', '\t', ',', ':', ']', '}'}) at[static_cast<unsigned char>(c)] = true;
+    for (const char c : {' ', '\n', '\r', '\t', ',', ':', ']', '}'}) {
+      at[static_cast<unsigned char>(c)] = true;
+    }
   }
 };
 constexpr ScalarEnds kScalarEnds;
 
 bool ends_scalar(char c) { return kScalarEnds.at[static_cast<unsigned char>(c)]; }
 
-// Flags (0x80) the bytes of `word` equal to `byte`; the lowest flag is exact, the ones above a
-// flagged byte may not be.
-std::uint64_t bytes_equal(std::uint64_t word, char byte) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(byte));
-  return (x - kOnes) & ~x & (kOnes * 0x80);
-}
-
-// How far a string is read a word at a time before memchr takes over: the strings of a document
-// of records are short, and memchr's setup costs more than reading them.
-constexpr std::size_t kShortString = 64;
-
-// `at` is the opening quote; answers the index just past the closing quote. A quote closes the
-// string unless an odd number of backslashes stands right before it; read forward, a backslash
-// takes the byte after it along, which comes to the same.
-std::size_t string_end(std::string_view json, std::size_t at) {
+// `from` stands inside a string, not just after a backslash; answers the index just past the
+// closing quote. A quote closes the string unless an odd number of backslashes stands right
+// before it.
+std::size_t string_rest_end(std::string_view json, std::size_t from) {
   const char* const begin = json.data();
   const char* const end = begin + json.size();
-  const char* p = begin + at + 1;
-  if constexpr (std::endian::native == std::endian::little) {
-    const char* const short_end = end - p > static_cast<std::ptrdiff_t>(kShortString) ? p + kShortString : end;
-    while (short_end - p >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p, 8);
-      const std::uint64_t found = bytes_equal(word, '"') | bytes_equal(word, '\\');
-      if (found == 0) {
-        p += 8;
-        continue;
-      }
-      p += std::countr_zero(found) / 8;
-      if (*p == '"') return static_cast<std::size_t>(p - begin) + 1;
-      if (end - p <= 2) return json.size();  // nothing after the escaped byte
-      p += 2;
-    }
-  }
+  const char* p = begin + from;
   while (p < end) {
     const char* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
     if (!quote) return json.size();
@@ -76,6 +54,11 @@ std::size_t string_end(std::string_view json, std::size_t at) {
     p = quote + 1;
   }
   return json.size();
+}
+
+// `at` is the opening quote; answers the index just past the closing quote.
+std::size_t string_end(std::string_view json, std::size_t at) {
+  return string_rest_end(json, at + 1);
 }
 
 std::size_t scalar_end(std::string_view json, std::size_t at) {
@@ -167,6 +150,52 @@ struct NewLines {
 };
 constexpr NewLines kNewLines;
 
+// Copies the string whose opening quote is `json[at]`, quotes included; answers the index just
+// past it. The strings of a document of records are short: they are read and copied sixteen
+// bytes at a time in one pass (the bytes copied past the closing quote are overwritten by what
+// follows or trimmed), where finding the end first and copying after costs two calls a string.
+[[gnu::always_inline]] inline std::size_t copy_string(std::string_view json, std::size_t at,
+                                                     AheadWriter& out) {
+  std::size_t p = at + 1;
+  out.make_room(1);
+  *out.at() = '"';
+  out.advance(1);
+#if defined(__SSE2__)
+  const char* const text = json.data();
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  while (json.size() - p >= 16) {
+    out.make_room(16);
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.at()), bytes);
+    const auto found = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash))));
+    if (found == 0) {
+      out.advance(16);
+      p += 16;
+      continue;
+    }
+    const auto k = static_cast<std::size_t>(std::countr_zero(found));
+    if (text[p + k] == '"') {
+      out.advance(k + 1);
+      return p + k + 1;
+    }
+    // A backslash takes the byte after it along, whatever it is: the same as counting the
+    // backslashes before a quote.
+    if (json.size() - p - k < 2) break;
+    out.make_room(k + 2);
+    std::memcpy(out.at(), text + p, k + 2);
+    out.advance(k + 2);
+    p += k + 2;
+  }
+#endif
+  const std::size_t end = string_rest_end(json, p);
+  out.make_room(end - p);
+  std::memcpy(out.at(), json.data() + p, end - p);
+  out.advance(end - p);
+  return end;
+}
+
 // Never deeper than kIndentedLevels (callers check); a depth below zero given by a caller
 // indents nothing.
 void new_line(AheadWriter& out, int level) {
@@ -179,7 +208,7 @@ void new_line(AheadWriter& out, int level) {
 // valid JSON goes through the same steps: a ',' or ':' leaves a container just opened as it was.
 bool lay_out(std::string_view json, int depth, std::string& out, std::size_t chunk,
              const std::function<bool(std::string&)>& drain) {
-  // A document of records grows to about twice its compact size (bench/generated_state.cc: 1.95);
+  // A document of records grows to about twice its compact size (bench/generated_state.cc: 1.87);
   // a little beyond that spares copying megabytes to a larger buffer on the last lines.
   out.reserve(out.size() + std::min(chunk, json.size() * 2 + json.size() / 4) + 4096);
   AheadWriter writer(out);
@@ -234,7 +263,11 @@ bool lay_out(std::string_view json, int depth, std::string& out, std::size_t chu
       ++i;
       continue;
     }
-    const std::size_t end = c == '"' ? string_end(json, i) : scalar_end(json, i);
+    if (c == '"') {
+      i = copy_string(json, i, writer);
+      continue;
+    }
+    const std::size_t end = scalar_end(json, i);
     const std::size_t length = end - i;
     writer.make_room(std::max(length, kShortCopy));
     // A short token goes as a copy of fixed length, a few moves instead of a call; the bytes
