@@ -230,7 +230,8 @@ std::string generated_records(int count) {
   std::string text = R"({"items":{)";
   for (int n = 0; n < count; ++n) {
     const std::string id = "\"it" + std::to_string(n) + "\"";
-    text += (n ? "," : "") + id + R"(:{"id":)" + id + R"(,"title":"Tarea número )" + std::to_string(n) +
+    text += (n ? "," : "") + id + R"(:{"id":)" + id + R"(,"title":"Tarea número )" +
+            std::to_string(n) +
             R"( \"citada\" con C:\\ruta\\","done":)" + (n % 3 ? "false" : "true") +
             R"(,"desc":")" + repeated(n % 2 ? "x" : "ñ", n % 90) +
             R"(\\","subs":[{"t":"paso","done":true}],"files":[],"n":)" + std::to_string(n) + ".5}";
@@ -273,11 +274,13 @@ TEST(JsonTextTest, LayoutMatchesTheCharacterAtATimeOneForEveryText) {
   std::vector<std::string> texts = {
       "{}", "[]", "[[]]", "{\"a\":{}}", "[{},[],{\"b\":[[],{}]}]", "\"\"", "\"\\\\\"", "\"\\\"\"",
       R"({"k\"ey\\":"v\\\"al\\\\","q":"\\\\\\\"","s":"\"\""})",
-      R"(["a\\\\\\\\\\\\\\\\\\\\\\\\\\\\\"still inside\"","0123456789abcdef0123456789abcdef0123456789abcdef\"0123456789abcdef0123456789abcdef\\"])",
+      R"(["a\\\\\\\\\\\\\\\\\\\\\\\\\\\\\"still inside\"",)"
+      R"("0123456789abcdef0123456789abcdef0123456789abcdef\"0123456789abcdef0123456789abcdef\\"])",
       "\"ñandú 😀 \\u00e9 \\ud800\"", R"({"títulos":["Reunión","✓"]})",
       "[0,-0,1.5e-300,-1E+400,123456789012345678901234567890,true,false,null]",
       " \n\t{ \"a\" :\r\n[ 1 , 2 ] ,\t\"b\" : { } , \"c\" : [ ] } \n ",
-      nested_text(kIndentedLevels - 1), nested_text(kIndentedLevels), nested_text(kIndentedLevels + 1),
+      nested_text(kIndentedLevels - 1), nested_text(kIndentedLevels),
+      nested_text(kIndentedLevels + 1),
       nested_text(3 * kIndentedLevels), generated_records(300),
       // Not JSON: cut short, unbalanced, stray punctuation, an escape at the very end.
       "", "   ", "{\"a\":[1,2", "]]]}}}", "[,1]", "{:}", "[1,,2]", "{\"a\" \"b\"}", "\"open",
@@ -314,8 +317,28 @@ TEST(JsonTextTest, LayoutMatchesTheCharacterAtATimeOneForEveryText) {
   }
 }
 
-// The file's writer stops as soon as a piece cannot be written.
-TEST(JsonTextTest, ChunkedLayoutStopsWhenADrainFails) {
+// A piece goes as soon as `out` holds a chunk, between tokens (white space after the last one
+// included), and the file's writer stops as soon as a piece cannot be written.
+TEST(JsonTextTest, ChunkedLayoutDrainsAtEachChunkAndStopsWhenADrainFails) {
+  struct Case {
+    std::string text;
+    std::size_t chunk;
+    std::vector<std::string> pieces;
+    std::string left;
+  };
+  for (const Case& c : {Case{"[1,\"ab\"]", 4, {"[\n  1", ",\n  ", "\"ab\""}, "\n]"},
+                        Case{"[1] ", 2, {"[\n  1", "\n]"}, ""}}) {
+    std::vector<std::string> pieces;
+    std::string out;
+    EXPECT_TRUE(append_pretty_json(c.text, 0, out, c.chunk, [&](std::string& piece) {
+      pieces.push_back(piece);
+      piece.clear();
+      return true;
+    }));
+    EXPECT_EQ(pieces, c.pieces) << c.text;
+    EXPECT_EQ(out, c.left) << c.text;
+  }
+
   const std::string text = generated_records(50);
   std::string out;
   int drains = 0;
