@@ -5,9 +5,11 @@
 //   findings:     the load pass (grammar plus repeated keys, numbers, top-level key names) less
 //                 the grammar alone, against a simdjson parse of the same text, for stored files
 //                 of 1,000, 10,000 and 50,000 items (target <= 1x); the whole pass is shown too.
-// Every figure is the median of many runs.
+// Every figure is the median of many runs. The findings are also timed on the thread's own CPU
+// clock, which a busy machine's other work does not stretch.
 //   bench_load_checks [RUNS]
 #include <simdjson.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,20 +30,35 @@ using Clock = std::chrono::steady_clock;
 int runs = 31;
 volatile bool sink = false;
 
-// The medians of `works`, run in turn so that a busy moment of the machine falls on all alike.
-std::vector<double> medians_ms(const std::vector<std::function<bool()>>& works) {
-  std::vector<std::vector<double>> samples(works.size());
+double thread_cpu_ms() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> s) {
+  std::sort(s.begin(), s.end());
+  return s[s.size() / 2];
+}
+
+// The medians of `works`, run in turn so that a busy moment of the machine falls on all alike:
+// wall-clock time, and in `cpu` (when given) the thread's CPU time.
+std::vector<double> medians_ms(const std::vector<std::function<bool()>>& works,
+                               std::vector<double>* cpu = nullptr) {
+  std::vector<std::vector<double>> samples(works.size()), cpu_samples(works.size());
   for (int r = 0; r < runs; ++r) {
     for (std::size_t w = 0; w < works.size(); ++w) {
+      const double cpu_start = thread_cpu_ms();
       const Clock::time_point start = Clock::now();
       sink = works[w]();
       samples[w].push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      cpu_samples[w].push_back(thread_cpu_ms() - cpu_start);
     }
   }
   std::vector<double> out;
-  for (std::vector<double>& s : samples) {
-    std::sort(s.begin(), s.end());
-    out.push_back(s[s.size() / 2]);
+  for (std::size_t w = 0; w < works.size(); ++w) {
+    out.push_back(median(samples[w]));
+    if (cpu) cpu->push_back(median(cpu_samples[w]));
   }
   return out;
 }
@@ -75,6 +92,7 @@ void findings(int items) {
   const std::string text = stored_file(items);
   const simdjson::padded_string padded(text);
   simdjson::dom::parser parser;
+  std::vector<double> cpu;
   const std::vector<double> m = medians_ms({
       [&] {
         simdjson::dom::element root;
@@ -84,13 +102,17 @@ void findings(int items) {
       [&] {
         vindle::JsonFindings found;
         return vindle::check_json_grammar(text, found).ok() && !found.any();
-      }});
+      }},
+      &cpu);
   const double parse = m[0], grammar = m[1], pass = m[2];
   std::printf("findings, %6d items, %6.1f MB: simdjson parse %6.2f ms | grammar alone %6.2f ms | "
               "with findings %6.2f ms: the findings add %6.2f ms = %5.2fx the parse (target <= 1x); "
               "whole pass %5.2fx\n",
               items, static_cast<double>(text.size()) / 1e6, parse, grammar, pass, pass - grammar,
               (pass - grammar) / parse, pass / parse);
+  std::printf("%40s on the CPU clock: parse %6.2f ms | grammar alone %6.2f ms | with findings "
+              "%6.2f ms: the findings add %6.2f ms = %5.2fx the parse\n",
+              "", cpu[0], cpu[1], cpu[2], cpu[2] - cpu[1], (cpu[2] - cpu[1]) / cpu[0]);
 }
 
 }  // namespace

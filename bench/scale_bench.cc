@@ -182,6 +182,31 @@ Figures measure(int items, const fs::path& dir) {
   return {median(plains), median(pages), median(stores), median(bridges), median(loads)};
 }
 
+// The store's own layout of the state alone, no write: whole into one fresh string, and in the
+// pieces of a megabyte a save hands to the file.
+void report_layout(const std::string& state, double plain) {
+  std::vector<double> whole, pieces;
+  std::size_t size = 0;
+  for (int r = 0; r < 7; ++r) {
+    Clock::time_point start = Clock::now();
+    std::string out;
+    vindle::append_pretty_json(state, 1, out);
+    whole.push_back(ms_since(start));
+    size = out.size();
+    start = Clock::now();
+    std::string piece;
+    vindle::append_pretty_json(state, 1, piece, std::size_t{1} << 20, [](std::string& p) {
+      p.clear();
+      return true;
+    });
+    pieces.push_back(ms_since(start));
+  }
+  std::printf("%35s the store's layout alone (%.0f KiB from %.0f KiB, no write): whole %6.1f ms = "
+              "%5.2fx, in 1 MiB pieces %6.1f ms\n", "", static_cast<double>(size) / 1024,
+              static_cast<double>(state.size()) / 1024, median(whole), median(whole) / plain,
+              median(pieces));
+}
+
 void report(int items, const fs::path& dir) {
   const Figures f = measure(items, dir);
   const double kib = static_cast<double>(fs::file_size(dir / "direct" / "vindle.json")) / 1024;
@@ -198,6 +223,7 @@ void report(int items, const fs::path& dir) {
     const double tree = ms_since(start);
     std::printf("%35s the same state as an insertion-ordered tree (parse + lay out, no write): "
                 "%6.1f ms = %5.2fx\n", "", tree, tree / f.plain);
+    report_layout(state, f.plain);
   }
 }
 

@@ -19,16 +19,20 @@ namespace {
 // The keys of the open objects, innermost last. Records of one kind name the same keys in the
 // same order, so each depth remembers the keys of a recent object there (its shape, free of
 // repeats): while an object's keys follow that shape, each is compared with one key alone. An
-// object that leaves it has its keys in a small open-addressing table, where each key meets only
-// the few that share its hash. The tables and lists are kept small: an object of thousands of
-// records needs fresh memory for its keys, and here a page's first touch costs more than every
-// probe that uses it.
+// object that leaves it compares each new key with its few keys so far, lengths first, and once
+// it has more than a few keeps them in a small open-addressing table, where each key meets only
+// the few that share its hash. A slot holds the hash beside the key's index, so a probe reads the
+// table alone and a key's text only when the hashes agree: an object of thousands of records
+// would otherwise reach into the document at random for every probe. The tables and lists are
+// kept small: an object of thousands of records needs fresh memory for its keys, and here a
+// page's first touch costs more than every probe that uses it.
 class OpenObjectKeys final {
  public:
   void open() {
     if (open_ == frames_.size()) frames_.emplace_back();
     Frame& frame = frames_[open_++];
     frame.keys.clear();
+    frame.slots.clear();
     frame.following = 0;
     frame.off_shape = false;
   }
@@ -38,8 +42,7 @@ class OpenObjectKeys final {
   void close() {
     Frame& frame = frames_[--open_];
     if (!frame.off_shape || frame.keys.size() > kShapeKeys) return;
-    frame.shape.clear();
-    for (const Key& key : frame.keys) frame.shape.push_back(key.text());
+    frame.shape.assign(frame.keys.begin(), frame.keys.end());
   }
 
   std::size_t open_objects() const { return open_; }
@@ -53,9 +56,8 @@ class OpenObjectKeys final {
         return false;
       }
       frame.off_shape = true;
-      frame.slots.assign(kFirstSlots, kFree);
       // The keys so far are the shape's first ones, distinct from each other.
-      for (std::size_t k = 0; k < frame.following; ++k) (void)add(frame, frame.shape[k]);
+      frame.keys.assign(frame.shape.begin(), frame.shape.begin() + frame.following);
     }
     return add(frame, key);
   }
@@ -64,57 +66,88 @@ class OpenObjectKeys final {
   std::string_view keep(std::string decoded) { return decoded_.emplace_back(std::move(decoded)); }
 
  private:
+  // Up to this many keys an object's keys are compared one by one; past it they are hashed.
+  static constexpr std::size_t kListedKeys = 8;
   static constexpr std::size_t kFirstSlots = 32;
   static constexpr std::size_t kShapeKeys = 64;
-  // Keys are a few bytes long: compared in place, without a call.
+  // Keys are a few bytes long: compared in place, without a call, lengths first, then as two
+  // words that overlap (both ends of the key), which cover every byte of a key of 4 to 16.
   static bool same_text(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    if (a.size() > 16) return a == b;
-    for (std::size_t i = 0; i < a.size(); ++i) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n >= 8 && n <= 16) return same_ends<std::uint64_t>(a.data(), b.data(), n);
+    if (n >= 4 && n < 8) return same_ends<std::uint32_t>(a.data(), b.data(), n);
+    if (n > 16) return a == b;
+    for (std::size_t i = 0; i < n; ++i) {
       if (a[i] != b[i]) return false;
     }
     return true;
   }
+  template <typename Word>
+  static bool same_ends(const char* a, const char* b, std::size_t n) {
+    Word a0, a1, b0, b1;
+    std::memcpy(&a0, a, sizeof(Word));
+    std::memcpy(&b0, b, sizeof(Word));
+    std::memcpy(&a1, a + n - sizeof(Word), sizeof(Word));
+    std::memcpy(&b1, b + n - sizeof(Word), sizeof(Word));
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
 
-  // A slot holds the index of a key in Frame::keys, or kFree.
-  using Slot = std::uint32_t;
-  static constexpr Slot kFree = ~Slot{0};
-  struct Key {
+  // The index of a key in Frame::keys and its hash; kFree marks an empty slot.
+  struct Slot {
     std::uint32_t hash;
-    std::uint32_t size;
-    const char* data;
-    std::string_view text() const { return {data, size}; }
+    std::uint32_t key;
   };
+  static constexpr std::uint32_t kFree = ~std::uint32_t{0};
   struct Frame {
-    std::vector<Key> keys;  // off the shape, in their order
-    std::vector<Slot> slots;
+    std::vector<std::string_view> keys;  // off the shape, in their order
+    std::vector<Slot> slots;             // empty while the keys are few
     std::vector<std::string_view> shape;
     std::size_t following = 0;  // keys that followed the shape
     bool off_shape = false;
   };
 
   static bool add(Frame& frame, std::string_view key) {
+    if (frame.slots.empty()) {
+      for (const std::string_view other : frame.keys) {
+        if (same_text(other, key)) return true;
+      }
+      frame.keys.push_back(key);
+      if (frame.keys.size() > kListedKeys) {
+        // Room for twice the keys: those of a long shape can all arrive at once.
+        std::size_t slots = kFirstSlots;
+        while (slots < 2 * frame.keys.size()) slots *= 2;
+        frame.slots.assign(slots, Slot{0, kFree});
+        for (std::uint32_t k = 0; k < frame.keys.size(); ++k) {
+          place(frame, Slot{hash_of(frame.keys[k]), k});
+        }
+      }
+      return false;
+    }
     const std::uint32_t hash = hash_of(key);
-    std::size_t mask = frame.slots.size() - 1;
-    for (std::size_t at = hash & mask; frame.slots[at] != kFree; at = (at + 1) & mask) {
-      const Key& other = frame.keys[frame.slots[at]];
-      if (other.hash == hash && other.text() == key) return true;
+    const std::size_t mask = frame.slots.size() - 1;
+    for (std::size_t at = hash & mask; frame.slots[at].key != kFree; at = (at + 1) & mask) {
+      const Slot slot = frame.slots[at];
+      if (slot.hash == hash && same_text(frame.keys[slot.key], key)) return true;
     }
-    frame.keys.push_back(Key{hash, static_cast<std::uint32_t>(key.size()), key.data()});
+    frame.keys.push_back(key);
     if (frame.keys.size() * 2 > frame.slots.size()) {
-      frame.slots.assign(frame.slots.size() * 2, kFree);
-      mask = frame.slots.size() - 1;
-      for (std::uint32_t k = 0; k < frame.keys.size(); ++k) place(frame, k, mask);
-    } else {
-      place(frame, static_cast<std::uint32_t>(frame.keys.size() - 1), mask);
+      // The hashes are in the old slots: growing reads no key again.
+      std::vector<Slot> old(frame.slots.size() * 2, Slot{0, kFree});
+      old.swap(frame.slots);
+      for (const Slot slot : old) {
+        if (slot.key != kFree) place(frame, slot);
+      }
     }
+    place(frame, Slot{hash, static_cast<std::uint32_t>(frame.keys.size() - 1)});
     return false;
   }
 
-  static void place(Frame& frame, std::uint32_t key, std::size_t mask) {
-    std::size_t at = frame.keys[key].hash & mask;
-    while (frame.slots[at] != kFree) at = (at + 1) & mask;
-    frame.slots[at] = key;
+  static void place(Frame& frame, Slot slot) {
+    const std::size_t mask = frame.slots.size() - 1;
+    std::size_t at = slot.hash & mask;
+    while (frame.slots[at].key != kFree) at = (at + 1) & mask;
+    frame.slots[at] = slot;
   }
 
   // A few loads whatever the key's length (the short ones overlap), and no call: keys are short,
@@ -307,9 +340,20 @@ class Grammar final {
     const std::size_t start = at_;
     if (!number_grammar()) return false;
     if constexpr (kFind) {
-      if (!findings_->inexact_number && !page_holds_number(text_.substr(start, at_ - start))) {
+      const std::string_view literal = text_.substr(start, at_ - start);
+      if (!findings_->inexact_number && !surely_held(literal) && !page_holds_number(literal)) {
         findings_->inexact_number = true;
       }
+    }
+    return true;
+  }
+
+  // At most fifteen digits and no exponent: what a double always keeps (json_number.h), settled
+  // here without a call for the stamps and counters that make up most numbers.
+  static bool surely_held(std::string_view literal) {
+    if (literal.size() > 15) return false;
+    for (const char c : literal) {
+      if (c == 'e' || c == 'E') return false;
     }
     return true;
   }

@@ -6,9 +6,14 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "framework/json_grammar.h"
 #include "framework/json_string.h"
@@ -20,14 +25,26 @@ using plain_json = nlohmann::json;
 
 bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
-bool ends_scalar(char c) { return is_space(c) || c == ',' || c == ':' || c == ']' || c == '}'; }
+// Whether a byte ends a number or literal, looked up: a number of a dozen digits asks once a digit.
+struct ScalarEnds {
+  bool at[256];
+  constexpr ScalarEnds() : at() {
+    for (const char c : {' ', '\n', '\r', '\t', ',', ':', ']', '}'}) {
+      at[static_cast<unsigned char>(c)] = true;
+    }
+  }
+};
+constexpr ScalarEnds kScalarEnds;
 
-// `at` is the opening quote; answers the index just past the closing quote. A quote closes the
-// string unless an odd number of backslashes stands right before it.
-std::size_t string_end(std::string_view json, std::size_t at) {
+bool ends_scalar(char c) { return kScalarEnds.at[static_cast<unsigned char>(c)]; }
+
+// `from` stands inside a string, not just after a backslash; answers the index just past the
+// closing quote. A quote closes the string unless an odd number of backslashes stands right
+// before it.
+std::size_t string_rest_end(std::string_view json, std::size_t from) {
   const char* const begin = json.data();
   const char* const end = begin + json.size();
-  const char* p = begin + at + 1;
+  const char* p = begin + from;
   while (p < end) {
     const char* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
     if (!quote) return json.size();
@@ -37,6 +54,11 @@ std::size_t string_end(std::string_view json, std::size_t at) {
     p = quote + 1;
   }
   return json.size();
+}
+
+// `at` is the opening quote; answers the index just past the closing quote.
+std::size_t string_end(std::string_view json, std::size_t at) {
+  return string_rest_end(json, at + 1);
 }
 
 std::size_t scalar_end(std::string_view json, std::size_t at) {
@@ -69,59 +91,196 @@ std::size_t skip_space(std::string_view json, std::size_t i) {
   return i;
 }
 
-void new_line(std::string& out, int level) {
-  out.push_back('\n');
-  out.append(static_cast<std::size_t>(2 * level), ' ');
+// Writes into `out` through a pointer: `out` is grown ahead of what is written, so the layout
+// checks for room once a token instead of once a byte, and a line's indentation goes in as one
+// copy of fixed length. `out` holds the written bytes alone again after `settle`.
+class AheadWriter {
+ public:
+  explicit AheadWriter(std::string& out) : out_(out) { reopen(); }
+
+  std::size_t written() const { return static_cast<std::size_t>(at_ - base_); }
+
+  // Room for `n` more bytes at `at()`.
+  void make_room(std::size_t n) {
+    if (static_cast<std::size_t>(room_end_ - at_) < n) grow(n);
+  }
+  char* at() { return at_; }
+  void advance(std::size_t n) { at_ += n; }
+
+  // `out` trimmed to what is written, to be handed on or kept.
+  void settle() { out_.resize(written()); }
+  // Writing goes on after whatever `out` holds now.
+  void reopen() {
+    base_ = out_.data();
+    at_ = base_ + out_.size();
+    room_end_ = at_;
+  }
+
+ private:
+  // Growing by a step at a time keeps the zeroes resize writes in the cache the layout then
+  // overwrites; the string's own capacity still doubles, so the cost stays linear.
+  static constexpr std::size_t kStep = 64 * 1024;
+
+  void grow(std::size_t n) {
+    const std::size_t used = written();
+    out_.resize(used + std::max(n, kStep));
+    base_ = out_.data();
+    at_ = base_ + used;
+    room_end_ = base_ + out_.size();
+  }
+
+  std::string& out_;
+  char* base_ = nullptr;
+  char* at_ = nullptr;
+  char* room_end_ = nullptr;
+};
+
+// A line break and the deepest indentation, copied whole and cut by the advance; the room each
+// step makes covers it and the punctuation before it.
+constexpr std::size_t kLineBytes = 1 + 2 * static_cast<std::size_t>(kIndentedLevels);
+constexpr std::size_t kStepRoom = 2 + kLineBytes;
+constexpr std::size_t kShortCopy = 32;
+
+struct NewLines {
+  char bytes[kLineBytes];
+  constexpr NewLines() : bytes() {
+    bytes[0] = '\n';
+    for (std::size_t i = 1; i < kLineBytes; ++i) bytes[i] = ' ';
+  }
+};
+constexpr NewLines kNewLines;
+
+// Copies the string whose opening quote is `json[at]`, quotes included; answers the index just
+// past it. The strings of a document of records are short: they are read and copied sixteen
+// bytes at a time in one pass (the bytes copied past the closing quote are overwritten by what
+// follows or trimmed), where finding the end first and copying after costs two calls a string.
+[[gnu::always_inline]] inline std::size_t copy_string(std::string_view json, std::size_t at,
+                                                     AheadWriter& out) {
+  std::size_t p = at + 1;
+  out.make_room(1);
+  *out.at() = '"';
+  out.advance(1);
+#if defined(__SSE2__)
+  const char* const text = json.data();
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  while (json.size() - p >= 16) {
+    out.make_room(16);
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.at()), bytes);
+    const auto found = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash))));
+    if (found == 0) {
+      out.advance(16);
+      p += 16;
+      continue;
+    }
+    const auto k = static_cast<std::size_t>(std::countr_zero(found));
+    if (text[p + k] == '"') {
+      out.advance(k + 1);
+      return p + k + 1;
+    }
+    // A backslash takes the byte after it along, whatever it is: the same as counting the
+    // backslashes before a quote.
+    if (json.size() - p - k < 2) break;
+    out.make_room(k + 2);
+    std::memcpy(out.at(), text + p, k + 2);
+    out.advance(k + 2);
+    p += k + 2;
+  }
+#endif
+  const std::size_t end = string_rest_end(json, p);
+  out.make_room(end - p);
+  std::memcpy(out.at(), json.data() + p, end - p);
+  out.advance(end - p);
+  return end;
+}
+
+// Never deeper than kIndentedLevels (callers check); a depth below zero given by a caller
+// indents nothing.
+void new_line(AheadWriter& out, int level) {
+  std::memcpy(out.at(), kNewLines.bytes, kLineBytes);
+  out.advance(1 + 2 * static_cast<std::size_t>(std::max(level, 0)));
 }
 
 // Indents the members of containers down to kIndentedLevels; deeper ones are written compact, so
-// no byte of the input adds more than a bounded number of bytes of white space.
+// no byte of the input adds more than a bounded number of bytes of white space. Text that is not
+// valid JSON goes through the same steps: a ',' or ':' leaves a container just opened as it was.
 bool lay_out(std::string_view json, int depth, std::string& out, std::size_t chunk,
              const std::function<bool(std::string&)>& drain) {
-  out.reserve(out.size() + std::min(chunk, json.size() + json.size() / 2) + 4096);
+  // A document of records grows to about twice its compact size (bench/generated_state.cc: 1.87);
+  // a little beyond that spares copying megabytes to a larger buffer on the last lines.
+  out.reserve(out.size() + std::min(chunk, json.size() * 2 + json.size() / 4) + 4096);
+  AheadWriter writer(out);
   int level = depth;  // of the members of the innermost open container
   bool just_opened = false;  // the last token opened a container
-  const auto indented = [&] { return level <= kIndentedLevels; };
+  const char* const text = json.data();
+  const std::size_t size = json.size();
   std::size_t i = 0;
-  while (i < json.size()) {
-    if (out.size() >= chunk && !drain(out)) return false;
-    const char c = json[i];
+  while (i < size) {
+    if (writer.written() >= chunk) {
+      writer.settle();
+      const bool more = drain(out);
+      writer.reopen();
+      if (!more) return false;
+    }
+    const char c = text[i];
     if (is_space(c)) {
       ++i;
       continue;
     }
+    writer.make_room(kStepRoom);
+    const bool indented = level <= kIndentedLevels;
     if (c == '}' || c == ']') {
-      if (!just_opened && indented()) new_line(out, std::max(level - 1, 0));
+      if (!just_opened && indented) new_line(writer, level - 1);
       level = std::max(level - 1, 0);  // text not yet checked may close more than it opened
-      out.push_back(c);
+      *writer.at() = c;
+      writer.advance(1);
       just_opened = false;
       ++i;
       continue;
     }
     if (c == ',') {
-      out.push_back(',');
-      if (indented()) new_line(out, level);
+      *writer.at() = ',';
+      writer.advance(1);
+      if (indented) new_line(writer, level);
       ++i;
       continue;
     }
     if (c == ':') {
-      out.append(indented() ? ": " : ":");
+      std::memcpy(writer.at(), ": ", 2);
+      writer.advance(indented ? 2 : 1);
       ++i;
       continue;
     }
-    if (just_opened && indented()) new_line(out, level);
+    if (just_opened && indented) new_line(writer, level);
     just_opened = false;
     if (c == '{' || c == '[') {
-      out.push_back(c);
+      *writer.at() = c;
+      writer.advance(1);
       ++level;
       just_opened = true;
       ++i;
       continue;
     }
-    const std::size_t end = c == '"' ? string_end(json, i) : scalar_end(json, i);
-    out.append(json.substr(i, end - i));
+    if (c == '"') {
+      i = copy_string(json, i, writer);
+      continue;
+    }
+    const std::size_t end = scalar_end(json, i);
+    const std::size_t length = end - i;
+    writer.make_room(std::max(length, kShortCopy));
+    // A short token goes as a copy of fixed length, a few moves instead of a call; the bytes
+    // past it are overwritten by what follows or trimmed.
+    if (length <= kShortCopy && size - i >= kShortCopy) {
+      std::memcpy(writer.at(), text + i, kShortCopy);
+    } else {
+      std::memcpy(writer.at(), text + i, length);
+    }
+    writer.advance(length);
     i = end;
   }
+  writer.settle();
   return true;
 }
 

@@ -58,6 +58,45 @@ TEST(JsonGrammarFindingsTest, RepeatedKeysAreFoundAtAnyDepthAsTheyRead) {
   }
 }
 
+// An object's keys are compared one by one while they are few and hashed once they are many, and
+// records that repeat an earlier object's keys are compared with those: a repeat must be found
+// whichever way the keys were held when it came, spelled plainly or with escapes.
+TEST(JsonGrammarFindingsTest, RepeatsAreFoundInObjectsOfEverySize) {
+  const auto keys = [](int from, int to) {
+    std::string text;
+    for (int k = from; k < to; ++k) text += "\"k" + std::to_string(k) + "\":" + std::to_string(k) + ",";
+    return text;
+  };
+  struct Case {
+    int keys;            // distinct keys k0, k1, … before the last one
+    std::string last;    // the last key, as written
+    bool repeated;
+  };
+  std::vector<Case> cases;
+  for (const int n : {1, 2, 7, 8, 9, 10, 16, 17, 33, 63, 64, 65, 70, 300}) {
+    cases.push_back({n, "k0", true});
+    cases.push_back({n, "k" + std::to_string(n - 1), true});
+    cases.push_back({n, "k" + std::to_string(n / 2), true});
+    cases.push_back({n, "k" + std::to_string(n), false});
+    cases.push_back({n, "\\u006b" + std::to_string(n - 1), true});  // "k" escaped
+    cases.push_back({n, "k" + std::to_string(n) + "\\u0000", false});
+  }
+  for (const Case& c : cases) {
+    const std::string alone = "{" + keys(0, c.keys) + "\"" + c.last + "\":0}";
+    EXPECT_EQ(findings_of(alone).repeated_key, c.repeated) << alone.substr(0, 200);
+    // The same after a record of this depth whose keys it follows, wholly or in part.
+    for (const int followed : {0, c.keys / 2, c.keys}) {
+      const std::string records = "[{" + keys(0, followed) + "\"other\":0},{" + keys(0, c.keys) +
+                                  "\"" + c.last + "\":0}]";
+      EXPECT_EQ(findings_of(records).repeated_key, c.repeated) << records.substr(0, 200);
+    }
+    // Led off its depth's shape at once, then back on the keys of the shape.
+    const std::string shuffled = "[{" + keys(0, c.keys) + "\"z\":0},{\"y\":0," + keys(0, c.keys) +
+                                 "\"" + c.last + "\":0}]";
+    EXPECT_EQ(findings_of(shuffled).repeated_key, c.repeated) << shuffled.substr(0, 200);
+  }
+}
+
 TEST(JsonGrammarFindingsTest, ALoneSurrogateInATopLevelKeyIsFoundThere) {
   EXPECT_TRUE(findings_of(R"({"state":{},"extra\ud800":1})").renamed_top_key);
   EXPECT_TRUE(findings_of(R"({"\udc00x":1})").renamed_top_key);

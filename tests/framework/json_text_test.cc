@@ -3,6 +3,7 @@
 #include "framework/json_text.h"
 
 #include <algorithm>
+#include <random>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -153,6 +154,201 @@ TEST(JsonTextTest, StringsAndNumbersKeepEveryByte) {
             R"({"k\"ey":"a \u00e9 \/ \\ \"q\" , : { } [ ]","n":1.50E+02,"big":123456789012345678901234567890})");
   EXPECT_EQ(compact(pretty(text, 3)), compact(text));
   EXPECT_EQ(pretty(R"({"a":[1]})", 1), "{\n    \"a\": [\n      1\n    ]\n  }");
+}
+
+// The layout as first written, a character at a time, kept as the measure of the faster one:
+// every text, valid or not, must come out the same byte for byte.
+std::string reference_layout(std::string_view json, int depth) {
+  const auto is_space = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+  const auto string_end = [&](std::size_t at) {
+    for (std::size_t p = at + 1; p < json.size(); ++p) {
+      if (json[p] == '\\') {
+        ++p;
+      } else if (json[p] == '"') {
+        return p + 1;
+      }
+    }
+    return json.size();
+  };
+  const auto scalar_end = [&](std::size_t at) {
+    while (at < json.size() && !is_space(json[at]) && std::string_view(",:]}").find(json[at]) == std::string_view::npos) ++at;
+    return at;
+  };
+  std::string out;
+  const auto new_line = [&](int level) {
+    out.push_back('\n');
+    out.append(static_cast<std::size_t>(2 * level), ' ');
+  };
+  int level = depth;
+  bool just_opened = false;
+  std::size_t i = 0;
+  while (i < json.size()) {
+    const char c = json[i];
+    const bool indented = level <= kIndentedLevels;
+    if (is_space(c)) {
+      ++i;
+    } else if (c == '}' || c == ']') {
+      if (!just_opened && indented) new_line(std::max(level - 1, 0));
+      level = std::max(level - 1, 0);
+      out.push_back(c);
+      just_opened = false;
+      ++i;
+    } else if (c == ',') {
+      out.push_back(',');
+      if (indented) new_line(level);
+      ++i;
+    } else if (c == ':') {
+      out.append(indented ? ": " : ":");
+      ++i;
+    } else {
+      if (just_opened && indented) new_line(level);
+      just_opened = false;
+      if (c == '{' || c == '[') {
+        out.push_back(c);
+        ++level;
+        just_opened = true;
+        ++i;
+      } else {
+        const std::size_t end = c == '"' ? string_end(i) : scalar_end(i);
+        out.append(json.substr(i, end - i));
+        i = end;
+      }
+    }
+  }
+  return out;
+}
+
+// Records as the page sends them, with the strings a user types: accents, quotes, backslashes,
+// text longer than a word of the scanner.
+std::string repeated(std::string_view piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+std::string generated_records(int count) {
+  std::string text = R"({"items":{)";
+  for (int n = 0; n < count; ++n) {
+    const std::string id = "\"it" + std::to_string(n) + "\"";
+    text += (n ? "," : "") + id + R"(:{"id":)" + id + R"(,"title":"Tarea número )" +
+            std::to_string(n) +
+            R"( \"citada\" con C:\\ruta\\","done":)" + (n % 3 ? "false" : "true") +
+            R"(,"desc":")" + repeated(n % 2 ? "x" : "ñ", n % 90) +
+            R"(\\","subs":[{"t":"paso","done":true}],"files":[],"n":)" + std::to_string(n) + ".5}";
+  }
+  return text + R"(},"notes":{}})";
+}
+
+std::string nested_text(int depth) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += i % 2 ? R"({"k\"":[)" : "[";
+  text += R"("in\\")";
+  for (int i = depth - 1; i >= 0; --i) text += i % 2 ? "]}" : "]";
+  return text;
+}
+
+int nesting(const json& value) {
+  int deepest = 0;
+  if (value.is_structured()) {
+    for (const json& inner : value) deepest = std::max(deepest, nesting(inner));
+    return deepest + 1;
+  }
+  return 0;
+}
+
+// The pieces the chunked form hands out, and what it leaves in `out`, put together.
+std::string chunked_layout(std::string_view text, int depth, std::size_t chunk) {
+  std::string whole;
+  std::string out = "prefix:";
+  const bool finished = append_pretty_json(text, depth, out, chunk, [&](std::string& piece) {
+    EXPECT_GE(piece.size(), chunk);
+    whole += piece;
+    piece.clear();
+    return true;
+  });
+  EXPECT_TRUE(finished);
+  return whole + out;
+}
+
+TEST(JsonTextTest, LayoutMatchesTheCharacterAtATimeOneForEveryText) {
+  std::vector<std::string> texts = {
+      "{}", "[]", "[[]]", "{\"a\":{}}", "[{},[],{\"b\":[[],{}]}]", "\"\"", "\"\\\\\"", "\"\\\"\"",
+      R"({"k\"ey\\":"v\\\"al\\\\","q":"\\\\\\\"","s":"\"\""})",
+      R"(["a\\\\\\\\\\\\\\\\\\\\\\\\\\\\\"still inside\"",)"
+      R"("0123456789abcdef0123456789abcdef0123456789abcdef\"0123456789abcdef0123456789abcdef\\"])",
+      "\"ñandú 😀 \\u00e9 \\ud800\"", R"({"títulos":["Reunión","✓"]})",
+      "[0,-0,1.5e-300,-1E+400,123456789012345678901234567890,true,false,null]",
+      " \n\t{ \"a\" :\r\n[ 1 , 2 ] ,\t\"b\" : { } , \"c\" : [ ] } \n ",
+      nested_text(kIndentedLevels - 1), nested_text(kIndentedLevels),
+      nested_text(kIndentedLevels + 1),
+      nested_text(3 * kIndentedLevels), generated_records(300),
+      // Not JSON: cut short, unbalanced, stray punctuation, an escape at the very end.
+      "", "   ", "{\"a\":[1,2", "]]]}}}", "[,1]", "{:}", "[1,,2]", "{\"a\" \"b\"}", "\"open",
+      "\"ends in an escape \\", "[\"a\\", "1 2 3", "}{][", "[1]]]]\n[2", R"({"a":"b\"})",
+      std::string(kIndentedLevels + 4, '[') + std::string(kIndentedLevels + 8, ']') + "[1,[2]]",
+  };
+  // And texts made of the bytes the layout reacts to, in every order a seeded generator gives.
+  std::mt19937 random(20261214);
+  const std::string_view alphabet = "{}[],: \n\"\\a1ñ";
+  for (int n = 0; n < 400; ++n) {
+    std::string text;
+    const int length = static_cast<int>(random() % 120);
+    for (int k = 0; k < length; ++k) text += alphabet[random() % alphabet.size()];
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 120));
+    for (const int depth : {0, 1, 3, kIndentedLevels, kIndentedLevels + 1}) {
+      const std::string expected = reference_layout(text, depth);
+      EXPECT_EQ(pretty(text, depth), expected) << "depth " << depth;
+      std::string after_other_text = "{\"x\": ";
+      append_pretty_json(text, depth, after_other_text);
+      EXPECT_EQ(after_other_text, "{\"x\": " + expected);
+      for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+        EXPECT_EQ(chunked_layout(text, depth, chunk), "prefix:" + expected) << "chunk " << chunk;
+      }
+    }
+    // Valid text no deeper than the indented levels, spelled as the tree serialiser spells its
+    // strings and numbers, is laid out as that serialiser lays it out.
+    const json tree = json::parse(text, nullptr, false);
+    if (!tree.is_discarded() && tree.dump() == compact(text) && nesting(tree) <= kIndentedLevels) {
+      EXPECT_EQ(pretty(text), tree.dump(2));
+    }
+  }
+}
+
+// A piece goes as soon as `out` holds a chunk, between tokens (white space after the last one
+// included), and the file's writer stops as soon as a piece cannot be written.
+TEST(JsonTextTest, ChunkedLayoutDrainsAtEachChunkAndStopsWhenADrainFails) {
+  struct Case {
+    std::string text;
+    std::size_t chunk;
+    std::vector<std::string> pieces;
+    std::string left;
+  };
+  for (const Case& c : {Case{"[1,\"ab\"]", 4, {"[\n  1", ",\n  ", "\"ab\""}, "\n]"},
+                        Case{"[1] ", 2, {"[\n  1", "\n]"}, ""}}) {
+    std::vector<std::string> pieces;
+    std::string out;
+    EXPECT_TRUE(append_pretty_json(c.text, 0, out, c.chunk, [&](std::string& piece) {
+      pieces.push_back(piece);
+      piece.clear();
+      return true;
+    }));
+    EXPECT_EQ(pieces, c.pieces) << c.text;
+    EXPECT_EQ(out, c.left) << c.text;
+  }
+
+  const std::string text = generated_records(50);
+  std::string out;
+  int drains = 0;
+  EXPECT_FALSE(append_pretty_json(text, 1, out, 100, [&](std::string& piece) {
+    ++drains;
+    EXPECT_GE(piece.size(), 100u);
+    return false;
+  }));
+  EXPECT_EQ(drains, 1);
+  EXPECT_LT(out.size(), reference_layout(text, 1).size());
 }
 
 TEST(JsonTextTest, MembersOfAnObjectInTheirOrder) {
