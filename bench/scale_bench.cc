@@ -212,7 +212,7 @@ void report(int items, const fs::path& dir) {
   const double kib = static_cast<double>(fs::file_size(dir / "direct" / "vindle.json")) / 1024;
   const double page_kib = static_cast<double>(fs::file_size(dir / "page.json")) / 1024;
   std::printf("%6d items, file %8.0f KiB: plain write+fsync %6.1f ms | store save %6.1f ms = %5.2fx "
-              "(target <= 3x) | through the bridge %6.1f ms = %5.2fx | load + get_text %6.1f ms\n",
+              "(target <= 2x) | through the bridge %6.1f ms = %5.2fx | load + get_text %6.1f ms\n",
               items, kib, f.plain, f.store, f.store / f.plain, f.bridge, f.bridge / f.plain, f.load);
   std::printf("%35s the page's text alone, %8.0f KiB: plain write+fsync %6.1f ms; store save = %5.2fx "
               "of it\n", "", page_kib, f.page, f.store / f.page);
