@@ -20,6 +20,6 @@ cmake --build "$build_dir" -j "$jobs" --target vindle_tests vindle
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-scripts/with-session.sh ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 300
+scripts/with-session.sh ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 900
 
 scripts/with-session.sh /usr/bin/python3 tests/e2e/sanitized_program_e2e.py "$build_dir/vindle" artefacts

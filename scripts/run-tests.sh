@@ -11,7 +11,9 @@ jobs=${2:-$(nproc)}
 mkdir -p artefacts
 
 echo "== native tests"
-scripts/with-session.sh ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 300
+# ctest's limit only ends a test that hangs; the tests wait for states, so it leaves room for a
+# machine several times oversubscribed.
+scripts/with-session.sh ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 900
 
 echo "== native unit tests under sanitizers"
 scripts/run-sanitized-tests.sh "$build_dir-sanitize" "$jobs"
