@@ -57,10 +57,19 @@ panel=$(mapped_vindle_except) || fail "no mapped panel"
 read -r pw ph px py <<<"$(geometry "$panel")"
 [ "$((px + pw))" -eq 2560 ] || fail "the panel is not on the right edge"
 
+# The notice lives 4.2 s from its making, which on a busy machine can end before the test has
+# waited out the save; a watcher started before the capture notes the toasts window's showing.
+note_when_viewable() {  # note_when_viewable WINDOW FILE: gives up after three minutes
+  local until=$((SECONDS + 180))
+  until viewable "$1"; do [ $SECONDS -lt $until ] || return 0; sleep 0.1; done
+  : >"$2"
+}
+note_when_viewable "$toasts" "$work/toasts-shown" &
+more_pids+=($!)
 capture "Comprar pan" e2e-program-quick-capture.png
 wait_for 60 saved_is '[i["title"] for i in s["data"]["items"].values() if i["listId"] == "l1"][-1]' "Comprar pan" ||
   fail "the captured task was not stored in the first task list"
-wait_for 60 viewable "$toasts" || fail "the notice did not appear in the toasts window"
+wait_for 60 test -e "$work/toasts-shown" || fail "the notice did not appear in the toasts window"
 # The stack (22 px inside the window) ends 10 px left of the panel, 12 px above its bottom edge,
 # once the window has its place (the checks that follow a placement may still be moving it).
 toasts_beside_panel() {
