@@ -59,12 +59,7 @@ read -r pw ph px py <<<"$(geometry "$panel")"
 
 # The notice lives 4.2 s from its making, which on a busy machine can end before the test has
 # waited out the save; a watcher started before the capture notes the toasts window's showing.
-note_when_viewable() {  # note_when_viewable WINDOW FILE: gives up after three minutes
-  local until=$((SECONDS + 180))
-  until viewable "$1"; do [ $SECONDS -lt $until ] || return 0; sleep 0.1; done
-  : >"$2"
-}
-note_when_viewable "$toasts" "$work/toasts-shown" &
+(wait_for 180 viewable "$toasts" && : >"$work/toasts-shown") &
 more_pids+=($!)
 capture "Comprar pan" e2e-program-quick-capture.png
 wait_for 60 saved_is '[i["title"] for i in s["data"]["items"].values() if i["listId"] == "l1"][-1]' "Comprar pan" ||

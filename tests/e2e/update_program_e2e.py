@@ -102,11 +102,10 @@ class Release:
 def stand_in(marker):
     """The newer build's stand-in: it says which file runs as which process, and the renderer
     variable it was started with ("unset" when none), then stays alive as a restarted program
-    would. The test waits on nothing here: it waits for the marker, then ends this process by its
-    PID. `exec sleep 600` only makes the process itself; the 600 s bound keeps one the test could
-    not end (its run cut short) from lingering after the session."""
+    would, until the test ends it: by its PID once it has read the marker, or with the other
+    orphans the harness reaps when the test ends (`end_children`)."""
     head = (f'#!/bin/sh\nprintf "%s %s %s\\n" "$0" "$$" "${{WEBKIT_DISABLE_DMABUF_RENDERER-unset}}"'
-            f' > "{marker}"\nexec sleep 600\n')
+            f' > "{marker}"\nexec sleep infinity\n')
     padding = "".join(f"# {hashlib.sha256(str(i).encode()).hexdigest()}\n" for i in range(3600))
     return (head + padding).encode()
 
