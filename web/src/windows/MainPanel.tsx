@@ -1,7 +1,7 @@
 // The panel root: loads and saves the persisted state, applies the theme and glass, places and
 // shows the panel window, and renders the navigation with the detail pane beside it. Its keys,
 // shortcuts, tray and floating windows are wired by the hooks of views/panel it calls.
-import { useEffect, useRef } from "react";
+import { useEffect } from "react";
 import type { CSSProperties } from "react";
 import { useShallow } from "zustand/react/shallow";
 import {
@@ -18,15 +18,16 @@ import { TopBar } from "../views/nav/TopBar";
 import { Onboarding } from "../views/onboarding/Onboarding";
 import { Overlays } from "../views/overlays/Overlays";
 import { DetailRouter } from "../views/panel/DetailRouter";
-import { autohideLeave, onPanelFocus, outWithoutPointer, pointerBack } from "../views/panel/focusRules";
+import { onPanelFocus } from "../views/panel/focusRules";
 import { topPanelPointer } from "../views/panel/islandBridge";
-import { AUTOHIDE_LEAVE_MS, panelSizes, windowRequest } from "../views/panel/layout";
+import { panelSizes, windowRequest } from "../views/panel/layout";
 import { useLoad, usePanelPainted, useSaving } from "../views/panel/persistence";
 import { useSync } from "../views/panel/useSync";
 import { applyTheme } from "../views/panel/theme";
 import { useFloatingWindows } from "../views/panel/useFloatingWindows";
 import { usePanelInput } from "../views/panel/usePanelInput";
 import { useUpdatesAndDownloads } from "../views/panel/useUpdatesAndDownloads";
+import { useAutohideTimer } from "../views/panel/useAutohideTimer";
 import { useTimekeeping } from "../views/panel/useTimekeeping";
 import { useWindowPresence } from "../views/panel/useWindowPresence";
 
@@ -103,50 +104,6 @@ function useShellEvents() {
       off?.();
     };
   }, []);
-}
-
-function useAutohideTimer() {
-  const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
-  const inside = useRef(false);
-  const revealed = useStore((s) => s.revealed);
-  const noticesShown = useStore((s) => s.toasts.length > 0);
-  const stop = () => {
-    if (timer.current) clearTimeout(timer.current);
-    timer.current = null;
-  };
-  const start = () => {
-    stop();
-    timer.current = setTimeout(() => {
-      timer.current = null;
-      const s = useStore.getState();
-      if (s.settings.mode === "autohide" && s.settings.place !== "top") autohideLeave(useStore, document.activeElement);
-    }, AUTOHIDE_LEAVE_MS);
-  };
-  useEffect(() => stop, []);
-  // Out with the pointer elsewhere (a reminder brought it): it goes once its notices are read, as
-  // if the pointer had just left it.
-  useEffect(() => {
-    if (!revealed) inside.current = false;
-    if (inside.current || noticesShown || !outWithoutPointer(useStore)) return;
-    start();
-  }, [revealed, noticesShown]);
-  return {
-    /** The pointer at the strip brings the panel out under it. */
-    pointedIn: () => {
-      inside.current = true;
-    },
-    handlers: {
-      onPointerEnter: () => {
-        inside.current = true;
-        stop();
-        pointerBack();
-      },
-      onPointerLeave: () => {
-        inside.current = false;
-        start();
-      },
-    },
-  };
 }
 
 function TopPanel() {
