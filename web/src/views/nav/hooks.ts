@@ -4,13 +4,19 @@
 // recomputes them.
 import { useMemo } from "react";
 import { useStore } from "../../store";
+import type { AppStore } from "../../store";
 import { useSecondTick } from "../focus/useSecondTick";
 import { somethingRuns, timerBadge, todayStats } from "./figures";
 import type { TimerBadge, TodayStats } from "./figures";
 
+// Selectors that keep their identity across renders: a new one on each tick would make React
+// schedule a passive effect every second just to note it.
+const selectFocus = (s: AppStore) => s.focus;
+const selectTimers = (s: AppStore) => s.timers;
+
 export function useTimerBadge(): TimerBadge | null {
-  const focus = useStore((s) => s.focus);
-  const timers = useStore((s) => s.timers);
+  const focus = useStore(selectFocus);
+  const timers = useStore(selectTimers);
   useSecondTick(somethingRuns(focus, timers));
   return timerBadge(focus, timers, Date.now());
 }
