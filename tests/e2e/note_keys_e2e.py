@@ -14,20 +14,29 @@ from note_typing_e2e import PARAGRAPHS, key, seeded_state, stored_note
 from program_harness import FIELDS, Failure, Program, Run, click_at, shoot, wait_for
 
 TITLE = "Título de la nota"
-# Per layout: the keys (one xdotool key argument or ("type", text)), and what a text field types.
+# Per layout: the keys (xdotool key arguments), the keysyms it gives spare keys of its own, and
+# what a text field types.
 LAYOUTS = [
     ("es", ["a", "shift+a", "alt+f", "ISO_Level3_Shift+2", "ctrl+alt+z", "ISO_Level3_Shift+e", "dead_acute", "a",
-            "alt+shift+d", ("type", "😀"), "n"], "aA@€á😀n"),
-    ("us", ["b", "alt+f", "shift+c", "ctrl+alt+z", "alt+d", "d"], "bCd"),
+            "alt+shift+d", "U1F600", "n"], ["U1F600"], "aA@€á😀n"),
+    ("us", ["b", "alt+f", "shift+c", "ctrl+alt+z", "alt+d", "d"], [], "bCd"),
 ]
 
 
 def press(keys):
     for k in keys:
-        if isinstance(k, tuple):
-            subprocess.run(["xdotool", "type", "--delay", "60", k[1]], check=True)
-        else:
-            subprocess.run(["xdotool", "key", "--delay", "60", k], check=True)
+        subprocess.run(["xdotool", "key", "--delay", "60", k], check=True)
+
+
+def bind_spare_keys(keysyms):
+    """Gives each keysym a keycode of its own that no layout uses, for as long as the layout holds.
+    (xdotool would map one for the key and take it back at once, and a client that reads the
+    changed map only when the key arrives, on a busy machine after it was taken back, finds nothing
+    there.)"""
+    table = subprocess.run(["xmodmap", "-pke"], capture_output=True, text=True, check=True).stdout
+    spare = [int(line.split()[1]) for line in table.splitlines() if line.partition("=")[2].strip() == ""]
+    for keycode, keysym in zip(reversed(spare), keysyms):
+        subprocess.run(["xmodmap", "-e", f"keycode {keycode} = {keysym}"], check=True)
 
 
 def layout_now():
@@ -35,14 +44,25 @@ def layout_now():
     return next(line.split()[1] for line in query.splitlines() if line.startswith("layout:"))
 
 
+def autorepeat_now():
+    query = subprocess.run(["xset", "q"], capture_output=True, text=True, check=True).stdout
+    return "on" if "auto repeat:  on" in query else "off"
+
+
 def main():
     binary, artefacts = sys.argv[1], sys.argv[2]
-    # The display is shared with the tests after this one: its layout is given back, whatever happens.
-    before = layout_now()
+    # The display is shared with the tests after this one: its layout and key repeat are given
+    # back, whatever happens.
+    before = layout_now(), autorepeat_now()
+    # xdotool lets go of a chord's modifiers before its key; on a busy machine the gap can outlast
+    # the repeat delay, and the key repeats unmodified ("shift+c" typing "Ccc"). The keys here are
+    # taps, so nothing is lost by not repeating them.
+    subprocess.run(["xset", "r", "off"], check=True)
     try:
         typing_test(binary, artefacts)
     finally:
-        subprocess.run(["setxkbmap", before], check=True)
+        subprocess.run(["setxkbmap", before[0]], check=True)
+        subprocess.run(["xset", "r", before[1]], check=True)
 
 
 def typing_test(binary, artefacts):
@@ -77,9 +97,10 @@ def typing_test(binary, artefacts):
             html = (stored_note(program) or {}).get("html", "")
             return html[html.rfind("<p>") + 3:-len("</p>")] if html.endswith("</p>") else html
 
-        def layout_typed(layout, keys, text):
+        def layout_typed(layout, keys, spare_keysyms, text):
             def step():
                 subprocess.run(["setxkbmap", layout], check=True)
+                bind_spare_keys(spare_keysyms)
                 focus_title()
                 press(keys)
                 typed["title"] += text
@@ -98,8 +119,8 @@ def typing_test(binary, artefacts):
             return step
 
         run.steps([("the pinned note opens", open_from_navigation)]
-                  + [(f"the {layout} layout's keys type the same text in the title field and in the body", layout_typed(layout, keys, text))
-                     for layout, keys, text in LAYOUTS])
+                  + [(f"the {layout} layout's keys type the same text in the title field and in the body", layout_typed(layout, keys, spare, text))
+                     for layout, keys, spare, text in LAYOUTS])
         shoot(artefacts, "e2e-note-keys.png")
         if not program.running():
             raise Failure("the program ended")
