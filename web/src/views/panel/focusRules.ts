@@ -12,7 +12,7 @@
 // An auto-hide panel brought out by something other than the pointer is not left by the pointer,
 // so nothing would slide it back: brought out by the shortcut it takes the focus and slides back
 // when it loses it; brought out by a reminder it slides back, once its notices are gone, as if
-// the pointer had left it (MainPanel arms the leave timer).
+// the pointer had left it (useAutohideTimer arms the leave timer).
 //
 // Module state of the panel page, reset by `forgetHeld`.
 import type { ReadonlyStore } from "../../store";
