@@ -66,15 +66,16 @@ function useWindowPlacement(loaded: boolean) {
   useEffect(() => {
     if (!loaded) return;
     const req = windowRequest(useStore.getState(), { ...sizes });
-    // Window placement carries no data: the native side logs what failed, and the next change of
-    // stage or size asks again. Only the panel's layout is worth a line in the page's console.
+    // Window placement carries no data and the next change of stage or size asks again, so a
+    // failure is only written to the program's log (the page's console), not shown to the user.
+    const logged = (what: string) => (e: unknown) => console.error(`[vindle] ${what}:`, e);
     if (req.kind === "centered") {
-      setCenteredWindow(req.width, req.height).catch(() => undefined);
-      setAlwaysOnTop(false).catch(() => undefined);
+      setCenteredWindow(req.width, req.height).catch(logged("set_centered_window"));
+      setAlwaysOnTop(false).catch(logged("set_always_on_top"));
       return;
     }
-    setPanelLayout(req.layout).catch((e: unknown) => console.error("[vindle] set_panel_layout:", e));
-    setAlwaysOnTop(req.onTop).catch(() => undefined);
+    setPanelLayout(req.layout).catch(logged("set_panel_layout"));
+    setAlwaysOnTop(req.onTop).catch(logged("set_always_on_top"));
     // sizes is rebuilt on every render; its fields are the dependencies.
   }, [loaded, stage, top, monitor, side, mode, onTop, panelWidth, navWidth, strip]);
 
@@ -85,7 +86,8 @@ function useWindowPlacement(loaded: boolean) {
 
   useEffect(() => {
     if (!loaded || stage !== "app") return;
-    setAutostart(autostart).catch(() => undefined);
+    // The setting is kept either way and asked for again at every start; a refusal goes to the log.
+    setAutostart(autostart).catch((e: unknown) => console.error("[vindle] autostart:", e));
   }, [loaded, stage, autostart]);
 }
 
