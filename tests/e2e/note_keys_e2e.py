@@ -7,6 +7,7 @@ with the vowel after it, and a character beyond U+FFFF arrives whole.
     note_keys_e2e.py VINDLE_BINARY ARTEFACTS
 """
 
+import re
 import subprocess
 import sys
 
@@ -14,12 +15,11 @@ from note_typing_e2e import PARAGRAPHS, key, seeded_state, stored_note
 from program_harness import FIELDS, Failure, Program, Run, click_at, shoot, wait_for
 
 TITLE = "Título de la nota"
-# Per layout: the keys (xdotool key arguments), the keysyms it gives spare keys of its own, and
-# what a text field types.
+# Per layout: the keys (xdotool key arguments), and what a text field types.
 LAYOUTS = [
     ("es", ["a", "shift+a", "alt+f", "ISO_Level3_Shift+2", "ctrl+alt+z", "ISO_Level3_Shift+e", "dead_acute", "a",
-            "alt+shift+d", "U1F600", "n"], ["U1F600"], "aA@€á😀n"),
-    ("us", ["b", "alt+f", "shift+c", "ctrl+alt+z", "alt+d", "d"], [], "bCd"),
+            "alt+shift+d", "U1F600", "n"], "aA@€á😀n"),
+    ("us", ["b", "alt+f", "shift+c", "ctrl+alt+z", "alt+d", "d"], "bCd"),
 ]
 
 
@@ -28,13 +28,15 @@ def press(keys):
         subprocess.run(["xdotool", "key", "--delay", "60", k], check=True)
 
 
-def bind_spare_keys(keysyms):
-    """Gives each keysym a keycode of its own that no layout uses, for as long as the layout holds.
+def bind_spare_keys(keys):
+    """Gives each Unicode keysym among the keys ("U1F600") a keycode of its own that no layout
+    uses, for as long as the layout holds.
     (xdotool would map one for the key and take it back at once, and a client that reads the
     changed map only when the key arrives, on a busy machine after it was taken back, finds nothing
     there.)"""
     table = subprocess.run(["xmodmap", "-pke"], capture_output=True, text=True, check=True).stdout
     spare = [int(line.split()[1]) for line in table.splitlines() if line.partition("=")[2].strip() == ""]
+    keysyms = sorted({k for k in keys if re.fullmatch(r"U[0-9A-F]{4,6}", k)})
     for keycode, keysym in zip(reversed(spare), keysyms):
         subprocess.run(["xmodmap", "-e", f"keycode {keycode} = {keysym}"], check=True)
 
@@ -97,10 +99,10 @@ def typing_test(binary, artefacts):
             html = (stored_note(program) or {}).get("html", "")
             return html[html.rfind("<p>") + 3:-len("</p>")] if html.endswith("</p>") else html
 
-        def layout_typed(layout, keys, spare_keysyms, text):
+        def layout_typed(layout, keys, text):
             def step():
                 subprocess.run(["setxkbmap", layout], check=True)
-                bind_spare_keys(spare_keysyms)
+                bind_spare_keys(keys)
                 focus_title()
                 press(keys)
                 typed["title"] += text
@@ -119,8 +121,8 @@ def typing_test(binary, artefacts):
             return step
 
         run.steps([("the pinned note opens", open_from_navigation)]
-                  + [(f"the {layout} layout's keys type the same text in the title field and in the body", layout_typed(layout, keys, spare, text))
-                     for layout, keys, spare, text in LAYOUTS])
+                  + [(f"the {layout} layout's keys type the same text in the title field and in the body", layout_typed(layout, keys, text))
+                     for layout, keys, text in LAYOUTS])
         shoot(artefacts, "e2e-note-keys.png")
         if not program.running():
             raise Failure("the program ended")
