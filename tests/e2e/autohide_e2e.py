@@ -79,7 +79,7 @@ def focus_other(other):
 def main():
     binary, artefacts = sys.argv[1], sys.argv[2]
     with Run("autohide", artefacts) as run:
-        start_window_manager()
+        start_window_manager(run)
         program = run.add(Program("autohide", run.work, binary))
         subprocess.run([sys.executable, os.path.join(HERE, "seed_state.py"), program.store_path,
                         json.dumps({"side": "right", "mode": "autohide", "theme": "light"}),

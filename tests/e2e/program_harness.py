@@ -354,6 +354,16 @@ class Run:
             step()
             print(f"ok: {name} ({time.monotonic() - began:.1f} s)", flush=True)
 
+    def keep_log(self, machine):
+        """Keeps a failed run's whole program log beside its screenshot: the report prints only its
+        end, and what went wrong may lie earlier."""
+        kept = os.path.join(self.artefacts, f"e2e-{self.title}-{machine.name}.log")
+        try:
+            shutil.copyfile(machine.stderr_path, kept)
+            print(f"--- {machine.name}: the whole log is kept in {kept}")
+        except OSError:
+            pass  # a computer that never started has no log
+
     def __exit__(self, kind, error, traceback):
         failed = isinstance(error, Failure)
         try:
@@ -362,6 +372,7 @@ class Run:
                 print(f"FAIL: {error}")
                 for m in self.machines:
                     m.report()
+                    self.keep_log(m)
             elif error is None:
                 print("PASS")
         finally:

@@ -20,7 +20,7 @@ import sys
 import time
 
 from program_harness import Failure, Program, Run, click_at, shoot, wait_for
-from program_harness import start as start_process
+from window_manager_e2e import start_window_manager
 from x11_windows import above, geometry, shown_island, shown_panel, shown_titled, window_under_pointer
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -200,10 +200,7 @@ def rail(run, binary, artefacts, name="rail", click=False):
 
 
 def with_window_manager(run, binary, artefacts):
-    start_process("openbox", ["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    wait_for(60, "openbox to manage the display",
-             lambda: "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                                   capture_output=True, text=True).stdout)
+    start_window_manager(run)
     top_placement(run, binary, artefacts, "top-wm", "e2e-toast-above-top-panel-openbox-light.png")
 
 

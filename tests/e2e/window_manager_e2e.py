@@ -40,11 +40,30 @@ def window_manager_caught_up():
     wait_for(60, "the window manager to handle the requests sent to it", lambda: desktops() == count + 1)
 
 
-def start_window_manager():
-    start_process("openbox", ["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    wait_for(60, "openbox to manage the display",
-             lambda: "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                                   capture_output=True, text=True).stdout)
+def start_window_manager(run):
+    """Starts openbox and returns once it manages the display. What openbox writes is kept in the
+    run's folder and told when it ends or never takes the display, so such a failure says why."""
+    output = os.path.join(run.work, "openbox.log")
+    with open(output, "w") as sink:
+        openbox = start_process("openbox", ["openbox", "--sm-disable"], stdout=sink, stderr=subprocess.STDOUT)
+
+    def what_openbox_said():
+        with open(output, errors="replace") as f:
+            return f.read().strip() or "(nothing)"
+
+    def managing():
+        if openbox.poll() is not None:
+            raise Failure(f"openbox ended with status {openbox.returncode} before it managed the display; "
+                          f"it wrote: {what_openbox_said()}")
+        return "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                             capture_output=True, text=True).stdout
+
+    try:
+        wait_for(60, "openbox to manage the display", managing)
+    except Failure as failure:
+        if openbox.poll() is None:
+            raise Failure(f"{failure} (openbox is running; it wrote: {what_openbox_said()})") from None
+        raise
 
 
 def toggle_panel():
@@ -72,7 +91,7 @@ def must_be_in_place(panel, when):
 def main():
     binary, artefacts = sys.argv[1], sys.argv[2]
     with Run("window-manager", artefacts) as run:
-        start_window_manager()
+        start_window_manager(run)
         program = run.add(Program("wm", run.work, binary))
         subprocess.run([sys.executable, os.path.join(HERE, "seed_state.py"), program.store_path,
                         json.dumps({"place": "top", "islandMode": "auto"})], check=True)
