@@ -53,6 +53,10 @@ function useTheme() {
   }, [theme, textSize, density, reduceTransparency, glass, toneDark, toneLight, mascotAnim]);
 }
 
+// The window requests below carry no user data and are asked again later, so a refusal is written
+// to the program's log (the page's console) and not shown to the user.
+const logged = (what: string) => (e: unknown) => console.error(`[vindle] ${what}:`, e);
+
 function useWindowPlacement(loaded: boolean) {
   const stage = useStore((s) => s.stage);
   const settings = useStore((s) => s.settings);
@@ -66,9 +70,7 @@ function useWindowPlacement(loaded: boolean) {
   useEffect(() => {
     if (!loaded) return;
     const req = windowRequest(useStore.getState(), { ...sizes });
-    // Window placement carries no data and the next change of stage or size asks again, so a
-    // failure is only written to the program's log (the page's console), not shown to the user.
-    const logged = (what: string) => (e: unknown) => console.error(`[vindle] ${what}:`, e);
+    // A refused placement is asked again at the next change of stage or size.
     if (req.kind === "centered") {
       setCenteredWindow(req.width, req.height).catch(logged("set_centered_window"));
       setAlwaysOnTop(false).catch(logged("set_always_on_top"));
@@ -87,7 +89,7 @@ function useWindowPlacement(loaded: boolean) {
   useEffect(() => {
     if (!loaded || stage !== "app") return;
     // The setting is kept either way and asked for again at every start; a refusal goes to the log.
-    setAutostart(autostart).catch((e: unknown) => console.error("[vindle] autostart:", e));
+    setAutostart(autostart).catch(logged("autostart"));
   }, [loaded, stage, autostart]);
 }
 
