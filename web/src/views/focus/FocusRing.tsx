@@ -1,8 +1,8 @@
 // The focus timer's ring: the share of the current phase still to run, the clock and the phase's
-// caption. It owns the one-second tick while a phase runs, so the tool around it stays still.
+// caption. It draws the one-second tick while a phase runs, so the tool around it stays still.
 import type { FocusState } from "../../data/focus";
 import { formatClock, isRunning, MINUTE_MS, phaseLength, remainingMs } from "../../timers/clock";
-import { useSecondTick } from "./useSecondTick";
+import { drawText, useSecondDraw } from "./useSecondTick";
 
 const RADIUS = 52;
 export const RING_CIRCUMFERENCE = 2 * Math.PI * RADIUS;
@@ -21,12 +21,25 @@ export function ringTimes(focus: FocusState, now: number): { total: number; rema
   return { total: phaseLength(focus), remaining: remainingMs(focus, now) };
 }
 
-export function FocusRing({ focus }: { focus: FocusState }) {
-  useSecondTick(focus.phase !== "idle" && isRunning(focus));
-  const { total, remaining } = ringTimes(focus, Date.now());
+/** What the ring shows at `now`: the arc's dash offset and the clock. */
+function ringFigures(focus: FocusState, now: number): { offset: number; clock: string } {
+  const { total, remaining } = ringTimes(focus, now);
   const share = total > 0 ? Math.min(1, Math.max(0, remaining / total)) : 0;
+  return { offset: RING_CIRCUMFERENCE * (1 - share), clock: formatClock(remaining) };
+}
+
+function drawRing(ring: HTMLDivElement, focus: FocusState, now: number): void {
+  const { offset, clock } = ringFigures(focus, now);
+  const arc = ring.querySelector(".arc");
+  if (arc && arc.getAttribute("stroke-dashoffset") !== String(offset)) arc.setAttribute("stroke-dashoffset", String(offset));
+  drawText(ring.querySelector(".c > b"), clock);
+}
+
+export function FocusRing({ focus }: { focus: FocusState }) {
+  const ring = useSecondDraw<HTMLDivElement>(focus.phase !== "idle" && isRunning(focus), (el, now) => drawRing(el, focus, now));
+  const { offset, clock } = ringFigures(focus, Date.now());
   return (
-    <div className={focus.phase === "break" ? "fring brk" : "fring"}>
+    <div ref={ring} className={focus.phase === "break" ? "fring brk" : "fring"}>
       <svg viewBox="0 0 120 120" aria-hidden="true">
         <circle cx="60" cy="60" r={RADIUS} fill="none" stroke="var(--g-line-strong)" strokeWidth="8" />
         <circle
@@ -38,12 +51,12 @@ export function FocusRing({ focus }: { focus: FocusState }) {
           strokeWidth="8"
           strokeLinecap="round"
           strokeDasharray={RING_CIRCUMFERENCE}
-          strokeDashoffset={RING_CIRCUMFERENCE * (1 - share)}
+          strokeDashoffset={offset}
           transform="rotate(-90 60 60)"
         />
       </svg>
       <div className="c">
-        <b>{formatClock(remaining)}</b>
+        <b>{clock}</b>
         <small>{ringCaption(focus)}</small>
       </div>
     </div>

@@ -1,10 +1,10 @@
 // One countdown in the timers tool: name and status, clock, pause or resume, remove, and a bar of
-// the time left. It owns the one-second tick while its timer runs.
+// the time left. It draws the one-second tick while its timer runs.
 import type { Timer } from "../../data/focus";
 import { formatClock, isRunning, MINUTE_MS, remainingMs } from "../../timers/clock";
 import { timerControl } from "../../timers/controls";
 import { Icon } from "../icons/Icon";
-import { useSecondTick } from "./useSecondTick";
+import { drawText, useSecondDraw } from "./useSecondTick";
 
 export function timerStatus(t: Timer): string {
   if (t.done) return "¡Terminó!";
@@ -12,18 +12,31 @@ export function timerStatus(t: Timer): string {
   return "de " + Math.round(t.total / MINUTE_MS) + " min";
 }
 
-export function TimerRow({ timer }: { timer: Timer }) {
-  useSecondTick(!timer.done && isRunning(timer));
-  const remaining = remainingMs(timer, Date.now());
+/** What a countdown's row shows at `now`: its clock and the width of its bar. */
+function rowFigures(timer: Timer, now: number): { clock: string; width: string } {
+  const remaining = remainingMs(timer, now);
   const share = timer.total > 0 ? Math.min(1, remaining / timer.total) : 0;
+  return { clock: formatClock(remaining), width: `${share * 100}%` };
+}
+
+function drawRow(row: HTMLDivElement, timer: Timer, now: number): void {
+  const { clock, width } = rowFigures(timer, now);
+  drawText(row.querySelector(".tm-v"), clock);
+  const bar = row.querySelector<HTMLElement>(".tm-bar > i");
+  if (bar && bar.style.width !== width) bar.style.width = width;
+}
+
+export function TimerRow({ timer }: { timer: Timer }) {
+  const row = useSecondDraw<HTMLDivElement>(!timer.done && isRunning(timer), (el, now) => drawRow(el, timer, now));
+  const { clock, width } = rowFigures(timer, Date.now());
   const paused = timer.left !== null;
   return (
-    <div className={timer.done ? "tm done" : "tm"}>
+    <div ref={row} className={timer.done ? "tm done" : "tm"}>
       <div className="tm-txt">
         <b>{timer.name}</b>
         <small>{timerStatus(timer)}</small>
       </div>
-      <span className="tm-v">{formatClock(remaining)}</span>
+      <span className="tm-v">{clock}</span>
       {!timer.done && (
         <button type="button" className="icon-btn" aria-label={paused ? "Seguir" : "Pausar"} onClick={() => timerControl.toggle(timer.id)}>
           <Icon name={paused ? "play" : "pause"} size={15} />
@@ -33,7 +46,7 @@ export function TimerRow({ timer }: { timer: Timer }) {
         <Icon name="x" size={15} />
       </button>
       <div className="tm-bar">
-        <i style={{ width: `${share * 100}%` }} />
+        <i style={{ width }} />
       </div>
     </div>
   );

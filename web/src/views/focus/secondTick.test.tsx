@@ -1,7 +1,8 @@
 // @vitest-environment jsdom
 // The clocks of one page on its one second tick: one timer moves the rail's badge and the focus
 // ring, each in a frame of its own (two clocks in one frame make WebKit lay out and repaint the
-// whole window), and nothing ticks while the page is hidden; on showing, every clock catches up.
+// whole window) and without a render, and nothing ticks while the page is hidden; on showing, every
+// clock catches up.
 import { act, render } from "@testing-library/react";
 import { Profiler, type ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
@@ -46,7 +47,7 @@ function renderBothClocks() {
   render(
     counted(
       <>
-        <TimerBadgeSlot>{(b) => <span className="rail-time">{b.text}</span>}</TimerBadgeSlot>
+        <TimerBadgeSlot>{(b, clock) => <span ref={clock} className="rail-time">{b.text}</span>}</TimerBadgeSlot>
         <FocusRing focus={useStore.getState().focus} />
       </>,
     ),
@@ -63,7 +64,7 @@ const clockAt = (seconds: number) => formatClock(25 * M - seconds * 1000);
 const FRAMES_MS = 100;
 
 describe("the page's second tick", () => {
-  it("moves every running clock once a second from one timer, one clock per frame", () => {
+  it("moves every running clock once a second from one timer, one clock per frame, with no render", () => {
     const { commits, texts } = renderBothClocks();
     expect(vi.getTimerCount()).toBe(1);
     for (let second = 1; second <= 10; second++) {
@@ -72,7 +73,7 @@ describe("the page's second tick", () => {
       advance(FRAMES_MS);
       expect(texts()).toEqual([clockAt(second), clockAt(second)]);
     }
-    expect(commits.count).toBe(20);
+    expect(commits.count).toBe(0);
   });
 
   it("stops while the page is hidden, also between a tick's frames, and catches up on showing", () => {
@@ -81,14 +82,30 @@ describe("the page's second tick", () => {
     setPageHidden(true);
     expect(vi.getTimerCount()).toBe(0);
     advance(60_000);
-    expect(commits.count).toBe(1);
     expect(texts()).toEqual(["24:59", "25:00"]);
     setPageHidden(false);
     advance(FRAMES_MS);
-    expect(commits.count).toBe(3);
     expect(texts()).toEqual(["23:59", "23:59"]);
+    expect(commits.count).toBe(0);
     advance(1000);
     expect(texts()).toEqual(["23:58", "23:58"]);
+  });
+
+  it("leaves the current clock drawn after a render that finds nothing to change", () => {
+    // The badge shows the countdown nearest its end. A paused one at 8 s, then the running one
+    // passes it; when that one is removed, React renders the paused one again, the very props of
+    // its last render, and would leave the drawn clock of the removed one (and nothing ticks now).
+    const timer = (id: string, name: string, left: number | null) =>
+      ({ id, name, total: 10_000, endAt: left === null ? NOW + 10_000 : 0, left, done: false });
+    seedPageStore({ focus: { ...useStore.getState().focus, phase: "idle" }, timers: [timer("a", "Horno", null), timer("b", "Té", 8_000)] });
+    render(<TimerBadgeSlot>{(b, clock) => <span ref={clock} className="ftime" data-tip={b.label}>{b.text}</span>}</TimerBadgeSlot>);
+    const badge = () => [document.querySelector(".ftime")!.textContent, document.querySelector(".ftime")!.getAttribute("data-tip")];
+    expect(badge()).toEqual(["00:08", "Té"]);
+    advance(3000);
+    expect(badge()).toEqual(["00:07", "Horno"]);
+    act(() => useStore.getState().updateTimers((ts) => ts.filter((t) => t.id !== "a")));
+    expect(badge()).toEqual(["00:08", "Té"]);
+    expect(vi.getTimerCount()).toBe(0);
   });
 
   it("runs only while someone listens, and a listener that left is not called again", () => {

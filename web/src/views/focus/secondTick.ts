@@ -9,8 +9,8 @@
 // view, every second), although each clock sits in a contained box of its own and even when the
 // first clock's layout is forced before the second changes: it is the frame's paint, not a layout,
 // that spans the window. One clock per frame repaints that clock's box alone. A listener must draw
-// its change at once (the hook below makes React commit it synchronously), or two would still land
-// in one frame.
+// its change at once (useSecondTick.ts writes it into the page, or commits a render synchronously),
+// or two would still land in one frame.
 export const SECOND_MS = 1000;
 
 type Listener = () => void;

@@ -53,8 +53,8 @@ export function CollapsedRail() {
         <Mascot mood={mood} size={38} />
       </button>
       <TimerBadgeSlot>
-        {(badge) => (
-          <button type="button" className={badge.brk ? "rail-time brk" : "rail-time"} data-tip={badge.label}
+        {(badge, clock) => (
+          <button ref={clock} type="button" className={badge.brk ? "rail-time brk" : "rail-time"} data-tip={badge.label}
             onClick={() => useStore.getState().go(route.focus)}>
             {badge.text}
           </button>

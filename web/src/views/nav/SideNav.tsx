@@ -197,7 +197,7 @@ const Foot = memo(function Foot({ cur }: { cur: string | null }) {
 
 const NOTE_COUNT = <NoteCount />;
 const DUE_BADGE = <DueBadge />;
-const FOCUS_CLOCK = <TimerBadgeSlot>{(b) => <span className="ftime" data-tip={b.label}>{b.text}</span>}</TimerBadgeSlot>;
+const FOCUS_CLOCK = <TimerBadgeSlot>{(b, clock) => <span ref={clock} className="ftime" data-tip={b.label}>{b.text}</span>}</TimerBadgeSlot>;
 
 export function SideNav() {
   const cur = useStore((s) => s.view);

@@ -33,7 +33,7 @@ export function TopBar() {
               aria-current={cur === to.kind ? "page" : undefined} onClick={() => useStore.getState().go(to)}>
               <Icon name={icon} size={15} />
               {label}
-              {to.kind === "focus" && <TimerBadgeSlot>{(b) => <span className="ftime">{b.text}</span>}</TimerBadgeSlot>}
+              {to.kind === "focus" && <TimerBadgeSlot>{(b, clock) => <span ref={clock} className="ftime">{b.text}</span>}</TimerBadgeSlot>}
             </button>
           ))}
         </div>

@@ -1,5 +1,6 @@
 // Hooks over the figures. The timer badge re-renders only the component that calls it, once a
-// second while a clock runs, so callers are small components of their own (`TimerBadgeSlot`). The
+// second while a clock runs, so callers are small components of their own (the browser's island;
+// the panel's badges draw the tick without a render, `TimerBadgeSlot`). The
 // day's figures are memoised on the index's due days, so no clock and no unrelated edit
 // recomputes them.
 import { useMemo } from "react";
@@ -11,8 +12,8 @@ import type { TimerBadge, TodayStats } from "./figures";
 
 // Selectors that keep their identity across renders: a new one on each tick would make React
 // schedule a passive effect every second just to note it.
-const selectFocus = (s: AppStore) => s.focus;
-const selectTimers = (s: AppStore) => s.timers;
+export const selectFocus = (s: AppStore) => s.focus;
+export const selectTimers = (s: AppStore) => s.timers;
 
 export function useTimerBadge(): TimerBadge | null {
   const focus = useStore(selectFocus);
