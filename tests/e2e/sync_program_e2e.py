@@ -289,8 +289,11 @@ def check_hostile_note_inert(b, trap):
 
 
 def check_edits_converge(a, b, google):
-    a.click("Trabajo")
-    wait_for(120, "Drive holds the first copy's edit", lambda: folder_open(google.drive_data(), "Trabajo") is False)
+    # The second copy's edits left Trabajo open on Drive. The first copy takes that in a cycle of
+    # its own (one every 20 s): until then it may still hold the second copy's closing, and its
+    # click would open the folder, the edit Drive already holds.
+    wait_for(120, "a's saved state holds Trabajo open, as b left it", lambda: saved_folder(a, "Trabajo") == [True])
+    upload_follows(a, google, "Trabajo")
 
     google.control(DRIVE_DOWN)
     seen = len(google.get("/__requests"))
