@@ -3,9 +3,9 @@
 // `useSecondDraw` is for what shows a running clock: on each tick it writes the clock's text (and
 // the ring's arc, a bar's width) straight into the component's elements, without a render. A
 // render on every tick, however small the component, cost the page more than drawing the change
-// itself: it was about a third of what a running focus view spends. The component still renders
-// whenever its data change, and after every render the draw runs once more, so the elements
-// always show the current time whatever the render compared.
+// itself: about a third of what a running focus view spends with the mascot still. The component
+// still renders whenever its data change, and after every render the draw runs once more, so the
+// elements always show the current time whatever the render compared.
 //
 // `useSecondTick` re-renders the component instead, for a clock whose value flows on through
 // props. The render is committed at once, so the clock is drawn in the frame the tick chose for it.
