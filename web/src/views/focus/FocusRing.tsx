@@ -2,7 +2,7 @@
 // caption. It draws the one-second tick while a phase runs, so the tool around it stays still.
 import type { FocusState } from "../../data/focus";
 import { formatClock, isRunning, MINUTE_MS, phaseLength, remainingMs } from "../../timers/clock";
-import { drawText, useSecondDraw } from "./useSecondTick";
+import { drawAttribute, drawText, useSecondDraw } from "./useSecondTick";
 
 const RADIUS = 52;
 export const RING_CIRCUMFERENCE = 2 * Math.PI * RADIUS;
@@ -30,8 +30,7 @@ function ringFigures(focus: FocusState, now: number): { offset: number; clock: s
 
 function drawRing(ring: HTMLDivElement, focus: FocusState, now: number): void {
   const { offset, clock } = ringFigures(focus, now);
-  const arc = ring.querySelector(".arc");
-  if (arc && arc.getAttribute("stroke-dashoffset") !== String(offset)) arc.setAttribute("stroke-dashoffset", String(offset));
+  drawAttribute(ring.querySelector(".arc"), "stroke-dashoffset", String(offset));
   drawText(ring.querySelector(".c > b"), clock);
 }
 

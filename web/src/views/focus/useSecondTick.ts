@@ -48,3 +48,8 @@ export function drawText(el: Element | null, text: string): void {
   if (only && only === el.lastChild && only.nodeType === Node.TEXT_NODE) only.nodeValue = text;
   else el.textContent = text;
 }
+
+/** Sets an attribute when it differs, so an unchanged value is not written again. */
+export function drawAttribute(el: Element | null, name: string, value: string): void {
+  if (el && el.getAttribute(name) !== value) el.setAttribute(name, value);
+}
