@@ -4,8 +4,9 @@
 // the frame it drew before it was hidden: a clock stopped at the time of the hiding, a notice long
 // gone. The window covers the view in its own background from the unmap until the view holds a
 // frame the page drew after the map. The page is asked for such a frame at the map; its answer
-// says the page drew it, and the view takes it at a draw that follows. The view draws once for the
-// map's exposure, still of the old frame, and once more when the new frame reaches it. On a quiet
+// says the page drew it (and, where WebKit hands the view whole frames, that the view took it), and
+// the view shows it at the latest at a draw that follows. The view draws once for the map's
+// exposure, still of the old frame, and once more when the new frame reaches it. On a quiet
 // machine the exposure's draw comes before the answer; on a busy one it can come after it, and
 // the first draw after the answer is still the old frame: so the cover comes off at the view's
 // first draw after the answer when the exposure's draw was done before it, else at its second.
@@ -31,8 +32,9 @@ namespace vindle::platform {
 class WindowCover final {
  public:
   // How long a window shown again stays covered when its page answers nothing: long enough for a
-  // busy machine's page to draw, short enough that a page that hangs still shows.
-  static constexpr std::chrono::milliseconds kNoFrameBound{1500};
+  // busy machine's page to draw and hand on its frames (the answer took over 1.5 s at a load of
+  // 30 on 8 cores), short enough that a page that hangs still shows.
+  static constexpr std::chrono::milliseconds kNoFrameBound{4000};
   // How long the cover stays after the page's answer when the view draws no more: the frame's way
   // to the view on a busy machine.
   static constexpr std::chrono::milliseconds kHandOverBound{600};

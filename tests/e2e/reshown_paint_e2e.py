@@ -42,6 +42,26 @@ def clock_box(program):
     return wait_for(60, "the navigation's running clock", find)
 
 
+def clock_ticking(screen, x, y, w, h):
+    """A check that answers the picture at the clock's place once it has changed twice there.
+
+    The page's nodes tell of the clock a moment before its frame reaches the screen: on a busy
+    machine, or where the window grew to its place and stays covered in its background until the
+    view holds a frame the page drew after the growth. The first pictures there can also be of
+    the row before its clock was drawn. After two changes the clock has ticked on the screen at
+    least once, so the picture is of the running clock."""
+    pictures = []
+
+    def check():
+        picture = screen.area(x, y, w, h)
+        if one_colour(picture):
+            return None
+        if not pictures or pictures[-1] != picture:
+            pictures.append(picture)
+        return picture if len(pictures) >= 3 else None
+    return check
+
+
 def one_colour(picture):
     return len(set(picture)) == 1
 
@@ -62,11 +82,7 @@ def reshown(run, binary, artefacts, screen, theme, renderer):
     wait_for(60, "the panel's page painted", lambda: "panel-painted" in program.log())
     panel = wait_for(60, "the panel shown", shown_panel)
     x, y, w, h = clock_box(program)
-    # The page's nodes tell of the clock a moment before its frame reaches the screen: on a busy
-    # machine, or where the window grew to its place and stays covered in its background until
-    # the view holds a frame the page drew after the growth.
-    before = wait_for(60, f"the clock drawn at its place {x, y, w, h}",
-                      lambda: next((p for p in [screen.area(x, y, w, h)] if not one_colour(p)), None))
+    before = wait_for(60, f"the clock drawn at its place {x, y, w, h} and ticking", clock_ticking(screen, x, y, w, h))
     subprocess.run([sys.executable, os.path.join(HERE, "close_window.py"), str(panel)], check=True)
     wait_for(60, "the panel hidden by its close", lambda: not viewable(panel))
 

@@ -40,12 +40,15 @@ int32_t round_scaled(double logical, double scale) {
                                          double{std::numeric_limits<int32_t>::max()}));
 }
 
-// Answers once the page has drawn a frame after the one in which it was asked (two animation
-// frames: the first runs as a frame is drawn, the second once it was handed on). A hidden page
-// runs none, so a window shown again gets its answer only after a frame of what the page holds now.
+// Answers once the page has drawn a frame after the one in which it was asked, and, with WebKit's
+// DMA-BUF renderer, once the view took that frame. The first animation frame runs as that frame is
+// drawn; the renderer starts a frame only after the view took the one before, so the third runs
+// once the view holds the first. After two the frame could still be on its way to the view: on a
+// busy machine a panel shown again then showed its old frame a moment. A hidden page runs none, so
+// a window shown again gets its answer only after a frame of what the page holds now.
 constexpr char kFreshFrameScript[] =
     "return new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => "
-    "done(true))));";
+    "requestAnimationFrame(() => done(true)))));";
 
 GdkRGBA rgba_of(Rgb colour) {
   return GdkRGBA{colour.r / 255.0, colour.g / 255.0, colour.b / 255.0, 1.0};
