@@ -4,13 +4,14 @@
 // timeouts for what is due (phase and countdown ends, reminders), which run whether or not the
 // page is shown.
 //
-// At each tick the clocks change one per frame, in the order they started listening. Two clocks
-// changed in one frame make WebKit, without a GPU, repaint the whole window (a 516 x 1400 focus
-// view, every second), although each clock sits in a contained box of its own and even when the
-// first clock's layout is forced before the second changes: it is the frame's paint, not a layout,
-// that spans the window. One clock per frame repaints that clock's box alone. A listener must draw
-// its change at once (useSecondTick.ts writes it into the page, or commits a render synchronously),
-// or two would still land in one frame.
+// At each tick the clocks change one per frame, in the order they started listening. Each clock
+// sits in a contained box that WebKit lays out on its own, but two such boxes waiting for layout at
+// once make it lay out the whole page instead and, without a GPU, repaint the whole window (a
+// 516 x 1400 focus view, every second). Laying each clock out as soon as it is written avoids that,
+// but the frame then repaints the rectangle around both clocks, which costs more than a frame for
+// each. One clock per frame repaints that clock's box alone. A listener must draw its change at
+// once (useSecondTick.ts writes it into the page, or commits a render synchronously), or two would
+// still land in one frame.
 export const SECOND_MS = 1000;
 
 type Listener = () => void;
