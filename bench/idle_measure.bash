@@ -17,11 +17,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 binary=$1 reference=$2 reference_page=$3 state=$4 items=$5 seconds=$6
 ticks_per_s=$(getconf CLK_TCK)
+source bench/start_timing.bash  # family
 # The session's X server was started by the session script, which runs this one.
 xserver=$(pgrep -x Xvfb -P "$PPID" || true)
-
-# A process and all of its descendants.
-family() { echo "$1"; local child; for child in $(pgrep -P "$1" || true); do family "$child"; done; }
 
 # "PID KIND TICKS" for every process of the family and the X server.
 snapshot() {

@@ -1,5 +1,5 @@
-# Shared by the start-up benchmarks (sourced, so run-benchmarks.sh does not run it on its own):
-# one start of a program in a private home, timed from process start to a line of its output.
+# Shared by the start-up and idle benchmarks (sourced, so run-benchmarks.sh does not run it on its
+# own): one start of a program in a private home, timed from process start to a line of its output.
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
@@ -27,9 +27,20 @@ start_until() {
   elapsed=$(( $(now_ms) - start ))
 }
 
-# stop_started DIR: ends the started command and removes DIR.
+# A process and all of its descendants.
+family() { echo "$1"; local child; for child in $(pgrep -P "$1" || true); do family "$child"; done; }
+
+# stop_started DIR: ends the started command, waits (up to 10 s) until the processes it started
+# have ended too, so the next start does not share the machine with web processes still shutting
+# down, and removes DIR.
 stop_started() {
+  local left; left=$(family "$started")
   kill "$started" 2>/dev/null || true
   wait "$started" 2>/dev/null || true
+  local deadline=$(( $(now_ms) + 10000 ))
+  while [ -n "$left" ] && [ "$(now_ms)" -lt "$deadline" ]; do
+    left=$(for pid in $left; do if kill -0 "$pid" 2>/dev/null; then echo "$pid"; fi; done)
+    if [ -n "$left" ]; then sleep 0.02; fi
+  done
   rm -rf "$1"
 }

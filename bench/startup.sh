@@ -13,7 +13,9 @@
 # hidden windows whose pages load after the first paint, as the program's do, against the
 # reference alone. Like with like: the program chooses its renderer itself (software where the
 # machine has no drawing hardware), so the reference runs in the renderer the program picked, and
-# both are also started in the other renderer, forced through WEBKIT_DISABLE_DMABUF_RENDERER.
+# both are also started in the other renderer, forced through WEBKIT_DISABLE_DMABUF_RENDERER; and
+# the loaded panel fills a window of the panel's size, not the onboarding's, so the reference shows
+# the loaded page in a window of that size (a paint costs with the pixels it covers).
 # Prints every ratio.
 #   bench/startup.sh BUILD_DIR [RUNS]
 set -euo pipefail
@@ -34,12 +36,12 @@ python3 bench/idle_state.py "$state_file" shown 100
 python3 bench/idle_state.py "$empty_file" shown 0
 python3 bench/idle_state.py "$large_file" shown 10000
 dist=$(pwd)/web/dist
+# The loaded panel's window for that state: the navigation (288) beside the detail pane (440), a
+# floating panel as tall as the session's screen (scripts/with-session.sh) less its margins.
+loaded_panel_size=REFERENCE_WINDOW_SIZE=728x1416
 [ -f "$dist/index.html" ] || { echo "web/dist is missing: build first"; exit 1; }
 
 source bench/start_timing.bash
-
-# A process and all of its descendants.
-family() { echo "$1"; local child; for child in $(pgrep -P "$1" || true); do family "$child"; done; }
 
 # "RSS PSS" in KiB of a process and all of its descendants.
 tree_memory() {
@@ -101,13 +103,13 @@ for i in $(seq "$runs"); do
       reference) line=$(measure startup_reference - "^painted" env WEBKIT_DISABLE_DMABUF_RENDERER=$same "$reference" "$dist" 4) ;;
       alone) line=$(measure startup_reference - "^painted" env WEBKIT_DISABLE_DMABUF_RENDERER=$same "$reference" "$dist" 0) ;;
       program-loaded) line=$(measure vindle "$state_file" "page event from main: panel-painted" "$build_dir/vindle") ;;
-      reference-loaded) line=$(measure startup_reference "$state_file" "^painted" env WEBKIT_DISABLE_DMABUF_RENDERER=$same "$reference" "$dist" 4 "$state_file") ;;
+      reference-loaded) line=$(measure startup_reference "$state_file" "^painted" env WEBKIT_DISABLE_DMABUF_RENDERER=$same "$loaded_panel_size" "$reference" "$dist" 4 "$state_file") ;;
       program-empty) line=$(measure vindle "$empty_file" "page event from main: panel-painted" "$build_dir/vindle") ;;
       program-10000) line=$(measure vindle "$large_file" "page event from main: panel-painted" "$build_dir/vindle") ;;
       program-other) line=$(measure vindle - "page event from main: panel-painted" env WEBKIT_DISABLE_DMABUF_RENDERER=$other "$build_dir/vindle") ;;
       reference-other) line=$(measure startup_reference - "^painted" env WEBKIT_DISABLE_DMABUF_RENDERER=$other "$reference" "$dist" 4) ;;
       program-loaded-other) line=$(measure vindle "$state_file" "page event from main: panel-painted" env WEBKIT_DISABLE_DMABUF_RENDERER=$other "$build_dir/vindle") ;;
-      reference-loaded-other) line=$(measure startup_reference "$state_file" "^painted" env WEBKIT_DISABLE_DMABUF_RENDERER=$other "$reference" "$dist" 4 "$state_file") ;;
+      reference-loaded-other) line=$(measure startup_reference "$state_file" "^painted" env WEBKIT_DISABLE_DMABUF_RENDERER=$other "$loaded_panel_size" "$reference" "$dist" 4 "$state_file") ;;
     esac
     if [ "$line" = none ]; then
       echo "startup: the $who's panel page never reported its first paint (\"panel-painted\")"
