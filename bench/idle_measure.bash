@@ -17,7 +17,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 binary=$1 reference=$2 reference_page=$3 state=$4 items=$5 seconds=$6
 ticks_per_s=$(getconf CLK_TCK)
-source bench/start_timing.bash  # family
+source bench/start_timing.bash  # family: a process and its descendants
 # The session's X server was started by the session script, which runs this one.
 xserver=$(pgrep -x Xvfb -P "$PPID" || true)
 

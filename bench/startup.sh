@@ -36,10 +36,10 @@ python3 bench/idle_state.py "$state_file" shown 100
 python3 bench/idle_state.py "$empty_file" shown 0
 python3 bench/idle_state.py "$large_file" shown 10000
 dist=$(pwd)/web/dist
+[ -f "$dist/index.html" ] || { echo "web/dist is missing: build first"; exit 1; }
 # The loaded panel's window for that state: the navigation (288) beside the detail pane (440), a
 # floating panel as tall as the session's screen (scripts/with-session.sh) less its margins.
-loaded_panel_size=REFERENCE_WINDOW_SIZE=728x1416
-[ -f "$dist/index.html" ] || { echo "web/dist is missing: build first"; exit 1; }
+loaded_panel_size=728x1416
 
 source bench/start_timing.bash
 
@@ -103,13 +103,13 @@ for i in $(seq "$runs"); do
       reference) line=$(measure startup_reference - "^painted" env WEBKIT_DISABLE_DMABUF_RENDERER=$same "$reference" "$dist" 4) ;;
       alone) line=$(measure startup_reference - "^painted" env WEBKIT_DISABLE_DMABUF_RENDERER=$same "$reference" "$dist" 0) ;;
       program-loaded) line=$(measure vindle "$state_file" "page event from main: panel-painted" "$build_dir/vindle") ;;
-      reference-loaded) line=$(measure startup_reference "$state_file" "^painted" env WEBKIT_DISABLE_DMABUF_RENDERER=$same "$loaded_panel_size" "$reference" "$dist" 4 "$state_file") ;;
+      reference-loaded) line=$(measure startup_reference "$state_file" "^painted" env WEBKIT_DISABLE_DMABUF_RENDERER=$same REFERENCE_WINDOW_SIZE=$loaded_panel_size "$reference" "$dist" 4 "$state_file") ;;
       program-empty) line=$(measure vindle "$empty_file" "page event from main: panel-painted" "$build_dir/vindle") ;;
       program-10000) line=$(measure vindle "$large_file" "page event from main: panel-painted" "$build_dir/vindle") ;;
       program-other) line=$(measure vindle - "page event from main: panel-painted" env WEBKIT_DISABLE_DMABUF_RENDERER=$other "$build_dir/vindle") ;;
       reference-other) line=$(measure startup_reference - "^painted" env WEBKIT_DISABLE_DMABUF_RENDERER=$other "$reference" "$dist" 4) ;;
       program-loaded-other) line=$(measure vindle "$state_file" "page event from main: panel-painted" env WEBKIT_DISABLE_DMABUF_RENDERER=$other "$build_dir/vindle") ;;
-      reference-loaded-other) line=$(measure startup_reference "$state_file" "^painted" env WEBKIT_DISABLE_DMABUF_RENDERER=$other "$loaded_panel_size" "$reference" "$dist" 4 "$state_file") ;;
+      reference-loaded-other) line=$(measure startup_reference "$state_file" "^painted" env WEBKIT_DISABLE_DMABUF_RENDERER=$other REFERENCE_WINDOW_SIZE=$loaded_panel_size "$reference" "$dist" 4 "$state_file") ;;
     esac
     if [ "$line" = none ]; then
       echo "startup: the $who's panel page never reported its first paint (\"panel-painted\")"
