@@ -4,6 +4,7 @@
 #include "framework/json_grammar.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -278,7 +279,11 @@ class Grammar final {
     if constexpr (kFind) escaped_ = false;
     ++at_;  // the opening quote
     while (at_ < text_.size()) {
-      while (at_ + 8 <= text_.size() && plain_ascii(text_.data() + at_)) at_ += 8;
+      while (at_ + 8 <= text_.size()) {
+        const std::size_t plain = plain_ascii_run(text_.data() + at_);
+        at_ += plain;
+        if (plain < 8) break;
+      }
       if (at_ >= text_.size()) break;
       const auto c = static_cast<unsigned char>(text_[at_]);
       if (c == '"') {
@@ -298,16 +303,22 @@ class Grammar final {
     return fail("expected '\"'");
   }
 
-  // Whether the eight bytes at `p` are printable ASCII with no quote and no backslash: the bulk
-  // of a string, passed a word at a time.
-  static bool plain_ascii(const char* p) {
+  // How many of the eight bytes at `p` are printable ASCII other than a quote or a backslash
+  // before the first that is not: the bulk of a string, passed a word at a time, and the byte that
+  // ends it found without reading the word again byte by byte. Each test below marks a byte's
+  // high bit; a subtraction's borrow can only mark bytes after a truly marked one, so the
+  // lowest mark, in the word read in the text's order, is exact.
+  static std::size_t plain_ascii_run(const char* p) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     constexpr std::uint64_t kHigh = 0x8080808080808080ull;
     std::uint64_t w;
     std::memcpy(&w, p, 8);
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
     const auto has_zero = [&](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
     const std::uint64_t control = (w - kOnes * 0x20) & ~w & kHigh;  // a byte below 0x20
-    return ((w & kHigh) | control | has_zero(w ^ (kOnes * '"')) | has_zero(w ^ (kOnes * '\\'))) == 0;
+    const std::uint64_t marks =
+        (w & kHigh) | control | has_zero(w ^ (kOnes * '"')) | has_zero(w ^ (kOnes * '\\'));
+    return marks == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(marks)) / 8;
   }
 
   // Any \uXXXX is grammatical, a lone surrogate included: what it means is the reader's affair.

@@ -286,9 +286,9 @@ bool lay_out(std::string_view json, int depth, std::string& out, std::size_t chu
 
 }  // namespace
 
-// The grammar alone: it reads as fast as simdjson and needs no memory, where simdjson's parser
-// takes buffers of several times the text, and a fresh buffer of megabytes costs more in page
-// faults than the whole check.
+// The grammar alone: it reads nearly as fast as simdjson and needs no memory, where simdjson's
+// parser takes buffers of several times the text, and a fresh buffer of megabytes costs more in
+// page faults than the whole check.
 Status validate_json(std::string_view text) { return check_json_grammar(text); }
 
 namespace {

@@ -115,6 +115,50 @@ TEST(JsonTextTest, ValidationRefusesWhatTheGrammarDoesNotAndSaysWhere) {
   EXPECT_EQ(validate_json("[").error(), "not valid JSON at byte 2: expected a value, found the end of the text");
 }
 
+
+// A string's plain run is passed eight bytes at a time and its end found within the word: every
+// byte that ends a run, at every place in and around a word and near the end of the text, must
+// be judged as the tree parser judges it, and a refusal must name that very byte.
+TEST(JsonTextTest, ValidationJudgesTheByteThatEndsAPlainRunWhereverItFalls) {
+  struct Ender {
+    std::string bytes;
+    bool valid;
+  };
+  const std::vector<Ender> enders = {
+      // Escapes, UTF-8 of two, three and four bytes, and the ASCII edges a run may hold.
+      {"\\n", true}, {"\\u00e9", true}, {"\xc3\xb1", true}, {"\xe2\x9c\x93", true},
+      {"\xf0\x9d\x84\x9e", true}, {"\x7f", true}, {" ", true}, {"~", true},
+      // Control characters, bytes that are no UTF-8, and an unknown escape.
+      {"\x1f", false}, {std::string(1, '\0'), false}, {"\xff", false}, {"\xc3", false},
+      {"\\x", false},
+  };
+  for (const Ender& ender : enders) {
+    for (std::size_t before = 0; before <= 17; ++before) {
+      for (std::size_t after : {0, 1, 7, 8, 9, 16}) {
+        const std::string text =
+            "\"" + std::string(before, 'a') + ender.bytes + std::string(after, 'b') + "\"";
+        const std::string where = testing::PrintToString(text);
+        EXPECT_EQ(json::accept(text), ender.valid) << where;  // the tree parser's own verdict
+        const Status status = validate_json(text);
+        ASSERT_EQ(status.ok(), ender.valid) << where;
+        if (!ender.valid) {
+          // "\x" is refused at the escaped byte, every other at the byte itself.
+          const std::size_t at = 2 + before + (ender.bytes == "\\x" ? 1 : 0);
+          EXPECT_THAT(status.error(),
+                      ::testing::StartsWith("not valid JSON at byte " + std::to_string(at) + ": "))
+              << where;
+        }
+      }
+    }
+  }
+  // The closing quote, or its absence, at every place.
+  for (std::size_t length = 0; length <= 17; ++length) {
+    EXPECT_TRUE(validate_json("\"" + std::string(length, 'a') + "\"").ok()) << length;
+    EXPECT_EQ(validate_json("\"" + std::string(length, 'a')).error(),
+              "not valid JSON at byte " + std::to_string(length + 2) +
+                  ": expected '\"', found the end of the text");
+  }
+}
 TEST(JsonTextTest, PrettyLayoutIsTheTreeSerialisersOwn) {
   for (const char* text :
        {R"({"a":1,"b":[1,2,[]],"c":{},"d":{"e":[{"f":null,"g":true}]},"h":"x y"})", "[]", "{}",
