@@ -16,6 +16,7 @@
 #   bare-mascot   a page stepping one small SVG at the mascot's rate (reference_pages/mascot.html)
 #   bare-focus    a window of the focus view's size ticking a ring and its clock once a second and
 #                 stepping a mascot-sized SVG at the mascot's rate (reference_pages/focus.html)
+#   bare-focus-pair  the same page moving what the view moves: its two clocks and two mascots
 # The program runs with the environment a user's start gives it: it chooses its renderer itself.
 # The passes, side by side:
 #   before        VINDLE_BEFORE_BINARY (e.g. a build of main), when given
@@ -45,6 +46,8 @@ trap 'rm -rf "$out"' EXIT
 for page in idle mascot focus; do
   mkdir "$out/$page" && cp "bench/reference_pages/$page.html" "$out/$page/index.html"
 done
+mkdir "$out/focus-pair"
+sed 's/^<html>/<html data-parts="pair">/' bench/reference_pages/focus.html >"$out/focus-pair/index.html"
 
 all_states=(hidden-side:0 hidden-top:0 shown:0 still:0 block-side:0 block-top:0 view:0 view-still:0
             hidden-top:10000)
@@ -62,7 +65,8 @@ for pass in $passes; do
   esac
 done
 for renderer in off on; do
-  measurements+=("bare-$renderer bare:0" "bare-$renderer bare-mascot:0" "bare-$renderer bare-focus:0")
+  measurements+=("bare-$renderer bare:0" "bare-$renderer bare-mascot:0" "bare-$renderer bare-focus:0"
+                 "bare-$renderer bare-focus-pair:0")
 done
 # The focus view's window: the collapsed rail and the detail pane, as tall as the screen of the
 # session (scripts/with-session.sh).
@@ -88,6 +92,7 @@ for m in "${measurements[@]}"; do
     bare) measured=reference ;;
     bare-mascot) measured=reference page=$out/mascot ;;
     bare-focus) measured=reference page=$out/focus size="REFERENCE_WINDOW_SIZE=$focus_view_size" ;;
+    bare-focus-pair) measured=reference page=$out/focus-pair size="REFERENCE_WINDOW_SIZE=$focus_view_size" ;;
   esac
   file="$out/$pass.$state.$items"
   forced=$(pass_env "$pass")
@@ -124,10 +129,11 @@ for m in "${measurements[@]}"; do
   [ -z "$threads" ] || printf "  %-34s %s\n" "" "$threads"
 done
 
-ratio() {  # ratio LABEL A B TARGET
+ratio() {  # ratio LABEL A B TARGET|-: "-" prints the ratio with no target
   local a b; a=$(total "$2" || true) b=$(total "$3" || true)
   awk -v l="$1" -v a="${a:-0}" -v b="${b:-0}" -v t="$4" 'BEGIN {
-    printf "    %-44s %s (target <= %s)\n", l, (a > 0 && b > 0 ? sprintf("%.2fx", a / b) : "n/a"), t }'
+    printf "    %-44s %s%s\n", l, (a > 0 && b > 0 ? sprintf("%.2fx", a / b) : "n/a"),
+      (t == "-" ? "" : " (target <= " t ")") }'
 }
 echo "ratios, each against its reference in the same run"
 for pass in $passes; do
@@ -140,6 +146,7 @@ for pass in $passes; do
   ratio "hidden-side / $bare" "$pass.hidden-side.0" "$bare.bare.0" 1.5x
   ratio "hidden-top / $bare" "$pass.hidden-top.0" "$bare.bare.0" 3x
   ratio "view / $bare-focus" "$pass.view.0" "$bare.bare-focus.0" 1.3x
+  ratio "view / $bare-focus-pair (the same parts)" "$pass.view.0" "$bare.bare-focus-pair.0" -
   ratio "view / block-side" "$pass.view.0" "$pass.block-side.0" 3x
   ratio "view / block-top" "$pass.view.0" "$pass.block-top.0" 3x
   ratio "view-still / block-side" "$pass.view-still.0" "$pass.block-side.0" 3x
@@ -147,7 +154,7 @@ for pass in $passes; do
   ratio "hidden-top 10,000 / empty" "$pass.hidden-top.10000" "$pass.hidden-top.0" 1.1x
 done
 echo "the renderers side by side (this build, DMA-BUF off / on)"
-for s in "${forced_states[@]}" bare-focus:0 bare-mascot:0 bare:0; do
+for s in "${forced_states[@]}" bare-focus-pair:0 bare-focus:0 bare-mascot:0 bare:0; do
   state=${s%%:*}
   case $state in bare*) off="bare-off.$state.0" on="bare-on.$state.0" ;; *) off="forced-off.$state.0" on="forced-on.$state.0" ;; esac
   [ -e "$out/$off" ] || continue
