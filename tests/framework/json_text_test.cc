@@ -115,7 +115,6 @@ TEST(JsonTextTest, ValidationRefusesWhatTheGrammarDoesNotAndSaysWhere) {
   EXPECT_EQ(validate_json("[").error(), "not valid JSON at byte 2: expected a value, found the end of the text");
 }
 
-
 // A string's plain run is passed eight bytes at a time and its end found within the word: every
 // byte that ends a run, at every place in and around a word and near the end of the text, must
 // be judged as the tree parser judges it, and a refusal must name that very byte.
@@ -159,6 +158,7 @@ TEST(JsonTextTest, ValidationJudgesTheByteThatEndsAPlainRunWhereverItFalls) {
                   ": expected '\"', found the end of the text");
   }
 }
+
 TEST(JsonTextTest, PrettyLayoutIsTheTreeSerialisersOwn) {
   for (const char* text :
        {R"({"a":1,"b":[1,2,[]],"c":{},"d":{"e":[{"f":null,"g":true}]},"h":"x y"})", "[]", "{}",
