@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { MIN, NOW, item, list, savedState } from "./panelPage.mjs";
 
 const RING = 2 * Math.PI * 52;
-/** Long enough for the frames over which one second's tick changes the clocks, one per frame. */
+/** A little past a second's tick: long enough for the frame that draws it. */
 const FRAMES = 100;
 
 function seededState(theme, settings) {
@@ -117,34 +117,40 @@ export const tests = {
     await f.close();
   },
 
-  "the ring's second lays out the ring's centre only, never the pane or the page": async ({ browser, baseUrl }) => {
-    // The mascot held still, as the idle bench holds it: the ring's second is then the only
-    // timer in the traced moment, and any layout root outside the ring is the ring's own doing.
+  "a second lays out each clock's own box, never the pane or the page": async ({ browser, baseUrl }) => {
+    // The mascot held still, as the idle bench holds it: the clocks' second is then the only
+    // timer in the traced moment, and any layout root outside the clocks' boxes is theirs.
     const f = await openFocus(browser, baseUrl, "light", { mascotAnim: false });
     const { page } = f;
+    const entry = page.getByLabel("Nuevo temporizador");
+    await entry.fill("Fideos 8 min");
+    await entry.press("Enter");
     await page.getByRole("button", { name: "Empezar" }).click();
-    // Back to the view: the ring listens to the page's tick after the nav's badge, so each second
-    // changes the badge first and the ring in a later frame of its own; the trace holds the ring's.
+    // Back to the view, and up to just before the block's first second: the trace below holds it.
+    // Each second changes the nav's badge, the ring and the countdown's row in the tick's task.
     await page.clock.runFor(500);
     await page.locator(".nav-it", { hasText: "Hoy" }).click();
     await page.locator(".nav-it", { hasText: "Enfoque" }).click();
     await page.locator(".fring").waitFor();
-    await page.clock.runFor(500);
+    await page.clock.runFor(500 - FRAMES / 2);
     await transitionsDone(page);
     await layOutNow(page);
 
-    const ring = await page.locator(".fring").evaluate((e) => {
+    const box = (e) => {
       const r = e.getBoundingClientRect();
       return { x0: r.left, y0: r.top, x1: r.right, y1: r.bottom };
-    });
-    // A layout root above the ring lays out, and repaints, the whole pane every second.
-    const inside = (r) => r.x0 >= ring.x0 - 1 && r.y0 >= ring.y0 - 1 && r.x1 <= ring.x1 + 1 && r.y1 <= ring.y1 + 1;
-    const before = await f.clock();
+    };
+    const clocks = await Promise.all([".fring", ".nav-it .ftime", ".tm .tm-v", ".tm .tm-bar"].map((s) => page.locator(s).evaluate(box)));
+    // A layout root above a clock lays out, and repaints, the whole pane every second.
+    const within = (r, b) => r.x0 >= b.x0 - 1 && r.y0 >= b.y0 - 1 && r.x1 <= b.x1 + 1 && r.y1 <= b.y1 + 1;
+    const inside = (r) => clocks.some((b) => within(r, b));
+    const before = await Promise.all([f.clock(), page.locator(".tm .tm-v").innerText()]);
     await browser.startTracing(page, { categories: ["devtools.timeline"] });
     await page.clock.runFor(FRAMES);
     await layOutNow(page);
     const trace = JSON.parse((await browser.stopTracing()).toString());
-    assert.notEqual(await f.clock(), before, "the ring's clock moved while traced");
+    const after = await Promise.all([f.clock(), page.locator(".tm .tm-v").innerText()]);
+    assert.ok(after[0] !== before[0] && after[1] !== before[1], "the ring's and the countdown's clocks moved while traced");
     const roots = trace.traceEvents
       .filter((e) => e.name === "Layout")
       .flatMap((e) => e.args?.endData?.layoutRoots ?? [])
@@ -152,7 +158,7 @@ export const tests = {
       .map((q) => ({ x0: Math.min(q[0], q[6]), y0: Math.min(q[1], q[3]), x1: Math.max(q[2], q[4]), y1: Math.max(q[5], q[7]) }));
     assert.ok(roots.length > 0, "the second was laid out");
     const outside = roots.filter((r) => !inside(r));
-    assert.deepEqual(outside, [], `layout roots outside the ring ${JSON.stringify(ring)}`);
+    assert.deepEqual(outside, [], `layout roots outside the clocks' boxes ${JSON.stringify(clocks)}`);
     await f.close();
   },
 

@@ -21,11 +21,15 @@ export function ringTimes(focus: FocusState, now: number): { total: number; rema
   return { total: phaseLength(focus), remaining: remainingMs(focus, now) };
 }
 
-/** What the ring shows at `now`: the arc's dash offset and the clock. */
+/**
+ * What the ring shows at `now`: the arc's dash offset and the clock. The offset moves by whole units
+ * of the ring's 120-unit box (1.5 px at its 176 px): in a 25-minute block the arc grows by about
+ * 0.3 px a second, so most seconds leave it as it was and repaint only the clock.
+ */
 function ringFigures(focus: FocusState, now: number): { offset: number; clock: string } {
   const { total, remaining } = ringTimes(focus, now);
   const share = total > 0 ? Math.min(1, Math.max(0, remaining / total)) : 0;
-  return { offset: RING_CIRCUMFERENCE * (1 - share), clock: formatClock(remaining) };
+  return { offset: Math.round(RING_CIRCUMFERENCE * (1 - share)), clock: formatClock(remaining) };
 }
 
 function drawRing(ring: HTMLDivElement, focus: FocusState, now: number): void {

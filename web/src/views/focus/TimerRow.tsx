@@ -4,7 +4,7 @@ import type { Timer } from "../../data/focus";
 import { formatClock, isRunning, MINUTE_MS, remainingMs } from "../../timers/clock";
 import { timerControl } from "../../timers/controls";
 import { Icon } from "../icons/Icon";
-import { drawText, useSecondDraw } from "./useSecondTick";
+import { clockBoxStyle, drawClock, layOutNow, useSecondDraw } from "./useSecondTick";
 
 export function timerStatus(t: Timer): string {
   if (t.done) return "¡Terminó!";
@@ -21,9 +21,12 @@ function rowFigures(timer: Timer, now: number): { clock: string; width: string }
 
 function drawRow(row: HTMLDivElement, timer: Timer, now: number): void {
   const { clock, width } = rowFigures(timer, now);
-  drawText(row.querySelector(".tm-v"), clock);
-  const bar = row.querySelector<HTMLElement>(".tm-bar > i");
-  if (bar && bar.style.width !== width) bar.style.width = width;
+  drawClock(row.querySelector<HTMLElement>(".tm-v > .clock-box"), clock);
+  const bar = row.querySelector<HTMLElement>(".tm-bar i");
+  if (bar && bar.style.width !== width) {
+    bar.style.width = width;
+    layOutNow(bar);
+  }
 }
 
 export function TimerRow({ timer }: { timer: Timer }) {
@@ -36,7 +39,9 @@ export function TimerRow({ timer }: { timer: Timer }) {
         <b>{timer.name}</b>
         <small>{timerStatus(timer)}</small>
       </div>
-      <span className="tm-v">{clock}</span>
+      <span className="tm-v">
+        <span className="clock-box" style={clockBoxStyle(clock)}>{clock}</span>
+      </span>
       {!timer.done && (
         <button type="button" className="icon-btn" aria-label={paused ? "Seguir" : "Pausar"} onClick={() => timerControl.toggle(timer.id)}>
           <Icon name={paused ? "play" : "pause"} size={15} />
@@ -46,7 +51,9 @@ export function TimerRow({ timer }: { timer: Timer }) {
         <Icon name="x" size={15} />
       </button>
       <div className="tm-bar">
-        <i style={{ width }} />
+        <span>
+          <i style={{ width }} />
+        </span>
       </div>
     </div>
   );

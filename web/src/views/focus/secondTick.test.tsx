@@ -1,7 +1,6 @@
 // @vitest-environment jsdom
 // The clocks of one page on its one second tick: one timer moves the rail's badge and the focus
-// ring, each in a frame of its own (two clocks in one frame make WebKit lay out and repaint the
-// whole window) and without a render, and nothing ticks while the page is hidden; on showing, every
+// ring together, without a render, and nothing ticks while the page is hidden; on showing, every
 // clock catches up.
 import { act, render } from "@testing-library/react";
 import { Profiler, type ReactNode } from "react";
@@ -13,6 +12,7 @@ import { TimerBadgeSlot } from "../nav/TimerBadgeSlot";
 import { renderTestsAt } from "../testing/viewClock";
 import { FocusRing } from "./FocusRing";
 import { onEverySecond } from "./secondTick";
+import { clockBoxStyle } from "./useSecondTick";
 
 const NOW = new Date(2026, 2, 5, 10, 0).getTime();
 const M = 60_000;
@@ -21,8 +21,7 @@ renderTestsAt(NOW);
 
 let visibility: ReturnType<typeof vi.spyOn>;
 beforeEach(() => {
-  // Animation frames too: the tick spreads the clocks over them.
-  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "setInterval", "clearInterval", "Date", "requestAnimationFrame", "cancelAnimationFrame"] });
+  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "setInterval", "clearInterval", "Date"] });
   vi.setSystemTime(NOW);
   visibility = vi.spyOn(document, "visibilityState", "get").mockReturnValue("visible");
 });
@@ -60,31 +59,27 @@ function renderBothClocks() {
 const advance = (ms: number) => act(() => void vi.advanceTimersByTime(ms));
 /** What a 25-minute block's clock shows `seconds` after it started. */
 const clockAt = (seconds: number) => formatClock(25 * M - seconds * 1000);
-/** Long enough for the frames a tick spreads the clocks over, far shorter than a second. */
-const FRAMES_MS = 100;
-
 describe("the page's second tick", () => {
-  it("moves every running clock once a second from one timer, one clock per frame, with no render", () => {
+  it("moves every running clock once a second from one timer, together, with no render", () => {
     const { commits, texts } = renderBothClocks();
     expect(vi.getTimerCount()).toBe(1);
     for (let second = 1; second <= 10; second++) {
-      advance(second === 1 ? 1000 : 1000 - FRAMES_MS);
-      expect(texts()).toEqual([clockAt(second), clockAt(second - 1)]);
-      advance(FRAMES_MS);
+      advance(999);
+      expect(texts()).toEqual([clockAt(second - 1), clockAt(second - 1)]);
+      advance(1);
       expect(texts()).toEqual([clockAt(second), clockAt(second)]);
     }
     expect(commits.count).toBe(0);
   });
 
-  it("stops while the page is hidden, also between a tick's frames, and catches up on showing", () => {
+  it("stops while the page is hidden and catches up on showing", () => {
     const { commits, texts } = renderBothClocks();
     advance(1000);
     setPageHidden(true);
     expect(vi.getTimerCount()).toBe(0);
     advance(60_000);
-    expect(texts()).toEqual(["24:59", "25:00"]);
+    expect(texts()).toEqual(["24:59", "24:59"]);
     setPageHidden(false);
-    advance(FRAMES_MS);
     expect(texts()).toEqual(["23:59", "23:59"]);
     expect(commits.count).toBe(0);
     advance(1000);
@@ -106,6 +101,22 @@ describe("the page's second tick", () => {
     act(() => useStore.getState().updateTimers((ts) => ts.filter((t) => t.id !== "a")));
     expect(badge()).toEqual(["00:08", "Té"]);
     expect(vi.getTimerCount()).toBe(0);
+  });
+
+  it("keeps a clock's box as wide as its text, also when the hour ends", () => {
+    seedPageStore({ focus: { ...useStore.getState().focus, phase: "focus", endAt: NOW + 60 * M + 2000, left: null } });
+    render(
+      <TimerBadgeSlot>
+        {(b, clock) => <span ref={clock} className="clock-box" style={clockBoxStyle(b.text)}>{b.text}</span>}
+      </TimerBadgeSlot>,
+    );
+    const box = document.querySelector<HTMLElement>(".clock-box")!;
+    const shown = () => [box.textContent, box.style.getPropertyValue("--chars")];
+    expect(shown()).toEqual(["1:00:02", "7"]);
+    advance(2000);
+    expect(shown()).toEqual(["1:00:00", "7"]);
+    advance(1000);
+    expect(shown()).toEqual(["59:59", "5"]);
   });
 
   it("runs only while someone listens, and a listener that left is not called again", () => {

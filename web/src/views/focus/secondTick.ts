@@ -4,50 +4,28 @@
 // timeouts for what is due (phase and countdown ends, reminders), which run whether or not the
 // page is shown.
 //
-// At each tick the clocks change one per frame, in the order they started listening. Each clock
-// sits in a contained box that WebKit lays out on its own, but two such boxes waiting for layout at
-// once make it lay out the whole page instead and, without a GPU, repaint the whole window (a
-// 516 x 1400 focus view, every second). Laying each clock out as soon as it is written avoids that,
-// but the frame then repaints the rectangle around both clocks, which costs more than a frame for
-// each. One clock per frame repaints that clock's box alone. A listener must draw its change at
-// once (useSecondTick.ts writes it into the page, or commits a render synchronously), or two would
-// still land in one frame.
+// At each tick every clock changes in the tick's own task, in the order they started listening,
+// and is drawn in one frame. Each clock sits in a contained box that WebKit lays out on its own,
+// but two such boxes waiting for layout at once make it lay out the whole page instead and, without
+// a GPU, repaint the whole window (a 516 x 1400 focus view, every second). So each change is laid
+// out as soon as it is written (useSecondTick.ts's layOutNow), and the frame repaints the rectangle
+// around the clocks' texts: the ring's arc moves by whole units (FocusRing.tsx), so in most seconds
+// it is not in that rectangle. Measured in the focus view (bench/idle.sh), that costs about a tenth
+// less than a frame for each clock. A listener must draw its change at once.
 export const SECOND_MS = 1000;
 
 type Listener = () => void;
 
 const listeners = new Set<Listener>();
 let interval: ReturnType<typeof setInterval> | null = null;
-let frame: number | null = null;
 
 function pageHidden(): boolean {
   return typeof document !== "undefined" && document.visibilityState === "hidden";
 }
 
-/** Calls `next` in the frame after the one that draws what was just changed. */
-function afterNextFrame(next: () => void): void {
-  frame = requestAnimationFrame(() => {
-    frame = requestAnimationFrame(() => {
-      frame = null;
-      next();
-    });
-  });
-}
-
-function stopFrames(): void {
-  if (frame !== null) cancelAnimationFrame(frame);
-  frame = null;
-}
-
 function tickAll(): void {
-  stopFrames();
-  const due = [...listeners];
-  const step = (i: number) => {
-    if (i >= due.length) return;
-    if (listeners.has(due[i])) due[i]();
-    if (i + 1 < due.length) afterNextFrame(() => step(i + 1));
-  };
-  step(0);
+  // A clock may stop another (a countdown that ends closes its row): the one that left is skipped.
+  for (const listener of [...listeners]) if (listeners.has(listener)) listener();
 }
 
 /** Runs the timer exactly while someone listens and the page is shown. */
@@ -57,7 +35,6 @@ function settle(): void {
   if (!wanted && interval !== null) {
     clearInterval(interval);
     interval = null;
-    stopFrames();
   }
 }
 

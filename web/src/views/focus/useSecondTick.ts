@@ -10,6 +10,7 @@
 // `useSecondTick` re-renders the component instead, for a clock whose value flows on through
 // props. The render is committed at once, so the clock is drawn in the frame the tick chose for it.
 import { useCallback, useEffect, useLayoutEffect, useReducer, useRef } from "react";
+import type { CSSProperties } from "react";
 import { flushSync } from "react-dom";
 import { onEverySecond } from "./secondTick";
 
@@ -38,6 +39,15 @@ export function useSecondDraw<T extends Element>(on: boolean, draw: (el: T, now:
 }
 
 /**
+ * Lays `el` out now, alone. Two changed boxes waiting for layout at once make WebKit lay out the
+ * whole page instead, so each thing a tick changes is laid out as soon as it is written
+ * (secondTick.ts).
+ */
+export function layOutNow(el: Element | null): void {
+  if (el instanceof HTMLElement) void el.offsetWidth;
+}
+
+/**
  * Sets an element's text when it differs, as React does for an element's one text child: into the
  * text node that is there. Replacing the node instead is a change of the element's children, which
  * WebKit answers by repainting the whole window.
@@ -47,6 +57,24 @@ export function drawText(el: Element | null, text: string): void {
   const only = el.firstChild;
   if (only && only === el.lastChild && only.nodeType === Node.TEXT_NODE) only.nodeValue = text;
   else el.textContent = text;
+  layOutNow(el);
+}
+
+/**
+ * The style of a clock's box (`.clock-box`): as wide as its text, in the monospaced font's
+ * characters. The box's size is set rather than taken from the text, so it can be contained; it
+ * changes only when the text's length does, at an hour.
+ */
+export function clockBoxStyle(text: string): CSSProperties {
+  return { "--chars": text.length } as CSSProperties;
+}
+
+/** Draws a clock into its `.clock-box`, resizing the box first when the text's length changes. */
+export function drawClock(el: HTMLElement | null, text: string): void {
+  if (!el) return;
+  const chars = String(text.length);
+  if (el.style.getPropertyValue("--chars") !== chars) el.style.setProperty("--chars", chars);
+  drawText(el, text);
 }
 
 /** Sets an attribute when it differs, so an unchanged value is not written again. */

@@ -14,6 +14,7 @@ import { Keycaps } from "../../ui/Keycaps";
 import { ListChip } from "../../ui/ListChip";
 import { openListModal, openPalette, openPopover, syncStatusText } from "../../ui/shell";
 import { formatCombo } from "../../ui/text";
+import { clockBoxStyle } from "../focus/useSecondTick";
 import { Icon } from "../icons/Icon";
 import { Mascot } from "../mascot/Mascot";
 import { useTodayStats } from "./hooks";
@@ -197,7 +198,15 @@ const Foot = memo(function Foot({ cur }: { cur: string | null }) {
 
 const NOTE_COUNT = <NoteCount />;
 const DUE_BADGE = <DueBadge />;
-const FOCUS_CLOCK = <TimerBadgeSlot>{(b, clock) => <span ref={clock} className="ftime" data-tip={b.label}>{b.text}</span>}</TimerBadgeSlot>;
+const FOCUS_CLOCK = (
+  <TimerBadgeSlot>
+    {(b, clock) => (
+      <span className="ftime">
+        <span ref={clock} className="clock-box" style={clockBoxStyle(b.text)} data-tip={b.label}>{b.text}</span>
+      </span>
+    )}
+  </TimerBadgeSlot>
+);
 
 export function SideNav() {
   const cur = useStore((s) => s.view);

@@ -2,14 +2,14 @@
 // element its caller gives the clock ref, so nothing around the badge follows the clock.
 import type { ReactNode } from "react";
 import { useStore } from "../../store";
-import { drawAttribute, drawText, useSecondDraw } from "../focus/useSecondTick";
+import { drawAttribute, drawClock, useSecondDraw } from "../focus/useSecondTick";
 import { somethingRuns, timerBadge } from "./figures";
 import type { TimerBadge } from "./figures";
 import { selectFocus, selectTimers } from "./hooks";
 
 /** Writes the badge into its element: the clock, and the tip where the element shows one. */
 function drawBadge(el: HTMLElement, badge: TimerBadge): void {
-  drawText(el, badge.text);
+  drawClock(el, badge.text);
   if (el.hasAttribute("data-tip")) drawAttribute(el, "data-tip", badge.label);
 }
 

@@ -3,6 +3,7 @@ import { route, useMood, useStore } from "../../store";
 import type { Route } from "../../store";
 import { openPalette, openPopover } from "../../ui/shell";
 import { formatCombo } from "../../ui/text";
+import { clockBoxStyle } from "../focus/useSecondTick";
 import { Icon } from "../icons/Icon";
 import { Mascot } from "../mascot/Mascot";
 import { ListTabs } from "./ListTabs";
@@ -33,7 +34,15 @@ export function TopBar() {
               aria-current={cur === to.kind ? "page" : undefined} onClick={() => useStore.getState().go(to)}>
               <Icon name={icon} size={15} />
               {label}
-              {to.kind === "focus" && <TimerBadgeSlot>{(b, clock) => <span ref={clock} className="ftime">{b.text}</span>}</TimerBadgeSlot>}
+              {to.kind === "focus" && (
+                <TimerBadgeSlot>
+                  {(b, clock) => (
+                    <span className="ftime">
+                      <span ref={clock} className="clock-box" style={clockBoxStyle(b.text)}>{b.text}</span>
+                    </span>
+                  )}
+                </TimerBadgeSlot>
+              )}
             </button>
           ))}
         </div>
